@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The play command: installs what is missing, builds the engine, the host and the demo
+# content, then plays. With a display it opens a window; without one it runs headless
+# with scripted input and writes screenshots. Extra arguments go to the host.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/ensure-deps.sh"
+
+build=${KV_PLAY_BUILD:-$root/build/release}
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+content="$build/demo-content"
+"$build/tools/kvcontent" demo "$content"
+
+out="$build/screens"
+mkdir -p "$out"
+mode=--headless
+[ -n "${DISPLAY:-}" ] && mode=--window
+exec "$build/host/kalvero_host" "$mode" --library "$build/libkalvero5.so" --content "$content" \
+  --data "$build/data" --out "$out" --script "$root/host/demo.script" "$@"

@@ -1,0 +1,12 @@
+// Engine assertions: log the failure and carry on. The caller must still leave the
+// faulty path safely (return an error, skip the access) after the macro.
+#pragma once
+
+// "ASSERT" error line with the source path (from the source root, no extension),
+// function and line.
+void AssertFailed(const char* file, const char* func, unsigned line);
+// The sound code's form: printed to standard output.
+void SoundAssertFailed(const char* expr, int line, const char* file);
+
+#define GAME_ASSERT(cond) ((cond) ? (void)0 : AssertFailed(__FILE__, __func__, __LINE__))
+#define SND_ASSERT(cond) ((cond) ? (void)0 : SoundAssertFailed(#cond, __LINE__, __FILE__))
