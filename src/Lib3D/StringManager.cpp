@@ -1,0 +1,5 @@
+#include "Lib3D/StringManager.h"
+
+// Not built yet: package slots and packs.
+StringManager::StringManager() {}
+StringManager::~StringManager() {}
