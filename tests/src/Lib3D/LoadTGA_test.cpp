@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Lib3DFixture.h"
+#include "content/TgaImage.h"
 #include "support/TestDirs.h"
 
 using kvtest::Lib3DTest;
@@ -21,27 +22,25 @@ std::string WriteFile(const std::string& name, const std::vector<unsigned char>&
   return path;
 }
 
-std::vector<unsigned char> Tga(int w, int h, int bpp, const std::vector<unsigned char>& pixels) {
-  std::vector<unsigned char> b = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  b.insert(b.end(), {static_cast<unsigned char>(w), static_cast<unsigned char>(w >> 8), static_cast<unsigned char>(h),
-                     static_cast<unsigned char>(h >> 8), static_cast<unsigned char>(bpp), 0});
-  b.insert(b.end(), pixels.begin(), pixels.end());
-  return b;
+std::vector<unsigned char> Truncated(std::vector<unsigned char> bytes, size_t drop) {
+  bytes.resize(bytes.size() - drop);
+  return bytes;
 }
 
 }  // namespace
 
 TEST_F(Lib3DTest, LoadTGAReadsUncompressedImagesAndSwapsRedAndBlue) {
   // 3 x 1 at 24 bits: rows are not 4-byte aligned.
-  std::string path = WriteFile("a.tga", Tga(3, 1, 24, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  std::string path = WriteFile("a.tga", content::WriteTga(3, 1, 24, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
   TextureImage img{};
   ASSERT_EQ(LoadTGA(&img, path.data()), 1);
   EXPECT_EQ(img.width, 3u);
   EXPECT_EQ(img.height, 1u);
   EXPECT_EQ(img.bpp, 24u);
   EXPECT_NE(img.texID, 0u);
+  // Back in red-green-blue order.
   EXPECT_EQ(std::vector<unsigned char>(img.imageData, img.imageData + 9),
-            (std::vector<unsigned char>{3, 2, 1, 6, 5, 4, 9, 8, 7}));
+            (std::vector<unsigned char>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   glDeleteTextures(1, &img.texID);
   std::free(img.imageData);
@@ -52,14 +51,14 @@ TEST_F(Lib3DTest, LoadTGARefusesWhatItCannotRead) {
     const char* what;
     std::vector<unsigned char> bytes;
   };
-  std::vector<unsigned char> rle = Tga(1, 1, 32, {1, 2, 3, 4});
+  std::vector<unsigned char> rle = content::WriteTga(1, 1, 32, {1, 2, 3, 4});
   rle[2] = 10;
   const Case cases[] = {
-      {"truncated pixels", Tga(2, 2, 32, {1, 2, 3, 4, 5})},
-      {"truncated header", {0, 0, 2, 0, 0}},
+      {"truncated pixels", Truncated(content::WriteTga(2, 2, 32, std::vector<unsigned char>(16, 7)), 1)},
+      {"truncated header", Truncated(content::WriteTga(1, 1, 24, {1, 2, 3}), 8)},
       {"run-length", rle},
-      {"16 bits", Tga(1, 1, 16, {1, 2})},
-      {"no width", Tga(0, 1, 32, {})},
+      {"16 bits", content::WriteTga(1, 1, 16, {1, 2})},
+      {"no width", content::WriteTga(0, 1, 32, {})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
