@@ -172,9 +172,12 @@ int CMath::AngleIndex(float a) const {
   return static_cast<int>(FloatBits(t) & (kCount - 1));
 }
 
+// Held inside the table rather than wrapped: asin(1) must not read the entry of -1.
 int CMath::UnitIndex(float x) const {
-  const float t = (x + 1.0f) * (kCount / 2) + m_round;
-  return static_cast<int>(FloatBits(t) & (kCount - 1));
+  const float v = (x + 1.0f) * (kCount / 2);
+  if (!(v >= 0.0f)) return 0;
+  if (v >= kCount - 1) return kCount - 1;
+  return static_cast<int>(FloatBits(v + m_round) & (kCount - 1));
 }
 
 float CMath::Sin(float a) const {
