@@ -25,12 +25,19 @@ class Game {
   static float CurveAccel(float x);
   // t plus (the sum of its digits but the leading one) mod 10.
   static unsigned int FakeTime(unsigned int t);
+  // Eased counter: from toward to over frames calls; (-1, -1, any) resets it.
+  int increaseNr(int from, int to, int frames);
 
   int m_language;
   int m_crtMusic;
   SoundManager* m_soundManager;
   StringManager* m_stringManager;
   unsigned char m_resumed;
+  // Field-of-view widening the projection eases toward (0 here).
+  float m_extra_speed;
+  int m_increaseNrFrom;
+  int m_increaseNrTo;
+  int m_increaseNrLeft;
 };
 
 extern Game* g_pMainGameClass;
