@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs the whole suite, then runs each benchmark once.
+# UndefinedBehaviorSanitizer, runs the whole suite, runs every fuzz target briefly, then runs
+# each benchmark once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/ensure-deps.sh"
@@ -13,6 +14,9 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 (cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 600)
+
+# Every fuzz target for a short bounded time (scripts/fuzz.sh; its own clang build).
+KV_FUZZ_SECONDS=${KV_FUZZ_SECONDS:-20} "$root/scripts/fuzz.sh"
 
 shopt -s nullglob
 for b in "$build"/bench/bench_*; do

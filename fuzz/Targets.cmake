@@ -1,0 +1,15 @@
+# The fuzz targets: fuzz/<name>/<name>.cpp each. Adding a reader's target is its source
+# file and its name here; the fuzzing build makes fuzz_<name> and the normal suite
+# replays fuzz/<name>/corpus and fuzz/<name>/regressions through the same function.
+set(KV_FUZZ_TARGETS
+  asset_reader
+  package
+)
+
+set(KV_FUZZ_SUPPORT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/support/FuzzTarget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/FuzzAssets.cpp)
+set(KV_FUZZ_TARGET_SOURCES "")
+foreach(name IN LISTS KV_FUZZ_TARGETS)
+  list(APPEND KV_FUZZ_TARGET_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${name}/${name}.cpp)
+endforeach()
