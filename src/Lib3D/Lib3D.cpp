@@ -2,7 +2,7 @@
 
 Lib3D* g_pLib3D = nullptr;
 
-Lib3D::Lib3D() : m_fov(50.0f) {}
+Lib3D::Lib3D() : m_fov(50.0f), m_camera(nullptr) {}
 Lib3D::~Lib3D() {}
 
 // Not built yet: batch, vertex formats and shader manager.

@@ -1,6 +1,8 @@
 // The drawing device over OpenGL ES 1.1. (First form: what start-up and the frame call.)
 #pragma once
 
+class CCamera;
+
 class Lib3D {
  public:
   Lib3D();
@@ -18,6 +20,8 @@ class Lib3D {
   void SetClip(int x, int y, int w, int h);
 
   float m_fov;
+  // The render camera.
+  CCamera* m_camera;
 };
 
 extern Lib3D* g_pLib3D;

@@ -1,0 +1,7 @@
+// The render camera. (First form.)
+#pragma once
+
+class CCamera {
+ public:
+  void update();
+};
