@@ -36,7 +36,7 @@ class TIArray {
   // (the array is then unchanged).
   bool Reserve(int n) {
     if (n <= m_capacity) return true;
-    T* data = new (std::nothrow) T[n];
+    T* data = new (std::nothrow) T[n]();
     if (!data) return false;
     for (int i = 0; i < m_count; ++i) data[i] = m_data[i];
     delete[] m_data;
