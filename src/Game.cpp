@@ -593,6 +593,25 @@ void Game::SetDeviceTypeString(char* name) {
     if (std::strcmp(name, kNames[i]) == 0) m_deviceType = i + 1;
 }
 
+int Game::increaseNr(int from, int to, int frames) {
+  if (from == -1 && to == -1) {
+    m_increaseNrFrom = m_increaseNrTo = m_increaseNrLeft = -1;
+    return 0;
+  }
+  if (frames == 0) return to;
+  if (from != m_increaseNrFrom || to != m_increaseNrTo) {
+    m_increaseNrFrom = from;
+    m_increaseNrTo = to;
+    m_increaseNrLeft = frames;
+  }
+  if (m_increaseNrLeft > 0) {
+    const double k = static_cast<double>(frames - m_increaseNrLeft) / frames;
+    --m_increaseNrLeft;
+    return static_cast<int>(from + (to - from) * k);
+  }
+  return to;
+}
+
 // ------------------------------------------------------------------ race and recorder front
 
 int Game::ReloadGame() {

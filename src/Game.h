@@ -188,6 +188,8 @@ class Game {
 
   static float CurveAccel(float x);
   static unsigned FakeTime(unsigned t);
+  // Eased counter: from toward to over frames calls; (-1, -1, any) resets it.
+  int increaseNr(int from, int to, int frames);
 
   // --- race loading, recording and replay front ---
   int ReloadGame();
@@ -378,6 +380,12 @@ class Game {
   int m_genericCarCount = 0;
   int m_regionCountEU = 0;
   int m_regionCountUS = 0;
+
+  // Field-of-view widening the projection eases toward (0 here).
+  float m_extra_speed = 0.0f;
+  int m_increaseNrFrom = -1;
+  int m_increaseNrTo = -1;
+  int m_increaseNrLeft = -1;
 
   // Interface tutorial.
   int m_tutorialCount = 0;
