@@ -46,6 +46,7 @@ const int g_pActivateCheats[6] = {1, 3, 2, 2, 3, 1};
 int g_nCrtCheatIndex = 0;
 
 AchievementRecord Game::m_achievements[16] = {};
+int64_t Game::s_texture_size = 0;
 
 namespace {
 constexpr int kKeyBack = 4;

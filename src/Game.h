@@ -3,6 +3,8 @@
 // from the host, delayed actions, slow motion, screen orientation and the hidden menu taps.
 #pragma once
 
+#include <cstdint>
+
 #include "CGameSettings.h"
 #include "GameStates/StatesStack.h"
 #include "Lib3D/BigBuffer.h"
@@ -386,6 +388,8 @@ class Game {
   int m_increaseNrFrom = -1;
   int m_increaseNrTo = -1;
   int m_increaseNrLeft = -1;
+  // Bytes of texture bound since start-up; 64-bit because every bind adds to it.
+  static int64_t s_texture_size;
 
   // Interface tutorial.
   int m_tutorialCount = 0;
@@ -416,6 +420,10 @@ class Game {
   // The storage-error screen while it is on the stack.
   gxGameState* m_storageErrorState = nullptr;
 };
+
+// The 2D layout size: the start-up width by 480.
+extern int OS_SCREEN_W;
+extern int OS_SCREEN_H;
 
 extern Game* g_pMainGameClass;
 

@@ -16,22 +16,22 @@
 #include "Scene/Scene.h"
 #include "Sound/SoundManager.h"
 
-// The non-throwing allocation of this test executable can be told to fail once, for a
-// block of a given size (the n-th such block) or for the trail manager's array.
+// The non-throwing allocation of this test executable can be told to fail once: the
+// allocation of one start-up library, told by its size and by the libraries made before it.
 namespace {
-std::atomic<std::size_t> g_failSize{0};
-std::atomic<int> g_failSkip{0};
-std::atomic<bool> g_failTrailArray{false};
+std::atomic<int> g_failCode{0};
 
 bool ShouldFail(std::size_t n, bool array) {
-  if (array) {
-    const std::size_t t = sizeof(CTrailManager);
-    return n >= t && n <= t + 16 && g_failTrailArray.exchange(false);
+  bool hit = false;
+  switch (g_failCode.load()) {
+    case -1: hit = !array && n == sizeof(Lib3D) && !g_pLib3D; break;
+    case -2: hit = !array && n == sizeof(TexturesLibrary) && g_pLib3D && !g_pTexLib; break;
+    case -3: hit = !array && n == sizeof(ObjectsLibrary) && g_pTexLib && !g_pObjLib; break;
+    case -7: hit = array && g_pObjLib && !g_pTrailManager; break;
+    default: break;
   }
-  if (g_failSize.load() == 0 || n != g_failSize.load()) return false;
-  if (g_failSkip.fetch_sub(1) > 0) return false;
-  g_failSize = 0;
-  return true;
+  if (hit) g_failCode = 0;
+  return hit;
 }
 }  // namespace
 
@@ -56,33 +56,16 @@ void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
 namespace {
 
 TEST(GameStartup, EachFailedLibraryGivesItsCodeAndTheGameDeletesWhatItBuilt) {
-  struct Case {
-    std::size_t size;  // 0: the trail manager's array
-    int code;
-  };
-  const Case cases[] = {{sizeof(Lib3D), -1}, {sizeof(TexturesLibrary), -2}, {sizeof(ObjectsLibrary), -3}, {0, -7}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.code);
+  for (const int code : {-1, -2, -3, -7}) {
+    SCOPED_TRACE(code);
     ASSERT_EQ(g_pLib3D, nullptr);
     Game* game = new Game(const_cast<char*>("Droid"), 854, 480, 0, 0);
-    if (c.size) {
-      // Earlier libraries of the same size are created first.
-      int skip = 0;
-      for (const Case& e : cases) {
-        if (&e == &c) break;
-        if (e.size == c.size) ++skip;
-      }
-      g_failSkip = skip;
-      g_failSize = c.size;
-    } else {
-      g_failTrailArray = true;
-    }
-    EXPECT_EQ(game->InitAppData(nullptr), c.code);
-    EXPECT_EQ(g_failSize.load(), 0u) << "the injected failure was used";
-    EXPECT_FALSE(g_failTrailArray.load());
-    EXPECT_EQ(g_pLib3D != nullptr, c.code != -1);
-    EXPECT_EQ(g_pTexLib != nullptr, c.code < -2);
-    EXPECT_EQ(g_pObjLib != nullptr, c.code < -3);
+    g_failCode = code;
+    EXPECT_EQ(game->InitAppData(nullptr), code);
+    EXPECT_EQ(g_failCode.load(), 0) << "the injected failure was used";
+    EXPECT_EQ(g_pLib3D != nullptr, code != -1);
+    EXPECT_EQ(g_pTexLib != nullptr, code < -2);
+    EXPECT_EQ(g_pObjLib != nullptr, code < -3);
     EXPECT_EQ(game->m_errorState, nullptr) << "start-up stops at the failed step";
     delete game;
     EXPECT_EQ(g_pLib3D, nullptr);
