@@ -46,6 +46,7 @@ const int g_pActivateCheats[6] = {1, 3, 2, 2, 3, 1};
 int g_nCrtCheatIndex = 0;
 
 AchievementRecord Game::m_achievements[16] = {};
+int64_t Game::s_texture_size = 0;
 
 namespace {
 constexpr int kKeyBack = 4;
@@ -581,6 +582,18 @@ int Game::GetModelForCopType(int type) {
   }
 }
 
+int Game::GetOwnerLanguage() { return m_stringManager ? m_stringManager->m_language : 0; }
+
+void Game::Exit() { nativeExit(); }
+
+void Game::SetDeviceTypeString(char* name) {
+  static const char* const kNames[] = {"iPhone1,1", "iPhone1,2", "iPhone2,1", "iPod1,1", "iPod2,1"};
+  m_deviceType = 0;
+  if (!name) return;
+  for (int i = 0; i < 5; ++i)
+    if (std::strcmp(name, kNames[i]) == 0) m_deviceType = i + 1;
+}
+
 int Game::increaseNr(int from, int to, int frames) {
   if (from == -1 && to == -1) {
     m_increaseNrFrom = m_increaseNrTo = m_increaseNrLeft = -1;
@@ -598,18 +611,6 @@ int Game::increaseNr(int from, int to, int frames) {
     return static_cast<int>(from + (to - from) * k);
   }
   return to;
-}
-
-int Game::GetOwnerLanguage() { return m_stringManager ? m_stringManager->m_language : 0; }
-
-void Game::Exit() { nativeExit(); }
-
-void Game::SetDeviceTypeString(char* name) {
-  static const char* const kNames[] = {"iPhone1,1", "iPhone1,2", "iPhone2,1", "iPod1,1", "iPod2,1"};
-  m_deviceType = 0;
-  if (!name) return;
-  for (int i = 0; i < 5; ++i)
-    if (std::strcmp(name, kNames[i]) == 0) m_deviceType = i + 1;
 }
 
 // ------------------------------------------------------------------ race and recorder front

@@ -3,6 +3,8 @@
 // from the host, delayed actions, slow motion, screen orientation and the hidden menu taps.
 #pragma once
 
+#include <cstdint>
+
 #include "CGameSettings.h"
 #include "GameStates/StatesStack.h"
 #include "Lib3D/BigBuffer.h"
@@ -185,11 +187,11 @@ class Game {
   int IsIphone3GS() { return 0; }
   int ActivateBloomEffect() { return 0; }
   void SetDeviceTypeString(char* name);
-  // Eased counter: from toward to over frames calls; (-1, -1, any) resets it.
-  int increaseNr(int from, int to, int frames);
 
   static float CurveAccel(float x);
   static unsigned FakeTime(unsigned t);
+  // Eased counter: from toward to over frames calls; (-1, -1, any) resets it.
+  int increaseNr(int from, int to, int frames);
 
   // --- race loading, recording and replay front ---
   int ReloadGame();
@@ -295,11 +297,6 @@ class Game {
   int m_musicResumeCountdown = 0;
   unsigned char m_musicHold = 0;
   int m_crtMusic = 0;
-  // Field-of-view widening the projection eases toward (0 here).
-  float m_extra_speed = 0.0f;
-  int m_increaseNrFrom = -1;
-  int m_increaseNrTo = -1;
-  int m_increaseNrLeft = -1;
   int m_musicRecreate = 0;
   unsigned char m_musicVolumePending = 0;
   unsigned char m_musicVolumeApplied = 0;
@@ -386,6 +383,14 @@ class Game {
   int m_regionCountEU = 0;
   int m_regionCountUS = 0;
 
+  // Field-of-view widening the projection eases toward (0 here).
+  float m_extra_speed = 0.0f;
+  int m_increaseNrFrom = -1;
+  int m_increaseNrTo = -1;
+  int m_increaseNrLeft = -1;
+  // Bytes of texture bound since start-up; 64-bit because every bind adds to it.
+  static int64_t s_texture_size;
+
   // Interface tutorial.
   int m_tutorialCount = 0;
   int m_tutorialQueue[29] = {};
@@ -415,6 +420,10 @@ class Game {
   // The storage-error screen while it is on the stack.
   gxGameState* m_storageErrorState = nullptr;
 };
+
+// The 2D layout size: the start-up width by 480.
+extern int OS_SCREEN_W;
+extern int OS_SCREEN_H;
 
 extern Game* g_pMainGameClass;
 
