@@ -3,6 +3,7 @@
 
 #include <platform/Platform.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@ namespace kvtest {
 // Logs every touch handler and rectangle callback it gets, with the dispatched point.
 class RecordingState : public gxGameState {
  public:
-  void Update() override {}
+  void Update() override {
+    if (onUpdate) onUpdate();
+  }
   void ProcessOnMouseButtonDown() override {
     Log("down");
     gxGameState::ProcessOnMouseButtonDown();
@@ -41,6 +44,7 @@ class RecordingState : public gxGameState {
   }
 
   std::vector<std::string> calls;
+  std::function<void()> onUpdate;
   void (*onEnter)(RecordingState*, int) = nullptr;
   void (*onAction)(RecordingState*, int) = nullptr;
 
