@@ -20,3 +20,10 @@ void UpdatePhoneOrientation(int current, int* out) { *out = current; }
 
 // Not built yet: the host's Exit.
 void nativeExit() {}
+
+// Stand-ins until the resource loader calls are bridged: no asset is available.
+int GetNativeResourceLength(const char*) { return 0; }
+char* GetNativeResourceFull(const char*, int* outLength) {
+  if (outLength) *outLength = 0;
+  return nullptr;
+}

@@ -1,4 +1,4 @@
-// Host bridge services the engine calls. (First form: what Game needs.)
+// Host bridge services the engine calls. (First form: what Game and the packaged files need.)
 #pragma once
 
 extern int gAppAlive;
@@ -10,3 +10,9 @@ int GetCurrentTimeMiliseconds();
 void UpdatePhoneOrientation(int current, int* out);
 // Asks the host to close the application.
 void nativeExit();
+
+// Byte size of a packaged asset; 0 or less when it is missing.
+int GetNativeResourceLength(const char* path);
+// The whole asset as a new C-heap buffer (the caller frees it with free()), or null;
+// *outLength receives the number of bytes actually delivered (0 with null).
+char* GetNativeResourceFull(const char* path, int* outLength);
