@@ -23,3 +23,9 @@ void nativeExit() {}
 
 // Not built yet: the host's background request.
 void nativeSendAppBackground() {}
+// Stand-ins until the resource loader calls are bridged: no asset is available.
+int GetNativeResourceLength(const char*) { return 0; }
+char* GetNativeResourceFull(const char*, int* outLength) {
+  if (outLength) *outLength = 0;
+  return nullptr;
+}

@@ -1,4 +1,4 @@
-// Host bridge services the engine calls. (First form: what Game needs.)
+// Host bridge services the engine calls. (First form: what Game and the packaged files need.)
 #pragma once
 
 extern int gAppAlive;
@@ -12,3 +12,9 @@ void UpdatePhoneOrientation(int current, int* out);
 void nativeExit();
 // Asks the host to put the application in the background.
 void nativeSendAppBackground();
+
+// Byte size of a packaged asset; 0 or less when it is missing.
+int GetNativeResourceLength(const char* path);
+// The whole asset as a new C-heap buffer (the caller frees it with free()), or null;
+// *outLength receives the number of bytes actually delivered (0 with null).
+char* GetNativeResourceFull(const char* path, int* outLength);
