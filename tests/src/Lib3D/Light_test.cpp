@@ -12,7 +12,7 @@
 
 #include "IO/File_CNT.h"
 #include "content/LightBlock.h"
-#include "src/Lib3D/MemoryAssets.h"
+#include "support/MemoryAssets.h"
 #include "support/GLFixture.h"
 
 namespace {
@@ -95,7 +95,7 @@ TEST(Light, ConstructedValues) {
 
 TEST(Light, BlockOfOmniSpotSpecularReadsEachRecordWhole) {
   MemoryAssets assets;
-  assets.Put("lights.bin", content::WriteLightBlock({Omni(), Spot(), Specular()}));
+  assets.Add("lights.bin", content::WriteLightBlock({Omni(), Spot(), Specular()}));
   LZMAFile* f = LZMAFile::Open("lights.bin");
   ASSERT_NE(f, nullptr);
   std::vector<uint32_t> ends;
@@ -142,7 +142,7 @@ TEST(Light, RecordCutShortIsReported) {
   MemoryAssets assets;
   std::vector<uint8_t> block = content::WriteLightBlock({Spot()});
   block.resize(block.size() - 5);
-  assets.Put("cut.bin", block);
+  assets.Add("cut.bin", block);
   LZMAFile* f = LZMAFile::Open("cut.bin");
   ASSERT_NE(f, nullptr);
   f->skip(2);

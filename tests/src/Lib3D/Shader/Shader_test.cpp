@@ -12,7 +12,7 @@
 #include "Lib3D/Lib3D.h"
 #include "content/ByteWriter.h"
 #include "content/ShaderSettings.h"
-#include "src/Lib3D/MemoryAssets.h"
+#include "support/MemoryAssets.h"
 #include "support/GLFixture.h"
 #include "support/LogCapture.h"
 #include "support/TestDirs.h"
@@ -186,7 +186,7 @@ class ShaderTest : public kvtest::GLTest {
     GLTest::TearDown();
   }
   void LoadFixture() {
-    m_assets.Put(ShaderMgr::kSettingsFile, content::WriteShaderSettings(Fixture()));
+    m_assets.Add(ShaderMgr::kSettingsFile, content::WriteShaderSettings(Fixture()));
     ASSERT_EQ(m_mgr->LoadShaders(), 0);
     ASSERT_EQ(m_mgr->m_numShaders, kCount);
   }
@@ -473,7 +473,7 @@ TEST_F(ShaderTest, MissingFileFailsStartUpAndNamesTheAsset) {
   EXPECT_EQ(m_mgr->m_numShaders, 0);
   EXPECT_EQ(m_mgr->GetShader(0), nullptr);
 
-  m_assets.Put(ShaderMgr::kSettingsFile, content::WriteShaderSettings(Fixture()));
+  m_assets.Add(ShaderMgr::kSettingsFile, content::WriteShaderSettings(Fixture()));
   EXPECT_EQ(m_lib->Init3DShaders(), 0);
   EXPECT_EQ(m_mgr->m_numShaders, kCount);
 }
@@ -490,7 +490,7 @@ TEST_F(ShaderTest, BadFilesFailCleanly) {
   // Cut anywhere: inside the count, between records, inside a material or a combine unit.
   for (size_t len = 1; len < good.size(); ++len) {
     std::vector<uint8_t> cut(good.begin(), good.begin() + len);
-    m_assets.Put(ShaderMgr::kSettingsFile, cut);
+    m_assets.Add(ShaderMgr::kSettingsFile, cut);
     m_log.Clear();
     ASSERT_EQ(m_mgr->LoadShaders(), -1) << "cut at " << len;
     EXPECT_EQ(m_mgr->m_numShaders, 0);
@@ -498,17 +498,17 @@ TEST_F(ShaderTest, BadFilesFailCleanly) {
     EXPECT_EQ(m_log.Count("Shader", "shaderSettings.bar"), 1) << "cut at " << len;
   }
   for (int32_t n : {-1, INT32_MIN, INT32_MAX, kCount + 1, 1 << 20}) {
-    m_assets.Put(ShaderMgr::kSettingsFile, withCount(n));
+    m_assets.Add(ShaderMgr::kSettingsFile, withCount(n));
     ASSERT_EQ(m_mgr->LoadShaders(), -1) << "count " << n;
     EXPECT_EQ(m_mgr->m_numShaders, 0);
   }
   // Fewer shaders than the file holds still load: nothing checks what follows the last.
-  m_assets.Put(ShaderMgr::kSettingsFile, withCount(2));
+  m_assets.Add(ShaderMgr::kSettingsFile, withCount(2));
   EXPECT_EQ(m_mgr->LoadShaders(), 0);
   EXPECT_EQ(m_mgr->m_numShaders, 2);
   EXPECT_EQ(m_mgr->ValidateShader(2), 2);
   EXPECT_EQ(m_mgr->GetShader(2), nullptr);
-  m_assets.Put(ShaderMgr::kSettingsFile, withCount(0));
+  m_assets.Add(ShaderMgr::kSettingsFile, withCount(0));
   EXPECT_EQ(m_mgr->LoadShaders(), 0);
   EXPECT_EQ(m_mgr->SetShader(0), nullptr);
 }
@@ -520,7 +520,7 @@ TEST_F(ShaderTest, DemoTableHoldsEveryShaderTheEngineNames) {
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(content::ReadFile(dir + "/shaderSettings.bar", bytes));
-  m_assets.Put(ShaderMgr::kSettingsFile, bytes);
+  m_assets.Add(ShaderMgr::kSettingsFile, bytes);
   ASSERT_EQ(m_lib->Init3DShaders(), 0);
   ASSERT_EQ(m_mgr->m_numShaders, 55);
   for (int id = 0; id < 55; ++id) {
