@@ -174,6 +174,7 @@ class ShaderTest : public kvtest::GLTest {
     // One context serves the whole process: start every test from OpenGL's initial state,
     // which is what a new drawing layer assumes.
     glDisable(GL_LIGHTING);
+    glDepthMask(GL_TRUE);
     glDisableClientState(GL_COLOR_ARRAY);
     glColor4f(1, 1, 1, 1);
     ResetTexEnv();
@@ -484,7 +485,9 @@ TEST_F(ShaderTest, ForcedColourReachesThePixels) {
   glViewport(0, 0, kvtest::kScreenW, kvtest::kScreenH);
   glClearColor(0, 0, 0, 1);
   glClearDepthf(1.0f);
+  glDepthMask(GL_TRUE);  // a clear leaves the depth buffer alone while writes are off
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  m_lib->InvaliadateRenderState();
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
@@ -573,6 +576,28 @@ TEST_F(ShaderTest, TextureBindsAfterATwoUnitShaderLandOnTheirUnit) {
   EXPECT_EQ(GetInt(GL_TEXTURE_BINDING_2D), static_cast<int>(names[0]));
   for (int unit = 1; unit >= 0; --unit) m_lib->DisableTexMap(unit);
   glDeleteTextures(2, names);
+}
+
+TEST_F(ShaderTest, MaterialColourRequestsAfterALitShaderReachOpenGL) {
+  LoadFixture();
+  const GXColor grey = {128, 128, 128, 255}, black = {0, 0, 0, 255};
+  m_lib->SetMtlClr(0, grey);
+  m_lib->SetAmbClr(0, black);
+  m_mgr->SetShader(kMaterial);  // sends its own diffuse and ambient colours
+  kvtest::GLRecorder rec;
+  m_lib->SetMtlClr(0, grey);
+  m_lib->SetAmbClr(0, black);
+  EXPECT_EQ(rec.Count("glMaterialfv"), 2);
+  // The shader's own colours are what the cache now holds: asking for them again sends nothing.
+  rec.Clear();
+  m_mgr->SetShader(kPlain);
+  m_mgr->SetShader(kMaterial);
+  rec.Clear();
+  m_lib->SetMtlClr(0, GXColor{255, 0, 0, 128});
+  m_lib->SetAmbClr(1, GXColor{51, 102, 153, 255});
+  EXPECT_EQ(rec.Count("glMaterialfv"), 0);
+  while (glGetError() != GL_NO_ERROR) {
+  }
 }
 
 TEST_F(ShaderTest, UnitsPastTheSecondAreRefused) {
