@@ -162,7 +162,7 @@ Shader::~Shader() {
 int Shader::Load(LZMAFile* f, int /*index*/) {
   RecordReader r(f);
   m_cull = static_cast<unsigned short>(r.u8());
-  m_colorSource = static_cast<unsigned char>(r.u8() != 0);
+  m_colorSource = static_cast<unsigned char>(r.u8());
   m_hasColor = static_cast<unsigned char>(r.u8());
   if (m_hasColor) r.rgba(m_color);
   int numUnits = r.u8();
