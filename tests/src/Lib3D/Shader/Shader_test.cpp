@@ -82,12 +82,12 @@ std::vector<ShaderRecord> Fixture() {
   m.hasMaterial = true;
   m.material.face = 1;
   m.material.shininess = 40;
-  const uint8_t amb[4] = {51, 102, 153, 255}, dif[4] = {255, 0, 0, 128}, spec[4] = {0, 255, 0, 255},
+  const uint8_t amb[4] = {51, 102, 153, 255}, dif[4] = {255, 0, 0, 128}, shine[4] = {0, 255, 0, 255},
                 emi[4] = {0, 0, 255, 51};
   for (int i = 0; i < 4; ++i) {
     m.material.ambient[i] = amb[i];
     m.material.diffuse[i] = dif[i];
-    m.material.specular[i] = spec[i];
+    m.material.specular[i] = shine[i];
     m.material.emission[i] = emi[i];
   }
 
