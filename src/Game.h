@@ -21,6 +21,11 @@ class Game {
   void Resume();
   void InputKeyBoard(int keyCode, bool released);
 
+  // The car model's acceleration curve: 1.5 x - x x / 8192.
+  static float CurveAccel(float x);
+  // t plus (the sum of its digits but the leading one) mod 10.
+  static unsigned int FakeTime(unsigned int t);
+
   int m_language;
   int m_crtMusic;
   SoundManager* m_soundManager;
