@@ -133,7 +133,7 @@ uint32_t IFileReadI::Read(void* dest, uint32_t n) {
     if (m_data && p < m_dataLen) {
       uint32_t avail = m_dataLen - p;
       copied = want < avail ? want : avail;
-      memcpy(out, m_data + p, copied);
+      if (copied) memcpy(out, m_data + p, copied);
     }
   } else {
     const uint64_t end = static_cast<uint64_t>(p) + n;

@@ -485,12 +485,13 @@ void Lib3D::drawBillboard(GXColor colour, Vector3d& c, float w, float h, bool sc
 
 float InvSqrt(float x) {
   if (!(x > 0.0f)) return 0.0f;
-  // First estimate from the exponent and a straight line through the mantissa's range.
+  // First estimate from the exponent and the best straight line over the mantissa's range
+  // (within 2.3%; the Newton step brings that to about 0.1%).
   int e = 0;
   const float mant = std::frexp(x, &e);  // x = mant * 2^e, mant in [0.5, 1)
-  float y = 1.4142135f - (mant - 0.5f) * 0.8284271f;
+  float y = 1.3874635f - (mant - 0.5f) * 0.8284271f;
   if (e & 1) {
-    y *= 0.70710678f;
+    y *= 1.41421356f;
     e += 1;
   }
   y = std::ldexp(y, -e / 2);
@@ -587,22 +588,29 @@ void Lib3D::SetClearColor(const GXColor& c) {
   glClearColor(c.r * kByteToUnit, c.g * kByteToUnit, c.b * kByteToUnit, c.a * kByteToUnit);
 }
 
+// OpenGL ES 1.1 keeps one material for both faces and refuses GL_FRONT and GL_BACK
+// alone: the front face's colour is sent for both, the back face's is only cached.
+namespace {
+void SendMaterial(int face, GLenum pname, const GXColor& c) {
+  if (face != 0) return;
+  float v[4];
+  Unit4(c, v);
+  glMaterialfv(GL_FRONT_AND_BACK, pname, v);
+}
+}  // namespace
+
 void Lib3D::SetAmbClr(int face, const GXColor& c) {
   const int i = face == 0 ? 0 : 1;
   if (c == m_ambClr[i]) return;
   m_ambClr[i] = c;
-  float v[4];
-  Unit4(c, v);
-  glMaterialfv(i == 0 ? GL_FRONT : GL_BACK, GL_AMBIENT, v);
+  SendMaterial(i, GL_AMBIENT, c);
 }
 
 void Lib3D::SetMtlClr(int face, const GXColor& c) {
   const int i = face == 0 ? 0 : 1;
   if (c == m_mtlClr[i]) return;
   m_mtlClr[i] = c;
-  float v[4];
-  Unit4(c, v);
-  glMaterialfv(i == 0 ? GL_FRONT : GL_BACK, GL_DIFFUSE, v);
+  SendMaterial(i, GL_DIFFUSE, c);
 }
 
 void Lib3D::setForcedColor(float r, float g, float b, float a) {

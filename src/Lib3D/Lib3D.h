@@ -127,6 +127,7 @@ class Lib3D {
   void DbgPerfs() {}
   void SaveGX() {}
   void RestoreGX() {}
+  void CreateSurface() {}
 
   // Projection and matrices. Mode 0 model-view, 1 projection.
   void SetMatrixMode(int mode);
