@@ -177,6 +177,22 @@ void glMaterialfv(GLenum face, GLenum pname, const GLfloat* params) {
   }
   KV_FORWARD(glMaterialfv, face, pname, params);
 }
+void glMaterialf(GLenum face, GLenum pname, GLfloat param) {
+  Record("glMaterialf", {double(face), double(pname), double(param)});
+  KV_FORWARD(glMaterialf, face, pname, param);
+}
+void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+  Record("glColor4f", {double(r), double(g), double(b), double(a)});
+  KV_FORWARD(glColor4f, r, g, b, a);
+}
+void glTexEnvfv(GLenum target, GLenum pname, const GLfloat* params) {
+  if (S().recording) {
+    kvtest::GLCall c{"glTexEnvfv", {double(target), double(pname)}};
+    for (int i = 0; i < (pname == GL_TEXTURE_ENV_COLOR ? 4 : 1); ++i) c.args.push_back(params ? params[i] : 0.0);
+    S().calls.push_back(c);
+  }
+  KV_FORWARD(glTexEnvfv, target, pname, params);
+}
 void glMatrixMode(GLenum mode) {
   Record("glMatrixMode", {double(mode)});
   KV_FORWARD(glMatrixMode, mode);
@@ -216,6 +232,41 @@ void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
 void glFinish(void) {
   Record("glFinish", {});
   KV_FORWARD(glFinish);
+}
+
+void glTexParameteri(GLenum target, GLenum pname, GLint param) {
+  Record("glTexParameteri", {double(target), double(pname), double(param)});
+  KV_FORWARD(glTexParameteri, target, pname, param);
+}
+void glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
+  Record("glTexParameterf", {double(target), double(pname), double(param)});
+  KV_FORWARD(glTexParameterf, target, pname, param);
+}
+void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border,
+                  GLenum format, GLenum type, const void* pixels) {
+  Record("glTexImage2D", {double(target), double(level), double(internalformat), double(width), double(height),
+                          double(border), double(format), double(type)});
+  KV_FORWARD(glTexImage2D, target, level, internalformat, width, height, border, format, type, pixels);
+}
+void glCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height,
+                            GLint border, GLsizei imageSize, const void* data) {
+  if (S().recording) {
+    // Read every byte handed over, as a GPU would: a read past the caller's buffer shows
+    // under AddressSanitizer even where the driver rejects the format first.
+    volatile unsigned sum = 0;
+    for (GLsizei i = 0; data && i < imageSize; ++i) sum = sum + static_cast<const unsigned char*>(data)[i];
+  }
+  Record("glCompressedTexImage2D", {double(target), double(level), double(internalformat), double(width),
+                                    double(height), double(border), double(imageSize)});
+  KV_FORWARD(glCompressedTexImage2D, target, level, internalformat, width, height, border, imageSize, data);
+}
+void glDeleteTextures(GLsizei n, const GLuint* textures) {
+  if (S().recording) {
+    kvtest::GLCall c{"glDeleteTextures", {double(n)}};
+    for (GLsizei i = 0; textures && i < n; ++i) c.args.push_back(textures[i]);
+    S().calls.push_back(c);
+  }
+  KV_FORWARD(glDeleteTextures, n, textures);
 }
 
 const GLubyte* glGetString(GLenum name) {
