@@ -4,11 +4,15 @@
 set(KV_FUZZ_TARGETS
   asset_reader
   package
+  texture
+  shader_settings
+  light
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/support/FuzzTarget.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/support/FuzzAssets.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/support/FuzzAssets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/FuzzGL.cpp)
 set(KV_FUZZ_TARGET_SOURCES "")
 foreach(name IN LISTS KV_FUZZ_TARGETS)
   list(APPEND KV_FUZZ_TARGET_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${name}/${name}.cpp)

@@ -3,7 +3,8 @@
 # time on its seed corpus, its regression inputs and its dictionary. A crash, leak,
 # sanitizer report or failed check fails the run and prints the reproducing input; the
 # input is kept under build/fuzz/crashes/<target>/. Once the fault is mended, copy it into
-# fuzz/<target>/regressions/: the normal test suite replays it from then on.
+# fuzz/<target>/regressions/: the normal test suite replays it from then on. A target may
+# carry a dictionary (fuzz/<target>/<target>.dict) and libFuzzer flags (<target>.options).
 #
 #   scripts/fuzz.sh [--seconds N] [--fork N] [--parallel N] [target ...]
 #   scripts/fuzz.sh --seeds     write every target's seed corpus again (fuzz/<target>/corpus)
@@ -25,7 +26,7 @@ while [ $# -gt 0 ]; do
     --fork) fork=$2; shift 2 ;;
     --parallel) parallel=$2; shift 2 ;;
     --seeds) seeds=1; shift ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -61,6 +62,10 @@ run_one() {
   local args=(-max_total_time="$seconds" -max_len=8192 -timeout=30 -rss_limit_mb=3072 -print_final_stats=1
               -artifact_prefix="$crashes/")
   [ -f "$root/fuzz/$t/$t.dict" ] && args+=(-dict="$root/fuzz/$t/$t.dict")
+  # Per-target libFuzzer flags, one a line ('#' starts a comment).
+  if [ -f "$root/fuzz/$t/$t.options" ]; then
+    while read -r opt; do args+=("$opt"); done < <(grep -v '^\s*#' "$root/fuzz/$t/$t.options" | grep -v '^\s*$')
+  fi
   [ "$fork" -gt 0 ] && args+=(-fork="$fork")
   # New inputs go to the working corpus; the committed folders are only read.
   local rc=0

@@ -1,0 +1,12 @@
+// The drawing layer on a small headless OpenGL ES 1.1 context, made once per process and
+// kept current (g_pLib3D points at it), for targets whose readers upload or set GL state.
+#pragma once
+
+namespace kvfuzz {
+
+// False when no context can be had (the target then skips what needs one).
+bool EnsureDrawing();
+// Drains OpenGL's error flags, so one input's errors are not the next one's.
+void ClearGLErrors();
+
+}  // namespace kvfuzz
