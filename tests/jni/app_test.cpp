@@ -127,7 +127,6 @@ class BridgeTest : public kvtest::GLTest {
   }
 
   void TearDown() override {
-    FreeStringManager();
     m_session.reset();
     appDeinit();
     delete g_pLib3D;
@@ -141,13 +140,6 @@ class BridgeTest : public kvtest::GLTest {
     if (!g_pLib3D) g_pLib3D = new Lib3D();
     m_session->Start(host::SessionConfig{});
     ASSERT_NE(g_pMainGameClass, nullptr) << "start-up failed";
-  }
-
-  // The Game owns the string manager; its first form does not free it yet.
-  void FreeStringManager() {
-    if (!g_pMainGameClass) return;
-    delete g_pMainGameClass->m_stringManager;
-    g_pMainGameClass->m_stringManager = nullptr;
   }
 
   host::Session& S() { return *m_session; }
@@ -436,7 +428,6 @@ TEST_F(BridgeTest, DestroyReleasesTheClassesAndForgetsTheMethods) {
   EXPECT_NE(playSoundID, nullptr);
   EXPECT_NE(getResFullID, nullptr);
 
-  FreeStringManager();
   S().Destroy();
   EXPECT_EQ(g_pMainGameClass, nullptr);
   EXPECT_EQ(jni.LiveGlobalRefs(), 0);
