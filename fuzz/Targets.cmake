@@ -7,6 +7,7 @@ set(KV_FUZZ_TARGETS
   texture
   shader_settings
   light
+  jni_bridge
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES

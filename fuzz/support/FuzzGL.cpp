@@ -9,25 +9,28 @@
 
 namespace kvfuzz {
 
+bool EnsureContext() {
+  // Lives for the process. Small: what is drawn is not looked at.
+  static host::HeadlessGL* gl = [] {
+    auto* context = new host::HeadlessGL();
+    if (!context->Create(64, 64)) fprintf(stderr, "fuzz: no headless GL context: %s\n", context->Error());
+    return context;
+  }();
+  return gl->IsValid() && gl->MakeCurrent();
+}
+
 bool EnsureDrawing() {
-  // Both live for the process: each input starts on the same device, as frames do.
-  static host::HeadlessGL* gl = nullptr;
+  // Each input starts on the same device, as frames do.
   static Lib3D* lib = nullptr;
   static bool ok = [] {
-    gl = new host::HeadlessGL();
-    if (!gl->Create(64, 64)) {
-      fprintf(stderr, "fuzz: no headless GL context: %s\n", gl->Error());
-      return false;
-    }
+    if (!EnsureContext()) return false;
     lib = new Lib3D();
     g_pLib3D = lib;
     return lib->Init3D() == 0;
   }();
-  if (ok) {
-    gl->MakeCurrent();
-    g_pLib3D = lib;
-  }
-  return ok;
+  if (!ok || !EnsureContext()) return false;
+  g_pLib3D = lib;
+  return true;
 }
 
 void ClearGLErrors() {

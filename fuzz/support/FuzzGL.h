@@ -4,7 +4,10 @@
 
 namespace kvfuzz {
 
-// False when no context can be had (the target then skips what needs one).
+// The context alone, current; false when none can be had (the target then skips what
+// needs one).
+bool EnsureContext();
+// The context and the drawing layer on it (g_pLib3D).
 bool EnsureDrawing();
 // Drains OpenGL's error flags, so one input's errors are not the next one's.
 void ClearGLErrors();

@@ -1,5 +1,6 @@
 #include "GameStates/CTouchScreen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Game.h"
@@ -102,7 +103,9 @@ void CTouchScreen::PadMoveEvent(int rawX, int rawY, void* identity) {
     return;
   }
   const float d = PinchDistance();
-  s_tMousePinch = static_cast<short>(static_cast<int>(d - s_tOldPinchdist));
+  // The host's coordinates can be anything: keep the change inside int before the cast.
+  const float pinch = std::clamp(d - s_tOldPinchdist, -2147483520.0f, 2147483520.0f);
+  s_tMousePinch = static_cast<short>(static_cast<int>(pinch));
   s_tOldPinchdist = d;
   state->ProcessOnMousePinch();
 }
