@@ -20,10 +20,24 @@ using kvfuzz::Fail;
 const char* const kAssetName = "fuzz_texture.bar";
 constexpr int kMaxOps = 12;
 
-enum Op : uint8_t { kAlterHSV, kMask, kWrap, kFilter, kLose, kReload, kOpCount };
+enum Op : uint8_t { kAlterHSV, kMask, kWrap, kFilter, kLose, kReload, kUpdate, kRenderPixel, kCreate, kRamp, kOpCount };
+// Load dispatches on the format code; the other loaders are called after ReadHeader.
+enum Loader : uint8_t { kDispatch, kI8, kIndexed, kIndexedMixed, kRGB16, kLoaderCount };
+
+int LoadWith(Texture& tex, LZMAFile* file, uint8_t loader, bool keep) {
+  if (loader % kLoaderCount == kDispatch) return tex.Load(file, keep);
+  const int header = tex.ReadHeader(file);
+  if (header < 0) return header;
+  switch (loader % kLoaderCount) {
+    case kI8: return tex.Load_I8(file);
+    case kIndexed: return tex.LoadIndexed(file, false);
+    case kIndexedMixed: return tex.LoadIndexed(file, true);
+    default: return tex.LoadRGB16(file, keep);
+  }
+}
 
 void CheckLoad(const Texture& tex, int result, const char* when) {
-  if (result > 0 || result < Texture::ERR_SIZE) Fail("%s: Load gave %d", when, result);
+  if (result > 0 || (result < Texture::ERR_SIZE && result != Texture::ERR_GL)) Fail("%s: Load gave %d", when, result);
   if ((result == Texture::ERR_FORMAT || result == Texture::ERR_SIZE) && mErrorOnSDCard != 1)
     Fail("%s: Load gave %d without the storage-error flag", when, result);
   // A failed load leaves nothing half made.
@@ -43,8 +57,9 @@ int FuzzOne(const uint8_t* data, size_t size) {
 
   const bool keep = in.Bool();
   Texture* tex = new Texture(in.Range(-1, 7), 0);
+  const uint8_t loader = in.U8();
   mErrorOnSDCard = 0;
-  int result = tex->Load(file, keep);
+  int result = LoadWith(*tex, file, loader, keep);
   CheckLoad(*tex, result, "first load");
 
   std::vector<uint8_t> mask;
@@ -82,8 +97,26 @@ int FuzzOne(const uint8_t* data, size_t size) {
       case kReload:
         file->fseek(0, 0);
         mErrorOnSDCard = 0;
-        result = tex->Load(file, in.Bool());
+        result = LoadWith(*tex, file, loader, in.Bool());
         CheckLoad(*tex, result, "reload");
+        break;
+      case kUpdate:
+        tex->UpdateTexture();
+        break;
+      case kRenderPixel: {
+        // Coordinates from the drawing code: anything from a little outside to a little past.
+        const float u = static_cast<float>(in.Range(-200, 1200)) / 1000.0f;
+        const float v = static_cast<float>(in.Range(-200, 1200)) / 1000.0f;
+        tex->RenderPixel(u, v, in.U32());
+        break;
+      }
+      case kCreate: {
+        const int w = in.Range(-1, 300), h = in.Range(-1, 300);
+        tex->Create(w, h, in.Bool() ? GL_LUMINANCE_ALPHA : in.Range(0, 0x2000));
+        break;
+      }
+      case kRamp:
+        tex->CreateRamp(in.Bool() ? (in.Bool() ? 16 : 256) : in.Range(-2, 300));
         break;
     }
   }
@@ -110,11 +143,31 @@ std::vector<uint8_t> Picture(int w, int h, bool alpha) {
 
 void Seeds(std::vector<kvfuzz::Seed>& out) {
   // Keep, then recolour, wrap, lose the context and load again.
-  const std::vector<uint8_t> ops = {1, 0, kAlterHSV, 0x40, 0x01, 0x32, 0x00, 0x64, 0x00, 0x10, 0x00, kWrap, 1, 0,
+  std::vector<uint8_t> ops = {1, 0, kDispatch, kAlterHSV, 0x40, 0x01, 0x32, 0x00, 0x64, 0x00, 0x10, 0x00, kWrap, 1, 0,
                                     kLose, kReload, 1, kMask, 0x40, 0x00, 1, 2, 3, 4};
   auto add = [&](const char* name, const std::vector<uint8_t>& stream) {
     if (!stream.empty()) out.push_back({name, kvfuzz::MakeInput(stream, ops)});
   };
+  // The direct loaders: load, write a texel, re-upload, lose the context, load again.
+  auto direct = [&](const char* name, Loader loader, const std::vector<uint8_t>& stream) {
+    const std::vector<uint8_t> control = {1, 0, loader, kRenderPixel, 0xf4, 0x01, 0xf4, 0x01, 0x11, 0x22, 0x33, 0x44,
+                                          kUpdate, kLose, kReload, 1, kRamp, 1, 0};
+    if (!stream.empty()) out.push_back({name, kvfuzz::MakeInput(stream, control)});
+  };
+  std::vector<uint8_t> grey(8 * 8);
+  for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>(i * 4);
+  direct("i8", kI8, content::TextureStreamI8(8, 8, grey));
+  std::vector<uint16_t> palette;
+  for (int i = 0; i < 16; ++i) palette.push_back(content::PackRGB565(static_cast<uint8_t>(i * 16), 0, 255));
+  std::vector<uint16_t> mixed;
+  for (int i = 0; i < 16; ++i) mixed.push_back(content::PackRGB5A3(255, static_cast<uint8_t>(i * 16), 0, i < 8 ? 255 : 96));
+  std::vector<uint8_t> indices(8 * 4);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i % 16);
+  direct("indexed_two_frames", kIndexed, content::TextureStreamIndexed(8, 4, 16, {palette, palette}, indices));
+  direct("indexed_mixed_alpha", kIndexedMixed, content::TextureStreamIndexed(8, 4, 16, {mixed}, indices));
+  std::vector<uint8_t> la(8 * 8 * 2);
+  for (size_t i = 0; i < la.size(); ++i) la[i] = static_cast<uint8_t>(i * 9);
+  direct("rgb16_luminance_alpha", kRGB16, content::TextureStreamRGB16(8, 8, la));
   add("rgba8", content::TextureStreamRGBA8(4, 4, Picture(4, 4, true)));
   add("rgba4444", content::TextureStreamRGBA4444(4, 4, Picture(4, 4, false)));
   add("empty", content::TextureStreamEmpty(16, 16));
