@@ -23,6 +23,10 @@ class Game {
 
   // Eased counter: from toward to over frames calls; (-1, -1, any) resets it.
   int increaseNr(int from, int to, int frames);
+  // The car model's acceleration curve: 1.5 x - x x / 8192.
+  static float CurveAccel(float x);
+  // t plus (the sum of its digits but the leading one) mod 10.
+  static unsigned int FakeTime(unsigned int t);
 
   int m_language;
   int m_crtMusic;

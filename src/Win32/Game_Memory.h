@@ -1,0 +1,59 @@
+// Memory hooks: the allocator behind the library's own operator new, the array helpers,
+// the JPEG 2000 decoder's allocation functions and the debugging entry points.
+//
+// The replacement operator new/delete themselves live in Game_MemoryOperators.cpp, which
+// is linked into the shared library only: inside it every single object is zero-filled,
+// while the host process (and a test runner that links the engine's objects directly)
+// keeps its own allocator. Engine code must still initialise what it relies on.
+#pragma once
+#include <cstddef>
+
+typedef void* (*GameAllocFn)(size_t size);
+typedef void (*GameFreeFn)(void* block);
+
+// The allocator hook and its release function (the platform heap by default).
+extern GameAllocFn g_fAllocator;
+extern GameFreeFn g_fDeallocator;
+// Position of a bump buffer that nothing installs.
+extern unsigned char* g_pAllocator;
+
+// The JPEG 2000 decoder's allocation functions: each block carries its length in front.
+extern void* (*gPtr_opj_alloc_func)(int len);
+extern void (*gPtr_opj_mem_free)(void* p);
+extern void* (*gPtr_opj_mem_re_alloc)(void* p, unsigned len);
+
+// The platform heap. It is the same heap the C++ runtime uses for its own objects, so a
+// block may cross between the library and the runtime in either direction.
+void* M_Alloc_Heap(size_t size);
+void M_Free_Heap(void* p);
+// Bump allocation over g_pAllocator (debugging only; nothing installs a buffer).
+void* M_Alloc_Buffer(size_t size);
+void M_Free_Buffer(void* p);
+
+// Puts both hooks back on the heap; the buffer is ignored.
+void SetAllocator(unsigned char* buffer);
+
+// What the library's operator new and delete do: a block from the hook, zero-filled;
+// released through the hook. Size 0 is logged and still served.
+void* Game_OperatorNew(size_t size);
+void Game_OperatorDelete(void* p);
+
+// Raw byte arrays (not zero-filled), released with Free_MEM2.
+void* MAlloc_MEM2(unsigned size);
+void* MAlloc_MEM2(unsigned size, int unused);
+// Releases a MAlloc_MEM2 block (null is ignored); always 1.
+int Free_MEM2(void* p);
+
+int GetCrtAllocatedMemory();
+void CheckHeap();
+void CheckTestBytes();
+void DbgFreeMem();
+void PrintMemoryStats();
+
+void* imp_opj_alloc(int len);
+void imp_opj_free(void* p);
+void* imp_opj_realloc(void* p, unsigned len);
+
+// Printed to standard output and logged at information priority.
+void debug_out(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+int dbg_gx_error(const char* where);
