@@ -1,11 +1,18 @@
 #include "Game.h"
 
+#include "Lib3D/Matrix.h"
+
+int OS_SCREEN_W = 854;
+int OS_SCREEN_H = 480;
+int64_t Game::s_texture_size = 0;
+
 Game::Game(char* /*deviceName*/, int /*width*/, int /*height*/, int /*hasKeyboard*/, int language)
     : m_language(language), m_crtMusic(0), m_soundManager(nullptr), m_stringManager(nullptr), m_resumed(0),
       m_extra_speed(0.0f),
       m_increaseNrFrom(-1),
       m_increaseNrTo(-1),
-      m_increaseNrLeft(-1) {}
+      m_increaseNrLeft(-1),
+      m_orientation(1) {}
 
 Game::~Game() { FreeAppData(); }
 
@@ -40,6 +47,12 @@ int Game::increaseNr(int from, int to, int frames) {
     return static_cast<int>(from + (to - from) * k);
   }
   return to;
+}
+
+void Game::ApplyOrientationRot(CMatrix& m, bool translate) {
+  if (m_orientation != 2 && m_orientation != 3) return;
+  if (translate) m.Translate(static_cast<float>(OS_SCREEN_W), static_cast<float>(OS_SCREEN_H), 0.0f);
+  m.RotateZ(3.14159274f);
 }
 
 void GamePause() {}

@@ -2,6 +2,9 @@
 // (This first form holds only what the host bridge drives; the frame loop grows here.)
 #pragma once
 
+#include <cstdint>
+
+class CMatrix;
 class SoundManager;
 class StringManager;
 
@@ -38,7 +41,19 @@ class Game {
   int m_increaseNrFrom;
   int m_increaseNrTo;
   int m_increaseNrLeft;
+
+  // Turns a projection for the screen orientation (codes 2 and 3: half a turn about z;
+  // with translate, the 2D model-view is moved back onto the screen first).
+  void ApplyOrientationRot(CMatrix& m, bool translate);
+  // 0 and 2 portrait, 1 landscape, 3 landscape upside down.
+  int m_orientation;
+  // Bytes of texture bound since start-up; 64-bit because every bind adds to it.
+  static int64_t s_texture_size;
 };
+
+// The 2D layout size: the start-up width by 480.
+extern int OS_SCREEN_W;
+extern int OS_SCREEN_H;
 
 extern Game* g_pMainGameClass;
 

@@ -1,0 +1,227 @@
+#include "GLRecorder.h"
+
+#include <GLES/gl.h>
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+
+namespace kvtest {
+namespace {
+
+struct State {
+  bool recording = false;
+  std::vector<GLCall> calls;
+  const char* extensions = nullptr;
+};
+
+State& S() {
+  static State* s = new State();  // lives for the process: GL may be called at exit
+  return *s;
+}
+
+void Record(const char* fn, std::initializer_list<double> args) {
+  if (S().recording) S().calls.push_back(GLCall{fn, std::vector<double>(args)});
+}
+
+void RecordArray(const char* fn, double first, const GLfloat* v, int n) {
+  if (!S().recording) return;
+  GLCall c{fn, {first}};
+  for (int i = 0; i < n; ++i) c.args.push_back(v ? v[i] : 0.0);
+  S().calls.push_back(c);
+}
+
+void* Next(const char* name) {
+  void* p = dlsym(RTLD_NEXT, name);
+  if (!p) {
+    fprintf(stderr, "GL recorder: the driver has no %s\n", name);
+    std::abort();
+  }
+  return p;
+}
+
+}  // namespace
+
+bool operator==(const GLCall& a, const GLCall& b) { return a.fn == b.fn && a.args == b.args; }
+
+std::ostream& operator<<(std::ostream& os, const GLCall& c) {
+  os << c.fn << "(";
+  for (size_t i = 0; i < c.args.size(); ++i) os << (i ? ", " : "") << c.args[i];
+  return os << ")";
+}
+
+GLRecorder::GLRecorder() {
+  S().calls.clear();
+  S().recording = true;
+}
+
+GLRecorder::~GLRecorder() {
+  S().recording = false;
+  S().calls.clear();
+}
+
+const std::vector<GLCall>& GLRecorder::Calls() const { return S().calls; }
+
+std::vector<GLCall> GLRecorder::Calls(const std::string& fn) const {
+  std::vector<GLCall> out;
+  for (const GLCall& c : S().calls)
+    if (c.fn == fn) out.push_back(c);
+  return out;
+}
+
+int GLRecorder::Count(const std::string& fn) const { return static_cast<int>(Calls(fn).size()); }
+
+void GLRecorder::Clear() { S().calls.clear(); }
+
+FakeGLExtensions::FakeGLExtensions(const char* extensions) : m_text(extensions ? extensions : "") {
+  S().extensions = m_text.c_str();
+}
+
+FakeGLExtensions::~FakeGLExtensions() { S().extensions = nullptr; }
+
+}  // namespace kvtest
+
+using kvtest::Record;
+using kvtest::RecordArray;
+using kvtest::S;
+
+// Each recorded function: record, then call the driver's own.
+#define KV_FORWARD(name, ...)                                                          \
+  static auto real = reinterpret_cast<decltype(&name)>(kvtest::Next(#name));           \
+  real(__VA_ARGS__)
+
+extern "C" {
+
+void glEnable(GLenum cap) {
+  Record("glEnable", {double(cap)});
+  KV_FORWARD(glEnable, cap);
+}
+void glDisable(GLenum cap) {
+  Record("glDisable", {double(cap)});
+  KV_FORWARD(glDisable, cap);
+}
+void glDepthFunc(GLenum func) {
+  Record("glDepthFunc", {double(func)});
+  KV_FORWARD(glDepthFunc, func);
+}
+void glDepthMask(GLboolean flag) {
+  Record("glDepthMask", {double(flag)});
+  KV_FORWARD(glDepthMask, flag);
+}
+void glBlendFunc(GLenum s, GLenum d) {
+  Record("glBlendFunc", {double(s), double(d)});
+  KV_FORWARD(glBlendFunc, s, d);
+}
+void glAlphaFunc(GLenum func, GLfloat ref) {
+  Record("glAlphaFunc", {double(func), double(ref)});
+  KV_FORWARD(glAlphaFunc, func, ref);
+}
+void glCullFace(GLenum mode) {
+  Record("glCullFace", {double(mode)});
+  KV_FORWARD(glCullFace, mode);
+}
+void glFrontFace(GLenum mode) {
+  Record("glFrontFace", {double(mode)});
+  KV_FORWARD(glFrontFace, mode);
+}
+void glTexEnvi(GLenum target, GLenum pname, GLint param) {
+  Record("glTexEnvi", {double(target), double(pname), double(param)});
+  KV_FORWARD(glTexEnvi, target, pname, param);
+}
+void glEnableClientState(GLenum array) {
+  Record("glEnableClientState", {double(array)});
+  KV_FORWARD(glEnableClientState, array);
+}
+void glDisableClientState(GLenum array) {
+  Record("glDisableClientState", {double(array)});
+  KV_FORWARD(glDisableClientState, array);
+}
+void glClientActiveTexture(GLenum texture) {
+  Record("glClientActiveTexture", {double(texture)});
+  KV_FORWARD(glClientActiveTexture, texture);
+}
+void glActiveTexture(GLenum texture) {
+  Record("glActiveTexture", {double(texture)});
+  KV_FORWARD(glActiveTexture, texture);
+}
+void glBindTexture(GLenum target, GLuint name) {
+  Record("glBindTexture", {double(target), double(name)});
+  KV_FORWARD(glBindTexture, target, name);
+}
+void glViewport(GLint x, GLint y, GLsizei w, GLsizei h) {
+  Record("glViewport", {double(x), double(y), double(w), double(h)});
+  KV_FORWARD(glViewport, x, y, w, h);
+}
+void glScissor(GLint x, GLint y, GLsizei w, GLsizei h) {
+  Record("glScissor", {double(x), double(y), double(w), double(h)});
+  KV_FORWARD(glScissor, x, y, w, h);
+}
+void glClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+  Record("glClearColor", {double(r), double(g), double(b), double(a)});
+  KV_FORWARD(glClearColor, r, g, b, a);
+}
+void glClear(GLbitfield mask) {
+  Record("glClear", {double(mask)});
+  KV_FORWARD(glClear, mask);
+}
+void glColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a) {
+  Record("glColorMask", {double(r), double(g), double(b), double(a)});
+  KV_FORWARD(glColorMask, r, g, b, a);
+}
+void glMaterialfv(GLenum face, GLenum pname, const GLfloat* params) {
+  if (S().recording) {
+    kvtest::GLCall c{"glMaterialfv", {double(face), double(pname)}};
+    for (int i = 0; i < (pname == GL_SHININESS ? 1 : 4); ++i) c.args.push_back(params ? params[i] : 0.0);
+    S().calls.push_back(c);
+  }
+  KV_FORWARD(glMaterialfv, face, pname, params);
+}
+void glMatrixMode(GLenum mode) {
+  Record("glMatrixMode", {double(mode)});
+  KV_FORWARD(glMatrixMode, mode);
+}
+void glLoadMatrixf(const GLfloat* m) {
+  if (S().recording) {
+    kvtest::GLCall c{"glLoadMatrixf", {}};
+    for (int i = 0; i < 16; ++i) c.args.push_back(m ? m[i] : 0.0);
+    S().calls.push_back(c);
+  }
+  KV_FORWARD(glLoadMatrixf, m);
+}
+void glLoadIdentity(void) {
+  Record("glLoadIdentity", {});
+  KV_FORWARD(glLoadIdentity);
+}
+void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
+  Record("glTranslatef", {double(x), double(y), double(z)});
+  KV_FORWARD(glTranslatef, x, y, z);
+}
+void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
+  Record("glRotatef", {double(angle), double(x), double(y), double(z)});
+  KV_FORWARD(glRotatef, angle, x, y, z);
+}
+void glFogf(GLenum pname, GLfloat param) {
+  Record("glFogf", {double(pname), double(param)});
+  KV_FORWARD(glFogf, pname, param);
+}
+void glFogfv(GLenum pname, const GLfloat* params) {
+  RecordArray("glFogfv", double(pname), params, pname == GL_FOG_COLOR ? 4 : 1);
+  KV_FORWARD(glFogfv, pname, params);
+}
+void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+  Record("glDrawArrays", {double(mode), double(first), double(count)});
+  KV_FORWARD(glDrawArrays, mode, first, count);
+}
+void glFinish(void) {
+  Record("glFinish", {});
+  KV_FORWARD(glFinish);
+}
+
+const GLubyte* glGetString(GLenum name) {
+  if (name == GL_EXTENSIONS && S().extensions) return reinterpret_cast<const GLubyte*>(S().extensions);
+  static auto real = reinterpret_cast<decltype(&glGetString)>(kvtest::Next("glGetString"));
+  return real(name);
+}
+
+}  // extern "C"
