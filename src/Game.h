@@ -30,8 +30,6 @@ class Game {
   static float CurveAccel(float x);
   // t plus (the sum of its digits but the leading one) mod 10.
   static unsigned int FakeTime(unsigned int t);
-  // Eased counter: from toward to over frames calls; (-1, -1, any) resets it.
-  int increaseNr(int from, int to, int frames);
 
   int m_language;
   int m_crtMusic;
