@@ -118,9 +118,12 @@ void TexturesLibrary::Package_Register(int package) {
     return;
   }
 
+  // The index and the size table must lie inside the lib (the package reads on past it).
+  const int64_t libSize = pkg->GetMainPackage().GetLibSize(kTexturesLib);
+  const uint32_t dataStart = 2 + static_cast<uint32_t>(kIndexEntrySize) * n;
   std::vector<uint8_t> index(static_cast<size_t>(n) * kIndexEntrySize);
   file->Read(index.data(), static_cast<uint32_t>(index.size()));
-  if (file->HadShortRead()) {
+  if (file->HadShortRead() || dataStart > libSize) {
     __android_log_print(ANDROID_LOG_ERROR, kTag, "package %d: texture index cut short, none registered", package);
     m_packs[package] = new (std::nothrow) TexturePack(0);
     return;
@@ -133,7 +136,6 @@ void TexturesLibrary::Package_Register(int package) {
     m_packs[package] = new (std::nothrow) TexturePack(0);
     return;
   }
-  const uint32_t dataStart = 2 + static_cast<uint32_t>(kIndexEntrySize) * n;
   bool ascending = true;
   for (int i = 0; i < n - 1; ++i) {
     const uint8_t* e = &index[static_cast<size_t>(i) * kIndexEntrySize];
@@ -149,10 +151,15 @@ void TexturesLibrary::Package_Register(int package) {
   const int sizes = n - 2;
   if (sizes > 0) {
     std::vector<uint8_t> bytes(sizes);
-    file->FSeek(pack->m_slots[n - 2].m_dataOffset, base);
-    file->Read(bytes.data(), static_cast<uint32_t>(sizes));
-    if (file->HadShortRead())
-      __android_log_print(ANDROID_LOG_ERROR, kTag, "package %d: size table cut short", package);
+    const int64_t sizeTable = pack->m_slots[n - 2].m_dataOffset;
+    if (sizeTable + sizes > libSize) {
+      __android_log_print(ANDROID_LOG_ERROR, kTag, "package %d: size table outside the texture file", package);
+    } else {
+      file->FSeek(static_cast<uint32_t>(sizeTable), base);
+      file->Read(bytes.data(), static_cast<uint32_t>(sizes));
+      if (file->HadShortRead())
+        __android_log_print(ANDROID_LOG_ERROR, kTag, "package %d: size table cut short", package);
+    }
     for (int i = 0; i < sizes; ++i) pack->m_slots[i].m_size = bytes[i];
   }
   file->ClearShortRead();
