@@ -30,6 +30,8 @@ bool MakeDirs(const std::string& path) {
 }
 
 int UsePVRT(const HostOptions& options) {
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  HostLog('I', "GL context: %s", version ? version : "(none)");
   if (options.usePVRT >= 0) return options.usePVRT;
   const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
   return ext && strstr(ext, "GL_IMG_texture_compression_pvrtc") ? 1 : 0;

@@ -42,8 +42,9 @@ void Session::Start(const SessionConfig& config) {
   Call("Kalvero5.nativeInit", java::kActivity, m_api.activityInit, jint(0), jint(config.usePVRT));
   Call("BVMediaPlayer.nativeInit", java::kMediaPlayer, m_api.mediaInit);
   // The player sizes its tables from the engine's answers, as the phone's does.
-  m_media.Init(Call("nativeGetTotalSounds", java::kMediaPlayer, m_api.totalSounds),
-               Call("nativeGetTotalSoundsOfSameInstance", java::kMediaPlayer, m_api.totalSoundsOfSameInstance));
+  const int sounds = Call("nativeGetTotalSounds", java::kMediaPlayer, m_api.totalSounds);
+  const int players = Call("nativeGetTotalSoundsOfSameInstance", java::kMediaPlayer, m_api.totalSoundsOfSameInstance);
+  m_media.Init(sounds, players);
   Call("BVResLoader.nativeInit", java::kResLoader, m_api.resLoaderInit);
   Call("Kalvero5Renderer.nativeInit", java::kRenderer, m_api.rendererInit, jint(config.keyboard), jint(0),
        jint(config.width), jint(config.height), jint(config.language));

@@ -32,6 +32,7 @@ bool HaveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  setvbuf(stdout, nullptr, _IOLBF, 0);  // keep our lines in order with the engine's log
   host::HostOptions options;
   std::string error;
   if (!host::ParseHostOptions(argc, argv, &options, &error)) {

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 #include "Assert.h"
 #include "Game.h"
@@ -329,7 +328,8 @@ JNIEXPORT void JNICALL KV_JNI_NAME(BVMediaPlayer, nativeSetStopOnMusic)(JNIEnv*,
 
 int GameInit(int width, int height, int language) {
   static char deviceName[] = "Droid";
-  g_pMainGameClass = new (std::nothrow) Game(deviceName, width, height, 0, language);
+  // Through the library's own operator new (zero-filled; null when the hook has no memory).
+  g_pMainGameClass = new Game(deviceName, width, height, 0, language);
   if (!g_pMainGameClass) {
     LOGE("start-up: no Game");
     return 0;
@@ -354,7 +354,7 @@ int GameInit(int width, int height, int language) {
     LOGE("start-up: Init3DShaders failed (%d)", r);
     return 0;
   }
-  g_pMainGameClass->m_stringManager = new (std::nothrow) StringManager();
+  g_pMainGameClass->m_stringManager = new StringManager();
   if (!g_pMainGameClass->m_stringManager) {
     LOGE("start-up: no string manager");
     return 0;

@@ -5,4 +5,7 @@ class StringManager {
  public:
   StringManager();
   ~StringManager();
+
+  // Text language 0-5.
+  int m_language = 0;
 };

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "Assert.h"
+#include "IO/File_CNT.h"
+#include "Random.h"
 
 namespace {
 // At or below this length a vector is scaled by its length instead of divided by it, so a
@@ -96,6 +98,19 @@ void Vector3d::InitFromRot(float a1, float a2, float a3) {
 
 // Little-endian platform: the byte-order conversion leaves floats as they are.
 void Vector3d::ReverseEndian() {}
+
+void Vector3d::SetRand(float min, float max) {
+  x = getRand(min, max);
+  y = getRand(min, max);
+  z = getRand(min, max);
+}
+
+void Vector3d::Load(LZMAFile* file) {
+  x = file->readFloat();
+  y = file->readFloat();
+  z = file->readFloat();
+  ReverseEndian();
+}
 
 void Vector3d::PointSegmentDistance(const Vector3d& a, const Vector3d& b, const Vector3d& p,
                                     Vector3d& out) {

@@ -56,11 +56,11 @@ ShaderRecord Lit(uint8_t shininess = 32) {
   s.lighting = 1;
   s.hasMaterial = true;
   s.material.shininess = shininess;
-  const uint8_t amb[4] = {64, 64, 64, 255}, dif[4] = {220, 220, 220, 255}, spec[4] = {200, 200, 200, 255};
+  const uint8_t amb[4] = {64, 64, 64, 255}, dif[4] = {220, 220, 220, 255}, shine[4] = {200, 200, 200, 255};
   for (int i = 0; i < 4; ++i) {
     s.material.ambient[i] = amb[i];
     s.material.diffuse[i] = dif[i];
-    s.material.specular[i] = spec[i];
+    s.material.specular[i] = shine[i];
   }
   return s;
 }

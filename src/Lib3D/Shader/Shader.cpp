@@ -39,6 +39,14 @@ class RecordReader {
   bool m_ok = true;
 };
 
+unsigned char ToByte(float v) {
+  if (!(v > 0.0f)) return 0;
+  if (v >= 1.0f) return 255;
+  return static_cast<unsigned char>(v * 255.0f + 0.5f);
+}
+
+GXColor ToGXColor(const float c[4]) { return GXColor{ToByte(c[0]), ToByte(c[1]), ToByte(c[2]), ToByte(c[3])}; }
+
 void SetColor4(float out[4], float r, float g, float b, float a) {
   out[0] = r;
   out[1] = g;
@@ -154,7 +162,7 @@ Shader::~Shader() {
 int Shader::Load(LZMAFile* f, int /*index*/) {
   RecordReader r(f);
   m_cull = static_cast<unsigned short>(r.u8());
-  m_colorSource = static_cast<unsigned char>(r.u8() != 0);
+  m_colorSource = static_cast<unsigned char>(r.u8());
   m_hasColor = static_cast<unsigned char>(r.u8());
   if (m_hasColor) r.rgba(m_color);
   int numUnits = r.u8();
@@ -241,6 +249,15 @@ void Shader::SetMaterial(Material* m) {
   glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, m->m_specular);
   glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, m->m_emission);
   glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, static_cast<float>(m->m_shininess));
+  // The drawing layer caches the ambient and diffuse colours it last sent: keep them true, or
+  // its next request of those colours would be skipped while the material's stay in force.
+  if (Lib3D* lib = g_pLib3D) {
+    const GXColor ambient = ToGXColor(m->m_ambient), diffuse = ToGXColor(m->m_diffuse);
+    for (int face = 0; face < 2; ++face) {
+      lib->m_ambClr[face] = ambient;
+      lib->m_mtlClr[face] = diffuse;
+    }
+  }
 }
 
 int Shader::GetTexMap(int i, int n) const {

@@ -108,6 +108,19 @@ TEST_F(Lib3DTest, FrameAndTwoDModeBalanceTheStacks) {
   EXPECT_EQ(lib().m_posStacks[0].Depth(), 1);
 }
 
+// The frame's clear bypasses the clear-colour setter; the cache must still know it, or a
+// later request for the colour it held before would be skipped.
+TEST_F(Lib3DTest, ClearColourCacheFollowsTheFramesClear) {
+  const GXColor opaqueWhite = {255, 255, 255, 255};
+  lib().SetClearColor(opaqueWhite);
+  lib().BeginRendering();
+  lib().SetClearColor(opaqueWhite);
+  GLfloat c[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, c);
+  EXPECT_EQ(c[3], 1.0f);
+  lib().EndRendering();
+}
+
 TEST_F(Lib3DTest, HeldTwoDModeIgnoresEnterAndLeave) {
   lib().BeginRendering();
   lib().SetDepthTest(1, GL_LEQUAL, 1);

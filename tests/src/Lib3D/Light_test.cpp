@@ -81,16 +81,16 @@ static_assert(std::has_virtual_destructor_v<Light>, "lights are deleted through 
 TEST(Light, ConstructedValues) {
   LightOmni omni;
   LightSpot spot;
-  LightSpecular spec;
-  for (Light* l : {static_cast<Light*>(&omni), static_cast<Light*>(&spot), static_cast<Light*>(&spec)})
+  LightSpecular specular;
+  for (Light* l : {static_cast<Light*>(&omni), static_cast<Light*>(&spot), static_cast<Light*>(&specular)})
     for (int i = 0; i < 4; ++i) EXPECT_EQ(l->m_color[i], 255);
   EXPECT_EQ(omni.m_w, 1.0f);
   EXPECT_EQ(omni.getPos()[0], 0.0f);
   EXPECT_EQ(spot.m_dir[2], -1.0f);
   EXPECT_EQ(spot.m_attenA[0], 0.0f);
   EXPECT_EQ(spot.m_attenD[2], 0.0f);
-  EXPECT_EQ(spec.m_dir[2], -1.0f);
-  EXPECT_EQ(spec.m_atten[1], 0.0f);
+  EXPECT_EQ(specular.m_dir[2], -1.0f);
+  EXPECT_EQ(specular.m_atten[1], 0.0f);
 }
 
 TEST(Light, BlockOfOmniSpotSpecularReadsEachRecordWhole) {
@@ -130,12 +130,12 @@ TEST(Light, BlockOfOmniSpotSpecularReadsEachRecordWhole) {
   EXPECT_EQ(spot->m_attenD[2], 0.001f);
 
   ASSERT_EQ(lights[2]->getType(), 2);
-  auto* spec = static_cast<LightSpecular*>(lights[2].get());
-  EXPECT_EQ(spec->m_color[0], 255);
-  EXPECT_EQ(spec->m_color[1], 201);
-  EXPECT_EQ(spec->m_dir[0], 0.6f);
-  EXPECT_EQ(spec->m_dir[2], -0.8f);
-  EXPECT_EQ(spec->m_atten[2], 0.75f);
+  auto* specular = static_cast<LightSpecular*>(lights[2].get());
+  EXPECT_EQ(specular->m_color[0], 255);
+  EXPECT_EQ(specular->m_color[1], 201);
+  EXPECT_EQ(specular->m_dir[0], 0.6f);
+  EXPECT_EQ(specular->m_dir[2], -0.8f);
+  EXPECT_EQ(specular->m_atten[2], 0.75f);
 }
 
 TEST(Light, RecordCutShortIsReported) {

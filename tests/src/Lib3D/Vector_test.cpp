@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "IO/File_CNT.h"
+#include "Random.h"
+#include "content/ByteWriter.h"
+#include "support/MemoryAssets.h"
+
 #include <cmath>
 
 #include "support/LogCapture.h"
@@ -148,4 +153,35 @@ TEST(Quat, LerpTakesTheShorterArcAndNormalises) {
   Quat third;
   Quat::Lerp(true, Quat(0, 0, 0, 1), c, 1.0f / 3.0f, third);
   EXPECT_NEAR(std::atan2(third.y, third.w), 1.0f / 3.0f, 1e-5f);
+}
+
+TEST(Vector3d, LoadReadsThreeLittleEndianSingles) {
+  content::ByteWriter w;
+  w.f32(1.5f);
+  w.f32(-2.0f);
+  w.f32(1024.25f);
+  kvtest::MemoryAssets assets;
+  assets.Add("vec.bin", w.data());
+  LZMAFile* file = LZMAFile::Open("vec.bin");
+  ASSERT_NE(file, nullptr);
+  Vector3d v;
+  v.Load(file);
+  EXPECT_EQ(v.x, 1.5f);
+  EXPECT_EQ(v.y, -2.0f);
+  EXPECT_EQ(v.z, 1024.25f);
+  EXPECT_EQ(file->ftell(), 12u);
+  LZMAFile::Close(file);
+}
+
+TEST(Vector3d, SetRandDrawsXYZFromTheGeneralStream) {
+  setRand(0);
+  const float x = getRand(0.0f, 10.0f), y = getRand(0.0f, 10.0f), z = getRand(0.0f, 10.0f);
+  setRand(0);
+  setRandInGame(77);
+  Vector3d v;
+  v.SetRand(0.0f, 10.0f);
+  EXPECT_EQ(v.x, x);
+  EXPECT_EQ(v.y, y);
+  EXPECT_EQ(v.z, z);
+  EXPECT_EQ(getRandInGame(), static_cast<int>((77u * 1664525u + 1013904223u) >> 16));  // untouched
 }

@@ -14,6 +14,7 @@
 #include "content/ShaderSettings.h"
 #include "support/MemoryAssets.h"
 #include "support/GLFixture.h"
+#include "support/GLRecorder.h"
 #include "support/LogCapture.h"
 #include "support/TestDirs.h"
 
@@ -58,6 +59,7 @@ enum {
   kInterpolate,
   kOwnColor,
   kMaps,
+  kThreeUnits,
   kCount
 };
 
@@ -80,12 +82,12 @@ std::vector<ShaderRecord> Fixture() {
   m.hasMaterial = true;
   m.material.face = 1;
   m.material.shininess = 40;
-  const uint8_t amb[4] = {51, 102, 153, 255}, dif[4] = {255, 0, 0, 128}, spec[4] = {0, 255, 0, 255},
+  const uint8_t amb[4] = {51, 102, 153, 255}, dif[4] = {255, 0, 0, 128}, shine[4] = {0, 255, 0, 255},
                 emi[4] = {0, 0, 255, 51};
   for (int i = 0; i < 4; ++i) {
     m.material.ambient[i] = amb[i];
     m.material.diffuse[i] = dif[i];
-    m.material.specular[i] = spec[i];
+    m.material.specular[i] = shine[i];
     m.material.emission[i] = emi[i];
   }
 
@@ -109,6 +111,8 @@ std::vector<ShaderRecord> Fixture() {
 
   t[kMaps].units.push_back(Unit(glc::MODULATE, 7, 3));
   t[kMaps].units.push_back(Unit(glc::MODULATE, 1, 1));
+
+  for (int i = 0; i < 3; ++i) t[kThreeUnits].units.push_back(Unit(glc::ADD, static_cast<uint8_t>(i)));
   return t;
 }
 
@@ -170,6 +174,7 @@ class ShaderTest : public kvtest::GLTest {
     // One context serves the whole process: start every test from OpenGL's initial state,
     // which is what a new drawing layer assumes.
     glDisable(GL_LIGHTING);
+    glDepthMask(GL_TRUE);
     glDisableClientState(GL_COLOR_ARRAY);
     glColor4f(1, 1, 1, 1);
     ResetTexEnv();
@@ -178,6 +183,9 @@ class ShaderTest : public kvtest::GLTest {
     ASSERT_EQ(m_lib->Init3D(), 0);
     ASSERT_NE(m_lib->m_shaderMgr, nullptr);
     m_mgr = m_lib->m_shaderMgr;
+    // Start-up's own errors are not this test's (OpenGL ES takes materials for both faces only).
+    while (glGetError() != GL_NO_ERROR) {
+    }
   }
   void TearDown() override {
     Shader::staticForcedR = Shader::staticForcedG = Shader::staticForcedB = Shader::staticForcedA = 1.0f;
@@ -216,7 +224,17 @@ TEST_F(ShaderTest, PlainAndMaterialShadersReachTheContext) {
   EXPECT_EQ(GetInt(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
   EXPECT_EQ(TexEnv(GL_TEXTURE_ENV_MODE), GL_MODULATE);
 
+  // Applied in order: depth, blending, alpha test, colour, culling, lighting and material.
+  m_lib->InvaliadateRenderState();
+  kvtest::GLRecorder rec;
   ASSERT_NE(m_mgr->SetShader(kMaterial), nullptr);
+  std::vector<std::string> order;
+  for (const kvtest::GLCall& c : rec.Calls())
+    if (order.empty() || order.back() != c.fn) order.push_back(c.fn);
+  EXPECT_EQ(order, (std::vector<std::string>{"glEnable", "glDepthMask", "glDepthFunc", "glEnable", "glBlendFunc",
+                                             "glEnable", "glAlphaFunc", "glEnableClientState", "glEnable",
+                                             "glCullFace", "glEnable", "glMaterialfv", "glMaterialf"}));
+  EXPECT_EQ(rec.Count("glMaterialfv"), 4);
   EXPECT_EQ(m_mgr->m_crtShaderId, kMaterial);
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
   EXPECT_EQ(GetInt(GL_DEPTH_FUNC), GL_LESS);
@@ -281,7 +299,15 @@ TEST_F(ShaderTest, CombineUnitsSendOnlyTheirFields) {
   };
 
   mark();
+  auto pnames = [](const kvtest::GLRecorder& r) {
+    std::vector<int> out;
+    for (const kvtest::GLCall& c : r.Calls("glTexEnvi")) out.push_back(static_cast<int>(c.args[1]));
+    return out;
+  };
+  kvtest::GLRecorder rec;
   m_mgr->SetShader(kReplace);
+  EXPECT_EQ(pnames(rec), (std::vector<int>{GL_TEXTURE_ENV_MODE, GL_COMBINE_RGB, GL_COMBINE_ALPHA, GL_SRC0_RGB,
+                                           GL_OPERAND0_RGB}));
   glActiveTexture(GL_TEXTURE0);
   EXPECT_EQ(TexEnv(GL_TEXTURE_ENV_MODE), GL_COMBINE);
   EXPECT_EQ(TexEnv(GL_COMBINE_RGB), GL_REPLACE);
@@ -302,7 +328,11 @@ TEST_F(ShaderTest, CombineUnitsSendOnlyTheirFields) {
   EXPECT_EQ(rep->m_units[0].m_alphaScale, 4.0f);
 
   mark();
+  rec.Clear();
   m_mgr->SetShader(kDot3Rgba);
+  // The environment mode is already COMBINE: the cache keeps that call away.
+  EXPECT_EQ(pnames(rec), (std::vector<int>{GL_COMBINE_RGB, GL_SRC0_RGB, GL_OPERAND0_RGB, GL_SRC1_RGB,
+                                           GL_OPERAND1_RGB}));
   glActiveTexture(GL_TEXTURE0);
   EXPECT_EQ(TexEnv(GL_COMBINE_RGB), GL_DOT3_RGBA);
   EXPECT_EQ(TexEnv(GL_COMBINE_ALPHA), GL_SUBTRACT);
@@ -331,7 +361,11 @@ TEST_F(ShaderTest, CombineUnitsSendOnlyTheirFields) {
 TEST_F(ShaderTest, UnitWithMap255IsLeftAlone) {
   LoadFixture();
   glActiveTexture(GL_TEXTURE1);
+  kvtest::GLRecorder rec;
   m_mgr->SetShader(kMap255);
+  EXPECT_EQ(rec.Count("glActiveTexture"), 0);
+  EXPECT_EQ(rec.Count("glTexEnvi"), 0);
+  EXPECT_EQ(rec.Count("glTexEnvfv"), 0);
   EXPECT_EQ(GetInt(GL_ACTIVE_TEXTURE), GL_TEXTURE1);
   glActiveTexture(GL_TEXTURE0);
   EXPECT_EQ(TexEnv(GL_TEXTURE_ENV_MODE), GL_MODULATE);
@@ -340,6 +374,15 @@ TEST_F(ShaderTest, UnitWithMap255IsLeftAlone) {
 
 TEST_F(ShaderTest, SameShaderTwiceAppliesNothingTheSecondTime) {
   LoadFixture();
+  m_lib->setForcedColor(0.0f, 0.0f, 0.0f, 255.0f);
+  for (int id : {static_cast<int>(kMaterial), static_cast<int>(kInterpolate), static_cast<int>(kOwnColor)}) {
+    m_mgr->SetShader(id);
+    kvtest::GLRecorder rec;
+    EXPECT_EQ(m_mgr->SetShader(id), m_mgr->GetShader(id));
+    EXPECT_EQ(rec.Calls().size(), 0u) << "shader " << id << ", first call " << rec.Calls()[0];
+  }
+  m_lib->setForcedColor(-1, -1, -1, -1);
+
   m_mgr->SetShader(kMaterial);
   // Change what the shader set behind the manager's back: a second SetShader must not notice.
   glDisable(GL_DEPTH_TEST);
@@ -370,7 +413,7 @@ TEST_F(ShaderTest, NumbersOutsideTheTable) {
 
   m_mgr->SetShader(kPlain);
   m_log.Clear();
-  for (int id : {-1, kCount, 1 << 30}) {
+  for (int id : {-1, static_cast<int>(kCount), 1 << 30}) {
     EXPECT_EQ(m_mgr->GetShader(id), nullptr) << id;
     EXPECT_EQ(m_mgr->SetShader(id), nullptr) << id;
   }
@@ -403,7 +446,9 @@ TEST_F(ShaderTest, TextureStagesAndCoordinateSetsOfUnits) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.s->GetTexMap(c.unit, c.n), c.map) << "unit " << c.unit << " of " << c.n;
-    if (c.s != maps || c.unit != 0) EXPECT_EQ(c.s->GetTexCoord(c.unit, c.n), c.coord) << "unit " << c.unit;
+    if (c.s != maps || c.unit != 0) {
+      EXPECT_EQ(c.s->GetTexCoord(c.unit, c.n), c.coord) << "unit " << c.unit;
+    }
   }
   EXPECT_EQ(maps->GetTexCoord(0, 4), 3);
   EXPECT_EQ(maps->GetTexCoord(0, 3), -1);
@@ -440,7 +485,9 @@ TEST_F(ShaderTest, ForcedColourReachesThePixels) {
   glViewport(0, 0, kvtest::kScreenW, kvtest::kScreenH);
   glClearColor(0, 0, 0, 1);
   glClearDepthf(1.0f);
+  glDepthMask(GL_TRUE);  // a clear leaves the depth buffer alone while writes are off
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  m_lib->InvaliadateRenderState();
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
@@ -513,6 +560,62 @@ TEST_F(ShaderTest, BadFilesFailCleanly) {
   EXPECT_EQ(m_mgr->SetShader(0), nullptr);
 }
 
+TEST_F(ShaderTest, TextureBindsAfterATwoUnitShaderLandOnTheirUnit) {
+  LoadFixture();
+  GLuint names[2];
+  glGenTextures(2, names);
+  m_lib->EnableTexName(0, nullptr, names[0], 0);
+  m_lib->EnableTexName(1, nullptr, names[0], 0);
+  m_lib->EnableTexName(0, nullptr, names[0], 0);
+  m_mgr->SetShader(kInterpolate);  // leaves unit 1 selected
+  m_lib->EnableTexName(0, nullptr, names[1], 0);
+  glActiveTexture(GL_TEXTURE0);
+  EXPECT_EQ(GetInt(GL_TEXTURE_BINDING_2D), static_cast<int>(names[1]));
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  glActiveTexture(GL_TEXTURE1);
+  EXPECT_EQ(GetInt(GL_TEXTURE_BINDING_2D), static_cast<int>(names[0]));
+  for (int unit = 1; unit >= 0; --unit) m_lib->DisableTexMap(unit);
+  glDeleteTextures(2, names);
+}
+
+TEST_F(ShaderTest, MaterialColourRequestsAfterALitShaderReachOpenGL) {
+  LoadFixture();
+  const GXColor grey = {128, 128, 128, 255}, black = {0, 0, 0, 255};
+  m_lib->SetMtlClr(0, grey);
+  m_lib->SetAmbClr(0, black);
+  m_mgr->SetShader(kMaterial);  // sends its own diffuse and ambient colours
+  kvtest::GLRecorder rec;
+  m_lib->SetMtlClr(0, grey);
+  m_lib->SetAmbClr(0, black);
+  EXPECT_EQ(rec.Count("glMaterialfv"), 2);
+  // The shader's own colours are what the cache now holds: asking for them again sends nothing.
+  rec.Clear();
+  m_mgr->SetShader(kPlain);
+  m_mgr->SetShader(kMaterial);
+  rec.Clear();
+  m_lib->SetMtlClr(0, GXColor{255, 0, 0, 128});
+  m_lib->SetAmbClr(1, GXColor{51, 102, 153, 255});
+  EXPECT_EQ(rec.Count("glMaterialfv"), 0);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+}
+
+TEST_F(ShaderTest, UnitsPastTheSecondAreRefused) {
+  LoadFixture();
+  glActiveTexture(GL_TEXTURE2);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  m_log.Clear();
+  kvtest::GLRecorder rec;
+  m_mgr->SetShader(kThreeUnits);
+  EXPECT_EQ(m_log.Count("ASSERT", "Apply"), 1);
+  for (const kvtest::GLCall& c : rec.Calls("glActiveTexture")) EXPECT_NE(c.args[0], double(GL_TEXTURE2));
+  glActiveTexture(GL_TEXTURE2);
+  EXPECT_EQ(TexEnv(GL_TEXTURE_ENV_MODE), GL_MODULATE);
+  glActiveTexture(GL_TEXTURE1);
+  EXPECT_EQ(TexEnv(GL_TEXTURE_ENV_MODE), GL_ADD);
+  glActiveTexture(GL_TEXTURE0);
+}
+
 // The demo content's table: every id the engine names, in the state its users expect.
 TEST_F(ShaderTest, DemoTableHoldsEveryShaderTheEngineNames) {
   std::string dir = kvtest::MakeTempDir("shaders");
@@ -528,7 +631,9 @@ TEST_F(ShaderTest, DemoTableHoldsEveryShaderTheEngineNames) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "shader " << id;
     const Shader* s = m_mgr->GetShader(id);
     EXPECT_LE(s->m_numUnits, 2) << id;
-    if (s->m_lighting) EXPECT_NE(s->m_material, nullptr) << id;
+    if (s->m_lighting) {
+      EXPECT_NE(s->m_material, nullptr) << id;
+    }
   }
   const Shader* s4 = m_mgr->GetShader(4);
   const Shader* s31 = m_mgr->GetShader(31);
