@@ -214,37 +214,56 @@ extern "C" int PVRTDecompressPVRTC(const void* compressedData, int do2bitMode, i
       }
   }
 
-  // Each span between four block centres blends the same four colours.
+  // Each span between four block centres blends the same four colours. Along a row the
+  // blend is linear in x, so it steps by a constant; the colours sit in locals (the
+  // output bytes would otherwise alias them).
   for (int by0 = -1; by0 < nby; ++by0) {
     const int yStart = by0 * bh + bh / 2;
+    const int fy0 = yStart < 0 ? -yStart : 0;
+    const int fy1 = yStart + bh > yDim ? yDim - yStart : bh;
+    if (fy0 >= fy1) continue;
     const int rowA = ((by0 + nby) % nby) * nbx, rowB = ((by0 + 1) % nby) * nbx;
     for (int bx0 = -1; bx0 < nbx; ++bx0) {
       const int xStart = bx0 * bw + bw / 2;
+      const int fx0 = xStart < 0 ? -xStart : 0;
+      const int fx1 = xStart + bw > xDim ? xDim - xStart : bw;
+      if (fx0 >= fx1) continue;
       const int cA = (bx0 + nbx) % nbx, cB = (bx0 + 1) % nbx;
-      const Colour* a[4] = {&colA[rowA + cA], &colA[rowA + cB], &colA[rowB + cA], &colA[rowB + cB]};
-      const Colour* b[4] = {&colB[rowA + cA], &colB[rowA + cB], &colB[rowB + cA], &colB[rowB + cB]};
-      for (int fy = 0; fy < bh; ++fy) {
+      // [corner][channel]: top left, top right, bottom left, bottom right.
+      int ca[4][4], cb[4][4];
+      const int idx[4] = {rowA + cA, rowA + cB, rowB + cA, rowB + cB};
+      for (int k = 0; k < 4; ++k) {
+        const Colour& x = colA[idx[k]];
+        const Colour& y = colB[idx[k]];
+        ca[k][0] = x.r, ca[k][1] = x.g, ca[k][2] = x.b, ca[k][3] = x.a;
+        cb[k][0] = y.r, cb[k][1] = y.g, cb[k][2] = y.b, cb[k][3] = y.a;
+      }
+      for (int fy = fy0; fy < fy1; ++fy) {
         const int y = yStart + fy;
-        if (y < 0 || y >= yDim) continue;
-        for (int fx = 0; fx < bw; ++fx) {
-          const int x = xStart + fx;
-          if (x < 0 || x >= xDim) continue;
-          const int w00 = (bw - fx) * (bh - fy), w10 = fx * (bh - fy), w01 = (bw - fx) * fy, w11 = fx * fy;
-          const uint8_t t = texels[y * pw + x];
+        // Left and right edges of the row, scaled by bh; the texel at fx is
+        // left x (bw - fx) + right x fx = left x bw + (right - left) x fx.
+        int la[4], da[4], lb[4], db[4];
+        for (int c = 0; c < 4; ++c) {
+          const int leftA = ca[0][c] * (bh - fy) + ca[2][c] * fy, rightA = ca[1][c] * (bh - fy) + ca[3][c] * fy;
+          const int leftB = cb[0][c] * (bh - fy) + cb[2][c] * fy, rightB = cb[1][c] * (bh - fy) + cb[3][c] * fy;
+          la[c] = leftA * bw + (rightA - leftA) * fx0;
+          da[c] = rightA - leftA;
+          lb[c] = leftB * bw + (rightB - leftB) * fx0;
+          db[c] = rightB - leftB;
+        }
+        const uint8_t* mods = texels + static_cast<size_t>(y) * pw + xStart;
+        unsigned char* o = resultImage + (static_cast<size_t>(y) * xDim + xStart + fx0) * 4;
+        for (int fx = fx0; fx < fx1; ++fx, o += 4) {
+          const uint8_t t = mods[fx];
           const int mb = t & 15, ma = 8 - mb;
-          const int r = ma * (a[0]->r * w00 + a[1]->r * w10 + a[2]->r * w01 + a[3]->r * w11) +
-                        mb * (b[0]->r * w00 + b[1]->r * w10 + b[2]->r * w01 + b[3]->r * w11);
-          const int g = ma * (a[0]->g * w00 + a[1]->g * w10 + a[2]->g * w01 + a[3]->g * w11) +
-                        mb * (b[0]->g * w00 + b[1]->g * w10 + b[2]->g * w01 + b[3]->g * w11);
-          const int bl = ma * (a[0]->b * w00 + a[1]->b * w10 + a[2]->b * w01 + a[3]->b * w11) +
-                         mb * (b[0]->b * w00 + b[1]->b * w10 + b[2]->b * w01 + b[3]->b * w11);
-          const int al = ma * (a[0]->a * w00 + a[1]->a * w10 + a[2]->a * w01 + a[3]->a * w11) +
-                         mb * (b[0]->a * w00 + b[1]->a * w10 + b[2]->a * w01 + b[3]->a * w11);
-          unsigned char* o = resultImage + (static_cast<size_t>(y) * xDim + x) * 4;
-          o[0] = toRgb[r];
-          o[1] = toRgb[g];
-          o[2] = toRgb[bl];
-          o[3] = (t & kPunch) ? 0 : toAlpha[al];
+          o[0] = toRgb[ma * la[0] + mb * lb[0]];
+          o[1] = toRgb[ma * la[1] + mb * lb[1]];
+          o[2] = toRgb[ma * la[2] + mb * lb[2]];
+          o[3] = (t & kPunch) ? 0 : toAlpha[ma * la[3] + mb * lb[3]];
+          for (int c = 0; c < 4; ++c) {
+            la[c] += da[c];
+            lb[c] += db[c];
+          }
         }
       }
     }

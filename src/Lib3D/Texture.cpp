@@ -109,6 +109,9 @@ OPJ_BOOL StreamSeek(OPJ_OFF_T at, void* user) {
   return OPJ_TRUE;
 }
 
+// OpenJPEG 2 takes no allocation functions: its blocks come from the C heap, not through
+// the engine's hooks (imp_opj_alloc and its pair serve nothing).
+//
 // Decodes a raw J2K codestream of exactly width x height (checked on the header, before
 // any sample is decoded): 0, ERR_PAYLOAD when it does not decode, ERR_SIZE for other sides.
 int DecodeJ2k(const unsigned char* data, uint32_t size, int width, int height, opj_image_t** out) {
@@ -117,6 +120,8 @@ int DecodeJ2k(const unsigned char* data, uint32_t size, int width, int height, o
   opj_set_default_decoder_parameters(&params);
   opj_codec_t* codec = opj_create_decompress(OPJ_CODEC_J2K);
   if (!codec) return Texture::ERR_PAYLOAD;
+  // The library starts no threads, whatever OPJ_NUM_THREADS says.
+  opj_codec_set_threads(codec, 0);
   // No handlers: the library's messages go nowhere.
   opj_set_error_handler(codec, nullptr, stderr);
   opj_set_warning_handler(codec, nullptr, stderr);

@@ -2,12 +2,12 @@
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <platform/PVRTDecompress.h>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,12 +19,11 @@
 #include "content/PvrtcEncoder.h"
 #include "content/TextureStream.h"
 #include "support/GLFixture.h"
+#include "support/GLRecorder.h"
 #include "support/LogCapture.h"
 #include "support/MemoryAssets.h"
 
-// ---- A recorder in front of the OpenGL calls the loaders make ----
-// The engine's objects are linked into this executable, so these definitions take their
-// calls; each passes on to the real function.
+// ---- What the loaders ask of OpenGL, from the shared call recorder ----
 namespace glspy {
 
 struct Upload {
@@ -36,96 +35,66 @@ struct Upload {
   GLenum type;
 };
 
-bool g_fakePvrtc = false;       // report GL_IMG_texture_compression_pvrtc
-bool g_hideAnisotropy = false;  // hide GL_EXT_texture_filter_anisotropic
-std::vector<Upload> g_uploads;
-std::vector<std::pair<GLenum, GLint>> g_params;
-std::vector<std::pair<GLenum, GLfloat>> g_paramsF;
-std::vector<GLuint> g_deleted;
+kvtest::GLRecorder* g_rec = nullptr;
+std::unique_ptr<kvtest::FakeGLExtensions> g_fake;
 
 void Reset() {
-  g_fakePvrtc = g_hideAnisotropy = false;
-  g_uploads.clear();
-  g_params.clear();
-  g_paramsF.clear();
-  g_deleted.clear();
+  g_fake.reset();
+  if (g_rec) g_rec->Clear();
 }
 
-template <class F>
-F Real(const char* name) {
-  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+// The driver's extensions with the PVRTC one added and/or the anisotropic one hidden.
+void FakeExtensions(bool addPvrtc, bool hideAnisotropy) {
+  g_fake.reset();
+  std::string ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  if (hideAnisotropy) {
+    const std::string word = "GL_EXT_texture_filter_anisotropic";
+    const size_t at = ext.find(word);
+    if (at != std::string::npos) ext.replace(at, word.size(), "GL_EXT_hidden_for_the_test");
+  }
+  if (addPvrtc) ext += " GL_IMG_texture_compression_pvrtc";
+  g_fake = std::make_unique<kvtest::FakeGLExtensions>(ext.c_str());
 }
 
-int CountParam(GLenum pname) {
-  int n = 0;
-  for (auto& p : g_params) n += p.first == pname;
-  return n;
+std::vector<Upload> Uploads() {
+  std::vector<Upload> out;
+  for (const kvtest::GLCall& c : g_rec->Calls()) {
+    const auto& a = c.args;
+    if (c.fn == "glTexImage2D")
+      out.push_back({false, GLint(a[1]), GLenum(a[6]), GLsizei(a[3]), GLsizei(a[4]), 0, GLenum(a[7])});
+    else if (c.fn == "glCompressedTexImage2D")
+      out.push_back({true, GLint(a[1]), GLenum(a[2]), GLsizei(a[3]), GLsizei(a[4]), GLsizei(a[6]), 0});
+  }
+  return out;
+}
+
+std::vector<std::pair<GLenum, GLint>> Params() {
+  std::vector<std::pair<GLenum, GLint>> out;
+  for (const kvtest::GLCall& c : g_rec->Calls("glTexParameteri")) out.push_back({GLenum(c.args[1]), GLint(c.args[2])});
+  return out;
+}
+
+std::vector<std::pair<GLenum, GLfloat>> ParamsF() {
+  std::vector<std::pair<GLenum, GLfloat>> out;
+  for (const kvtest::GLCall& c : g_rec->Calls("glTexParameterf")) out.push_back({GLenum(c.args[1]), GLfloat(c.args[2])});
+  return out;
+}
+
+std::vector<GLuint> Deleted() {
+  std::vector<GLuint> out;
+  for (const kvtest::GLCall& c : g_rec->Calls("glDeleteTextures"))
+    for (size_t i = 1; i < c.args.size(); ++i) out.push_back(GLuint(c.args[i]));
+  return out;
 }
 
 GLint LastParam(GLenum pname) {
   GLint v = -1;
-  for (auto& p : g_params)
+  for (auto& p : Params())
     if (p.first == pname) v = p.second;
   return v;
 }
 
 }  // namespace glspy
-
-extern "C" {
-
-const GLubyte* GL_APIENTRY glGetString(GLenum name) {
-  static auto real = glspy::Real<const GLubyte* (*)(GLenum)>("glGetString");
-  const GLubyte* s = real(name);
-  if (name != GL_EXTENSIONS || !s || (!glspy::g_fakePvrtc && !glspy::g_hideAnisotropy)) return s;
-  static std::string ext;
-  ext = reinterpret_cast<const char*>(s);
-  if (glspy::g_hideAnisotropy) {
-    const std::string word = "GL_EXT_texture_filter_anisotropic";
-    size_t at = ext.find(word);
-    if (at != std::string::npos) ext.replace(at, word.size(), "GL_EXT_hidden_for_the_test");
-  }
-  if (glspy::g_fakePvrtc) ext += " GL_IMG_texture_compression_pvrtc";
-  return reinterpret_cast<const GLubyte*>(ext.c_str());
-}
-
-void GL_APIENTRY glCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLsizei width,
-                                        GLsizei height, GLint border, GLsizei imageSize, const void* data) {
-  static auto real = glspy::Real<void (*)(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei, const void*)>(
-      "glCompressedTexImage2D");
-  glspy::g_uploads.push_back({true, level, internalformat, width, height, imageSize, 0});
-  // Touch every byte handed over: AddressSanitizer sees a read past the payload.
-  volatile unsigned sum = 0;
-  for (GLsizei i = 0; i < imageSize; ++i) sum = sum + static_cast<const unsigned char*>(data)[i];
-  real(target, level, internalformat, width, height, border, imageSize, data);
-}
-
-void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
-                              GLint border, GLenum format, GLenum type, const void* pixels) {
-  static auto real = glspy::Real<void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)>(
-      "glTexImage2D");
-  glspy::g_uploads.push_back({false, level, format, width, height, 0, type});
-  real(target, level, internalformat, width, height, border, format, type, pixels);
-}
-
-void GL_APIENTRY glTexParameteri(GLenum target, GLenum pname, GLint param) {
-  static auto real = glspy::Real<void (*)(GLenum, GLenum, GLint)>("glTexParameteri");
-  glspy::g_params.push_back({pname, param});
-  real(target, pname, param);
-}
-
-void GL_APIENTRY glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
-  static auto real = glspy::Real<void (*)(GLenum, GLenum, GLfloat)>("glTexParameterf");
-  glspy::g_paramsF.push_back({pname, param});
-  real(target, pname, param);
-}
-
-void GL_APIENTRY glDeleteTextures(GLsizei n, const GLuint* textures) {
-  static auto real = glspy::Real<void (*)(GLsizei, const GLuint*)>("glDeleteTextures");
-  for (GLsizei i = 0; i < n; ++i) glspy::g_deleted.push_back(textures[i]);
-  real(n, textures);
-}
-
-}  // extern "C"
 
 namespace {
 
@@ -135,6 +104,8 @@ class TextureTest : public kvtest::GLTest {
  protected:
   void SetUp() override {
     kvtest::GLTest::SetUp();
+    m_rec = std::make_unique<kvtest::GLRecorder>();
+    glspy::g_rec = m_rec.get();
     glspy::Reset();
     m_previousLib = g_pLib3D;
     g_pLib3D = m_lib = new Lib3D();
@@ -147,6 +118,8 @@ class TextureTest : public kvtest::GLTest {
     g_pLib3D = m_previousLib;
     delete m_lib;
     glspy::Reset();
+    glspy::g_rec = nullptr;
+    m_rec.reset();
   }
 
   // Loads the stream from a whole asset; also reports where the reader stopped.
@@ -225,6 +198,7 @@ class TextureTest : public kvtest::GLTest {
 
   Lib3D* m_lib = nullptr;
   Lib3D* m_previousLib = nullptr;
+  std::unique_ptr<kvtest::GLRecorder> m_rec;
 };
 
 Bytes Image(int w, int h, uint32_t seed) {
@@ -260,7 +234,7 @@ TEST_F(TextureTest, EmptyFormatReadsOnlyItsHeaderAndBindsNothing) {
   EXPECT_EQ(m_lib->m_skipSameBind, 0);
   EXPECT_EQ(t.GetGLName(0), 0u);
   EXPECT_EQ(t.m_nameCount, 0);
-  EXPECT_TRUE(glspy::g_uploads.empty());
+  EXPECT_TRUE(glspy::Uploads().empty());
 }
 
 TEST_F(TextureTest, UnknownCodeFailsWithoutReadingFurther) {
@@ -307,8 +281,8 @@ TEST_F(TextureTest, Rgba4444ConvertsAndDecidesAlphaBeforeConverting) {
   EXPECT_TRUE(t.HasAlpha());
   EXPECT_EQ(t.GetPixels(), nullptr);  // the keep flag does not apply
   EXPECT_EQ(t.GetHSVCount(), 0);
-  ASSERT_EQ(glspy::g_uploads.size(), 1u);
-  EXPECT_EQ(glspy::g_uploads[0].type, static_cast<GLenum>(GL_UNSIGNED_SHORT_4_4_4_4));
+  ASSERT_EQ(glspy::Uploads().size(), 1u);
+  EXPECT_EQ(glspy::Uploads()[0].type, static_cast<GLenum>(GL_UNSIGNED_SHORT_4_4_4_4));
   Bytes want(px.size());
   for (size_t i = 0; i < px.size(); ++i) want[i] = static_cast<uint8_t>((px[i] >> 4) * 17);
   ExpectImage(Draw(t, 10, 10), 10, 10, want.data(), 2, 2);
@@ -435,7 +409,7 @@ TEST_F(TextureTest, PvrtcLevelsDecodeInSoftware) {
     SCOPED_TRACE(testing::Message() << c.side << " " << (c.twoBit ? "2bpp" : "4bpp") << (c.mipmaps ? " mips" : ""));
     glspy::Reset();
     // llvmpipe's anisotropic sampling blurs even at 1:1; exact texels need it off.
-    glspy::g_hideAnisotropy = true;
+    glspy::FakeExtensions(false, true);
     const Bytes src = Image(c.side, c.side, c.side + c.twoBit);
     const Bytes container = content::PvrtcContainerFromRGBA(src, c.side, c.side, c.twoBit, c.mipmaps);
     const int levels = c.mipmaps ? CountNumMipLevels(c.side, c.side) : 1;
@@ -447,12 +421,12 @@ TEST_F(TextureTest, PvrtcLevelsDecodeInSoftware) {
     EXPECT_EQ(t.GetLevelCount(), levels - 1);
     EXPECT_EQ(t.GetPixels(), nullptr);
     EXPECT_EQ(t.m_decodeBuffer, nullptr);
-    ASSERT_EQ(glspy::g_uploads.size(), static_cast<size_t>(levels));
+    ASSERT_EQ(glspy::Uploads().size(), static_cast<size_t>(levels));
     const auto stored = Levels(container, c.side, c.side, c.twoBit, levels);
     for (int i = 0, s = c.side; i < levels; ++i, s = std::max(s / 2, 1)) {
-      EXPECT_FALSE(glspy::g_uploads[i].compressed);
-      EXPECT_EQ(glspy::g_uploads[i].level, i);
-      EXPECT_EQ(glspy::g_uploads[i].w, s);
+      EXPECT_FALSE(glspy::Uploads()[i].compressed);
+      EXPECT_EQ(glspy::Uploads()[i].level, i);
+      EXPECT_EQ(glspy::Uploads()[i].w, s);
     }
     EXPECT_EQ(glspy::LastParam(GL_TEXTURE_MIN_FILTER), c.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     EXPECT_EQ(glspy::LastParam(GL_GENERATE_MIPMAP), GL_FALSE);
@@ -479,7 +453,7 @@ TEST_F(TextureTest, PvrtcUploadsCompressedWhereTheGpuHasIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.twoBit << c.alpha);
     glspy::Reset();
-    glspy::g_fakePvrtc = true;
+    glspy::FakeExtensions(true, false);
     Bytes src = Image(32, 32, 5);
     if (c.alpha) src[3] = 10;
     Texture t(1, 0);
@@ -487,11 +461,11 @@ TEST_F(TextureTest, PvrtcUploadsCompressedWhereTheGpuHasIt) {
     EXPECT_TRUE(t.HardwarePVRTC());
     EXPECT_EQ(t.HasAlpha(), c.alpha);
     EXPECT_EQ(t.m_decodeBuffer, nullptr);
-    ASSERT_EQ(glspy::g_uploads.size(), c.sizes.size());
+    ASSERT_EQ(glspy::Uploads().size(), c.sizes.size());
     for (size_t i = 0; i < c.sizes.size(); ++i) {
-      EXPECT_TRUE(glspy::g_uploads[i].compressed);
-      EXPECT_EQ(glspy::g_uploads[i].format, c.format);
-      EXPECT_EQ(glspy::g_uploads[i].size, c.sizes[i]) << "level " << i;
+      EXPECT_TRUE(glspy::Uploads()[i].compressed);
+      EXPECT_EQ(glspy::Uploads()[i].format, c.format);
+      EXPECT_EQ(glspy::Uploads()[i].size, c.sizes[i]) << "level " << i;
     }
   }
 }
@@ -499,7 +473,7 @@ TEST_F(TextureTest, PvrtcUploadsCompressedWhereTheGpuHasIt) {
 TEST_F(TextureTest, AnisotropyIsSetWhereTheExtensionIs) {
   for (bool hidden : {false, true}) {
     glspy::Reset();
-    glspy::g_hideAnisotropy = hidden;
+    if (hidden) glspy::FakeExtensions(false, true);
     GLfloat maxAniso = 0;
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
     while (glGetError() != GL_NO_ERROR) {
@@ -507,7 +481,7 @@ TEST_F(TextureTest, AnisotropyIsSetWhereTheExtensionIs) {
     Texture t(1, 0);
     ASSERT_EQ(Load(t, content::TextureStreamPvrtcFromRGBA(Image(8, 8, 1), 8, 8, false, false)), 0);
     int set = 0;
-    for (auto& p : glspy::g_paramsF)
+    for (auto& p : glspy::ParamsF())
       if (p.first == GL_TEXTURE_MAX_ANISOTROPY_EXT) {
         ++set;
         EXPECT_EQ(p.second, maxAniso);
@@ -534,19 +508,19 @@ TEST_F(TextureTest, AtcUploadsEveryLevelOfTheChain) {
     EXPECT_EQ(t.GetLevelCount(), 0);
     EXPECT_NE(t.GetPixels(), nullptr);  // kept, but nothing to recolour
     EXPECT_EQ(t.GetHSVCount(), 0);
-    ASSERT_EQ(glspy::g_uploads.size(), 4u);
+    ASSERT_EQ(glspy::Uploads().size(), 4u);
     const int sides[4][2] = {{8, 2}, {4, 1}, {2, 1}, {1, 1}};
     for (int i = 0; i < 4; ++i) {
-      EXPECT_TRUE(glspy::g_uploads[i].compressed);
-      EXPECT_EQ(glspy::g_uploads[i].format, code);
-      EXPECT_EQ(glspy::g_uploads[i].level, i);
-      EXPECT_EQ(glspy::g_uploads[i].w, sides[i][0]);
-      EXPECT_EQ(glspy::g_uploads[i].h, sides[i][1]);
-      EXPECT_EQ(glspy::g_uploads[i].size, static_cast<GLsizei>(levels[i].size()));
+      EXPECT_TRUE(glspy::Uploads()[i].compressed);
+      EXPECT_EQ(glspy::Uploads()[i].format, code);
+      EXPECT_EQ(glspy::Uploads()[i].level, i);
+      EXPECT_EQ(glspy::Uploads()[i].w, sides[i][0]);
+      EXPECT_EQ(glspy::Uploads()[i].h, sides[i][1]);
+      EXPECT_EQ(glspy::Uploads()[i].size, static_cast<GLsizei>(levels[i].size()));
     }
     EXPECT_EQ(glspy::LastParam(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_NEAREST);
     t.AlterHSV(100, 0, 1, 300);  // does nothing
-    EXPECT_EQ(glspy::g_uploads.size(), 4u);
+    EXPECT_EQ(glspy::Uploads().size(), 4u);
   }
 }
 
@@ -603,7 +577,7 @@ TEST_F(TextureTest, SizesThatDoNotFitTheFormatFail) {
     EXPECT_EQ(Load(t, b.stream, true), b.code);
     EXPECT_EQ(mErrorOnSDCard, 1);
     EXPECT_GE(log.Count("Texture"), 1);
-    EXPECT_TRUE(glspy::g_uploads.empty());
+    EXPECT_TRUE(glspy::Uploads().empty());
     EXPECT_EQ(t.GetGLName(0), 0u);
     EXPECT_EQ(t.GetPixels(), nullptr);
     EXPECT_EQ(t.GetHSVCount(), 0);
@@ -641,7 +615,7 @@ TEST_F(TextureTest, TruncatedStreamsOfEveryFormatFail) {
       Bytes part(f.stream.begin(), f.stream.begin() + cut);
       Texture t(1, 0);
       ASSERT_LT(Load(t, part, true), 0) << "cut at " << cut;
-      ASSERT_TRUE(glspy::g_uploads.empty()) << "cut at " << cut;
+      ASSERT_TRUE(glspy::Uploads().empty()) << "cut at " << cut;
       ASSERT_EQ(t.GetGLName(0), 0u);
     }
   }
@@ -711,9 +685,9 @@ TEST_F(TextureTest, KeptRgba8RecoloursTheMaskedRegionAndUploadsAgain) {
   ExpectImage(Draw(t, 20, 300), 20, 300, px.data(), 2, 2, 1);
   t.CleanHSV();
   EXPECT_EQ(t.GetPixels(), nullptr);
-  const size_t uploads = glspy::g_uploads.size();
+  const size_t uploads = glspy::Uploads().size();
   t.AlterHSV(540, 0, 1, 300);
-  EXPECT_EQ(glspy::g_uploads.size(), uploads);
+  EXPECT_EQ(glspy::Uploads().size(), uploads);
 }
 
 // One recolouring object per level of at least 4 x 4; the mask is handed out level by
@@ -743,7 +717,7 @@ TEST_F(TextureTest, KeptPvrtcBuildsPerLevelRecolouringAndShares) {
 
   glspy::Reset();
   t.AlterHSV(100, 0.2f, 1, 300);
-  EXPECT_EQ(glspy::g_uploads.size(), 6u);  // every level again
+  EXPECT_EQ(glspy::Uploads().size(), 6u);  // every level again
 
   Texture two(1, 0);
   ASSERT_EQ(Load(two, content::TextureStreamPvrtcFromRGBA(Image(32, 32, 4), 32, 32, true, true), true), 0);
@@ -776,13 +750,13 @@ TEST_F(TextureTest, SetWrappingCallsOpenGLOnlyOnAChange) {
   glBindTexture(GL_TEXTURE_2D, t.GetGLName(0));
   glspy::Reset();
   t.SetWrapping(GX_REPEAT, GX_REPEAT);  // as constructed
-  EXPECT_TRUE(glspy::g_params.empty());
+  EXPECT_TRUE(glspy::Params().empty());
   t.SetWrapping(GX_CLAMP, GX_REPEAT);
-  ASSERT_EQ(glspy::g_params.size(), 2u);
+  ASSERT_EQ(glspy::Params().size(), 2u);
   EXPECT_EQ(glspy::LastParam(GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
   EXPECT_EQ(glspy::LastParam(GL_TEXTURE_WRAP_T), GL_REPEAT);
   t.SetWrapping(GX_CLAMP, GX_REPEAT);
-  EXPECT_EQ(glspy::g_params.size(), 2u);
+  EXPECT_EQ(glspy::Params().size(), 2u);
   t.SetWrapping(GX_MIRROR, GX_CLAMP);  // any nonzero mode repeats
   EXPECT_EQ(glspy::LastParam(GL_TEXTURE_WRAP_S), GL_REPEAT);
   EXPECT_EQ(glspy::LastParam(GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
@@ -804,7 +778,7 @@ TEST_F(TextureTest, BorrowedNameIsDrawnButNeverDeleted) {
     borrower.m_width = borrower.m_height = 2;
     ExpectImage(Draw(borrower, 0, 0), 0, 0, px.data(), 2, 2);
   }
-  EXPECT_TRUE(glspy::g_deleted.empty());
+  EXPECT_TRUE(glspy::Deleted().empty());
   EXPECT_TRUE(glIsTexture(owner.GetGLName(0)));
 }
 
@@ -816,7 +790,7 @@ TEST_F(TextureTest, ContextLossDropsNamesAndDataThenReloads) {
   const GLuint name = t->GetGLName(0);
   ASSERT_NE(name, 0u);
   t->OGLContextLost();
-  ASSERT_EQ(glspy::g_deleted, std::vector<GLuint>{name});
+  ASSERT_EQ(glspy::Deleted(), std::vector<GLuint>{name});
   EXPECT_EQ(t->GetGLName(0), 0u);
   EXPECT_EQ(t->GetSlot(), 0);
   EXPECT_TRUE(t->NamesLost());
@@ -830,7 +804,7 @@ TEST_F(TextureTest, ContextLossDropsNamesAndDataThenReloads) {
   t->OGLContextLost();
   glspy::Reset();
   t.reset();  // after a loss the destructor deletes no name
-  EXPECT_TRUE(glspy::g_deleted.empty());
+  EXPECT_TRUE(glspy::Deleted().empty());
 }
 
 TEST_F(TextureTest, BindingAddsTheDataSizeToTheStatistics) {
