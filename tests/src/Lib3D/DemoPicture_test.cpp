@@ -1,13 +1,16 @@
 // The demo content's picture: a screen state drawing the general package's textures through
-// the texture library and the 2D batch, in a frame as the game's loop runs it.
+// the texture library and the 2D batch, on the stack of a Game started as the host starts
+// it, in the game's own frame.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "Game.h"
 #include "GameStates/gxGameState.h"
 #include "TexLibFixture.h"
+#include "platform/Platform.h"
 #include "content/ByteWriter.h"
 #include "demo/GeneralTextures.h"
 #include "support/TestDirs.h"
@@ -24,6 +27,13 @@ class DemoPictureState : public gxGameState {
  public:
   static constexpr int kTextX = 227, kTextY = 330, kGlyph = 32;
 
+  // Wants and loads the pictures, as a screen marks what it needs; -1 when one fails.
+  int Create() override {
+    for (int id = kLogo; id <= kFontPage; ++id) g_pTexLib->SetTexFlags(static_cast<unsigned short>(id), 1, 0);
+    for (int i = 0; i < 5; ++i) g_pTexLib->SetTexFlags(static_cast<unsigned short>(demo::kTexFormatsFirst + i), 1, 0);
+    return g_pTexLib->RefreshRange(0, g_pTexLib->GetTexIdx(demo::kTexFormatsFirst + 4, 0) + 1, 0, false) < 0 ? -1 : 0;
+  }
+  void Release() override { g_pTexLib->CleanRange(0, g_pTexLib->GetSlotCount(0) - 1, 0); }
   void Update() override {}
   void Render() override {
     Lib3D* lib = g_pLib3D;
@@ -64,7 +74,17 @@ void ExpectNear(uint32_t got, int r, int g, int b, int tolerance, const char* wh
   EXPECT_NEAR(Channel(got, 2), b, tolerance) << what;
 }
 
-class DemoPictureTest : public kvtest::TexLibTest {};
+class DemoPictureTest : public kvtest::GLTest {};
+
+// The game goes with the test, however it ends.
+struct GameGuard {
+  Game* game = nullptr;
+  ~GameGuard() {
+    delete game;
+    g_pMainGameClass = nullptr;
+    platform_SetVirtualClock(0, 0);
+  }
+};
 
 TEST_F(DemoPictureTest, GeneralPackageTexturesThroughTheBatch) {
   const std::string tool = std::string(KV_BINARY_DIR) + "/tools/kvcontent";
@@ -73,24 +93,36 @@ TEST_F(DemoPictureTest, GeneralPackageTexturesThroughTheBatch) {
   fclose(probe);
   const std::string dir = kvtest::MakeTempDir("kvdemo");
   ASSERT_EQ(system((tool + " demo " + dir + " >/dev/null").c_str()), 0);
-  m_assets->SetProvider([dir](const std::string& name, std::vector<uint8_t>& out) {
+  kvtest::MemoryAssets assets;
+  assets.SetProvider([dir](const std::string& name, std::vector<uint8_t>& out) {
     return content::ReadFile(dir + "/" + name, out);
   });
-  ASSERT_EQ(lib().Init3DShaders(), 0);
-  ASSERT_EQ(Mgr()->Init(), 0);
-  ASSERT_EQ(texlib().GetSlotCount(0), 10);  // three pictures, six formats, the size table
+  kvtest::ResetGLState();
+  platform_SetVirtualClock(33, 1000000);
+  mErrorOnSDCard = 0;
 
-  // Every texture of the package loads: each format's loader from a packaged stream.
-  for (int s = 0; s < 9; ++s) SlotInfo(s).m_state = 1;
-  ASSERT_EQ(texlib().RefreshRange(0, 9, 0, false), 0);
+  // Start-up as the bridge runs it: the game's objects and tables, then the drawing layer.
+  GameGuard guard;
+  Game* game = guard.game = new Game(const_cast<char*>("Droid"), 854, 480, 0, 0);
+  g_pMainGameClass = game;
+  ASSERT_EQ(game->InitAppData(nullptr), 0);
+  ASSERT_NE(g_pTexLib, nullptr);
+  ASSERT_EQ(g_pLib3D->Init3D(), 0);
+  ASSERT_EQ(g_pLib3D->Init3DShaders(), 0);
+  // Three pictures, six formats, the size table.
+  ASSERT_EQ(g_pTexLib->GetSlotCount(0), 10);
+  EXPECT_EQ(g_pTexLib->GetPack(0)->m_slots[0].m_size, 8 | 6 << 4);  // the logo: 256 x 64
+  EXPECT_EQ(g_pTexLib->GetPack(0)->m_slots[2].m_size, 8 | 7 << 4);  // the font page: 256 x 128
+
+  // Every texture the state wants loads, each format's loader from a packaged stream.
+  auto* state = new DemoPictureState;
+  game->PushState(state);
+  ASSERT_EQ(game->CurrentState(), state);
   EXPECT_EQ(mErrorOnSDCard, 0);
-  EXPECT_EQ(SlotInfo(0).m_size, 8 | 6 << 4);  // the logo: 256 x 64
-  EXPECT_EQ(SlotInfo(2).m_size, 8 | 7 << 4);  // the font page: 256 x 128
+  for (int s = 0; s < 8; ++s) EXPECT_TRUE(g_pTexLib->IsOwnTexture(g_pTexLib->GetPack(0)->m_slots[s].m_texture)) << s;
 
-  DemoPictureState state;
-  lib().BeginRendering();
-  state.Render();
-  lib().EndRendering();
+  platform_AdvanceClockBy(33);
+  game->TimerCallback();
   const std::vector<uint8_t> s = kvtest::ReadScreen();
   kvtest::SaveScreen("demo_picture");
 
