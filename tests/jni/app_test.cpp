@@ -216,6 +216,19 @@ TEST_F(BridgeTest, ResumeCostsExactlyOneRenderThatRunsInitGLAndGameResume) {
   EXPECT_EQ(g_calls.frames, 3);
 }
 
+TEST_F(BridgeTest, ResumeLeavesTheDrawingCacheUntrusted) {
+  StartUp();
+  S().Render();
+  g_pLib3D->SetDepthTest(0, GL_LESS, 1);
+  ASSERT_EQ(Get(GL_DEPTH_TEST), 0);
+  S().Pause();
+  S().Resume();
+  S().Render();  // InitGL turns the depth test back on
+  ASSERT_EQ(Get(GL_DEPTH_TEST), 1);
+  g_pLib3D->SetDepthTest(0, GL_LESS, 1);
+  EXPECT_EQ(Get(GL_DEPTH_TEST), 0) << "the cache still believed the depth test was off";
+}
+
 TEST_F(BridgeTest, FailedStartUpLeavesEveryEntryDoingNothing) {
   // An empty content folder and no drawing device made beforehand.
   std::remove((m_content + "/shaderSettings.bar").c_str());
