@@ -8,6 +8,7 @@ set(KV_FUZZ_TARGETS
   shader_settings
   light
   jni_bridge
+  textures_library
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES
