@@ -90,11 +90,11 @@ void Seeds(std::vector<kvfuzz::Seed>& out) {
   spot.kind = content::kLightSpot;
   spot.cutoff = 30.0f;
   spot.attenD[0] = 1.0f;
-  content::LightRecord spec;
-  spec.kind = content::kLightSpecular;
-  spec.atten[1] = 0.5f;
+  content::LightRecord specular;
+  specular.kind = content::kLightSpecular;
+  specular.atten[1] = 0.5f;
   const std::vector<uint8_t> enable = {0, 1, 1, 2, 3, 0x10, 0x00, 2, 0};
-  out.push_back({"sun_spot_specular", kvfuzz::MakeInput(content::WriteLightBlock({sun, spot, spec}), enable)});
+  out.push_back({"sun_spot_specular", kvfuzz::MakeInput(content::WriteLightBlock({sun, spot, specular}), enable)});
   out.push_back({"sun_only", kvfuzz::MakeInput(content::WriteLightBlock({sun}), {})});
   out.push_back({"no_lights", kvfuzz::MakeInput(content::WriteLightBlock({}), {})});
   std::vector<uint8_t> cut = content::WriteLightBlock({sun, spot});
