@@ -1,5 +1,15 @@
-// Host bridge: what the engine asks of the Java host.
+// Host bridge services the engine calls. (First form: what Game and the packaged files need.)
 #pragma once
+
+extern int gAppAlive;
+extern int mbOGLLostContext;
+
+// Milliseconds of the C library's time of day, wrapping in 32 bits.
+int GetCurrentTimeMiliseconds();
+// The orientation code the phone's attitude calls for.
+void UpdatePhoneOrientation(int current, int* out);
+// Asks the host to close the application.
+void nativeExit();
 
 // Byte size of a packaged asset; 0 or less when it is missing.
 int GetNativeResourceLength(const char* path);

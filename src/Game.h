@@ -1,54 +1,424 @@
-// The single application object. Start-up, one frame per render call, pause and resume.
-// (This first form holds only what the host bridge drives; the frame loop grows here.)
+// The single application object: start-up and teardown of what the engine owns, the frame
+// loop over the state stack (fixed 40 ms logic steps in a race), pause and resume, keys
+// from the host, delayed actions, slow motion, screen orientation and the hidden menu taps.
 #pragma once
 
 #include <cstdint>
 
+#include "CGameSettings.h"
+#include "GameStates/StatesStack.h"
+#include "Lib3D/BigBuffer.h"
+#include "Lib3D/MathUtil.h"
+#include "Replay/RaceRecorder.h"
+
+class CarSceneObject;
+class CCar;
 class CMatrix;
+class GamePadManager;
+class gxGameState;
+class PointSystem;
+class RectEntry;
+class Scene;
 class SoundManager;
+class StaticSceneObject;
 class StringManager;
+
+// Layout size in 2D pixels: the width given at start-up (854 until then) by 480.
+extern int OS_SCREEN_W;
+extern int OS_SCREEN_H;
+extern int res_x;
+extern int MENU_MONEY_Y;
+
+// Built-in tap sequence of the hidden menu (areas 1 to 3) and the next position to match.
+extern const int g_pActivateCheats[6];
+extern int g_nCrtCheatIndex;
+
+struct DelayedAction {
+  int action;
+  int value;
+};
+
+// Career unlock tree node: entries of {kind, a, b}; kinds 1 car, 2 tuning kit, 3 decal,
+// 4 rims, 5 city event.
+struct UnlockEntry {
+  int kind;
+  int a;
+  int b;
+};
+struct UnlockNode {
+  int level;
+  int count;
+  UnlockEntry entries[32];
+};
+
+// One tuning kit: category, type, five summed effects, one largest-counts effect, price,
+// unlock level, one more value.
+struct TUNING_KIT {
+  int words[11];
+};
+
+struct PointOverride {
+  int raceType;
+  int event;
+  int points;
+};
+
+// One scene of a package (a city with its four career events).
+struct SceneInfo {
+  int package;
+  int pictureSprite;
+  int locationMenuIndex;
+  int regionStringId;
+  int nameStringId;
+  int minimapSprite;
+  int bestTime;
+  int bestScore;
+  int unused[4];
+  int musicTrack;
+  int sceneNumber;
+  int numberInPackage;
+  int objectives[6];
+  unsigned char shortcutFlags[10];
+  int extra[3];
+  int eventSlots[4][3];
+};
+
+struct TMapOffsets {
+  float extentX, extentY, offsetX, offsetY;
+};
+
+struct CarInfo_Player {
+  int package;
+  int model;
+  int animatedObject;
+  int nameStringId;
+  int carClass;
+  int values[10];
+  int engineSound;
+  int buyPrice;
+  int sellValue;
+  int carType;
+};
+
+struct CarInfo_Generic {
+  int package;
+  int a;
+  int b;
+};
+
+struct AchievementRecord {
+  int flags;
+  int current;
+  int target;
+  int blink;
+};
 
 class Game {
  public:
+  static constexpr int kMaxStates = STATES_STACK_SIZE;
+  static constexpr int kMaxDelayedActions = 50;
+  static constexpr int kStepMs = 40;
+  static constexpr int kMaxOwedGapMs = 800;
+  static constexpr int kCheatSequenceLength = 6;
+
   Game(char* deviceName, int width, int height, int hasKeyboard, int language);
   virtual ~Game();
 
   virtual void RefreshLoadedCar(int car);
   virtual void CleanLoadedCar();
 
+  // 0, or -1 (drawing device), -2 (texture library), -3 (objects library), -7 (trail manager).
   int InitAppData(char* unused);
   int StartGame();
   void FreeAppData();
 
+  // --- frame and time ---
   void TimerCallback();
-  void Resume();
-  void InputKeyBoard(int keyCode, bool released);
+  void InitFrame();
+  void StartRender() { m_renderActive = 1; }
+  void EndRender() { m_renderActive = 0; }
+  bool IsRenderActive() const { return m_renderActive != 0; }
+  bool IsRenderBuffer1Locked() const { return m_renderActive != 0; }
+  bool IsRenderBuffer2Locked() const { return m_renderActive != 0; }
 
-  // The car model's acceleration curve: 1.5 x - x x / 8192.
+  void UpdateSlowMotion();
+  bool SlowMotionSkipUpdate() const { return m_slowMotionDivisor > 0 && m_slowMotionCounter > 0; }
+  float GetSlowMotionFramePerc() const;
+  void StartSlowMotion() { m_slowMotionStarted = 1; }
+  void EndSlowMotion();
+
+  void Resume();
+  void quitToMainMenu(bool restartRace, bool startReplay, bool stopSounds);
+
+  // --- state stack ---
+  gxGameState* CurrentState() const { return m_stateTop >= 0 ? m_states[m_stateTop] : nullptr; }
+  gxGameState* ParentState() const { return m_stateTop >= 1 ? m_states[m_stateTop - 1] : nullptr; }
+  int IsStateActive(int id);
+  void PushState(gxGameState* s);
+  void PopState(bool resume);
+  void ClearStateStack(bool resume);
+  void ChangeState(gxGameState* s);
+  void SetExitErrorMode();
+
+  // --- input and actions ---
+  void InputKeyBoard(int keyCode, bool released);
+  static unsigned GetKeyMask(int keyCode);
+  void PushDelayedAction(int action, int value);
+  void UpdateCheatKeys();
+  // The hidden menu's tap sequence: six areas of 1 to 3, or none (count 0) to switch the
+  // menu off. Anything else is refused and the sequence stays as it was.
+  bool SetCheatSequence(const int* areas, int count);
+
+  // --- orientation ---
+  int GetOrientation() const { return m_orientation; }
+  bool IsPortrait() const { return m_orientation == 0 || m_orientation == 2; }
+  void SetOrientation(int code);
+  void ApplyOrientationRot(CMatrix& m, bool translate);
+
+  // --- small operations ---
+  void InitCareerProps();
+  static int GetModelForCopType(int type);
+  int GetOwnerLanguage();
+  void Exit();
+  void Suspend() {}
+  void MultiplayerSuspend() {}
+  void RenderProgressBar(int, int, int) {}
+  int ResetPackages() { return 0; }
+  int IsIphone3GS() { return 0; }
+  int ActivateBloomEffect() { return 0; }
+  void SetDeviceTypeString(char* name);
+
   static float CurveAccel(float x);
-  // t plus (the sum of its digits but the leading one) mod 10.
-  static unsigned int FakeTime(unsigned int t);
+  static unsigned FakeTime(unsigned t);
   // Eased counter: from toward to over frames calls; (-1, -1, any) resets it.
   int increaseNr(int from, int to, int frames);
 
-  int m_language;
-  int m_crtMusic;
-  SoundManager* m_soundManager;
-  StringManager* m_stringManager;
-  unsigned char m_resumed;
-  // Field-of-view widening the projection eases toward (0 here).
-  float m_extra_speed;
-  int m_increaseNrFrom;
-  int m_increaseNrTo;
-  int m_increaseNrLeft;
+  // --- race loading, recording and replay front ---
+  int ReloadGame();
+  void StartRecordRace();
+  void EndRecordRace();
+  void StartReplay();
+  void EndReplay();
+  bool IsRecordingRace() const { return m_isRecording && !m_replayLocked; }
+  bool IsReplay() const { return m_isReplay != 0; }
+  void RecordPosition(int car, bool traffic);
+  void RecordRotation(int car, int a, int b, int c, int set, bool traffic);
+  void RecordParameter(int car, int type, int value, bool traffic);
+  int GetReplayParameter(int car, int type, bool traffic);
+  bool IsReplayCrashing(int car, bool traffic);
+  void SaveCrashQuat(int car, bool traffic);
+  void RecordInput(int input);
+  int GetReplayInput();
+  void RecordCamera(int index, float x, float y, float z);
+  void AddEventToFrame(int type, int value);
+  void IncrementFrame();
+  bool IsReplayEnded();
+  void RecordSettings();
+  unsigned GetReplaySettings();
 
-  // Turns a projection for the screen orientation (codes 2 and 3: half a turn about z;
-  // with translate, the 2D model-view is moved back onto the screen first).
-  void ApplyOrientationRot(CMatrix& m, bool translate);
-  // 0 and 2 portrait, 1 landscape, 3 landscape upside down.
-  int m_orientation;
+  // --- music front and profile ---
+  void ResumeAudio(bool, int frames);
+  void ResumeMusic();
+  void DoPlayMusic();
+  int SaveData(bool profileOnly);
+
+  // ------------------------------------------------------------------ data
+  int m_language;
+
+  // State stack (bottom at 0), the fallback state and the queue for the top state.
+  int m_stateTop = -1;
+  gxGameState* m_states[kMaxStates] = {};
+  gxGameState* m_errorState = nullptr;
+  DelayedAction m_delayedActions[kMaxDelayedActions] = {};
+  int m_delayedActionCount = 0;
+
+  // Owned objects.
+  SoundManager* m_soundManager = nullptr;
+  StringManager* m_stringManager = nullptr;
+  Scene* m_scene = nullptr;
+  GamePadManager* m_padManager = nullptr;
+  PointSystem* m_pointSystem = nullptr;
+  CBigBuffer m_bigBuffer;
+  RaceRecorder m_recorder;
+  unsigned char m_isRecording = 0;
+  unsigned char m_isReplay = 0;
+  unsigned char m_replayLocked = 0;
+  CMath m_math;
+
+  // Garage.
+  CarSceneObject* m_loadedCar = nullptr;
+  CCar* m_garageCar = nullptr;
+  StaticSceneObject* m_garageRoom = nullptr;
+  StaticSceneObject* m_tuningButtons = nullptr;
+  CCarAspect m_editedAspect;
+  CCarAspect m_raceAspects[8];
+  unsigned char m_garageChangePending = 0;
+  int m_garageCarIndex = 0;
+  unsigned char m_currentCar = 0;
+  unsigned char m_resetAspects = 0;
+  unsigned char m_carLoading = 0;
+  unsigned char m_carPainted = 0;
+  int m_selectedCar = 0;
+
+  // Clocks.
+  int m_gameTime = 0;
+  int m_frameStartTime = 0;
+  int m_frameStartGameTime = 0;
+  int m_frameCount = 0;
+  int m_stepCount = 0;
+  int m_lastFrameEnd = 0;
+  int m_fps = 0;
+  int m_stepsPerSecond = 25;
+
+  int m_orientation = 1;
+  int m_startOrientation = 0;
+  int m_startTime = 0;
+
+  // The race being set up.
+  int m_raceType = 1;
+  int m_opponentCount = 5;
+  int m_lapCount = 3;
+  int m_city = 0;
+  int m_eventSlot = 0;
+  int m_sceneNumber = 1;
+  int m_careerRace = 0;
+  unsigned char m_noLapCounting = 0;
+  unsigned char m_noTraffic = 0;
+  unsigned char m_noPolice = 0;
+  int m_paintKeepingRacers = 0;
+  unsigned char m_muteEngineFlag = 0;
+  // Read by the scene's finish test and the race summary; cleared when a race is left.
+  unsigned char m_raceFinishFlags[3] = {};
+
+  unsigned char m_pauseRequest = 0;
+  unsigned char m_resumed = 0;
+
+  // Music front.
+  int m_musicResumeCountdown = 0;
+  unsigned char m_musicHold = 0;
+  int m_crtMusic = 0;
+  int m_musicRecreate = 0;
+  unsigned char m_musicVolumePending = 0;
+  unsigned char m_musicVolumeApplied = 0;
+  unsigned char m_musicLoop = 0;
+  unsigned char m_masterVolume = 0;
+  unsigned char m_sfxVolume = 0;
+  int m_playedMusicMask = 0;
+
+  // Profile blocks kept here: the visual option leads a 4-byte block.
+  unsigned char m_visualOption = 0;
+  unsigned char m_visualBlock[3] = {};
+  int m_profileWords[2] = {};
+  unsigned char m_profileLoaded = 0;
+  unsigned char m_optionsFromPause = 0;
+  unsigned char m_returnToCareer = 0;
+  int m_menuMusicMarker = 0;
+  unsigned char m_firstTimeFlag = 0;
+  int m_deviceType = 0;
+
+  // Last touch release, seen by screens for two frames.
+  int m_tapX = 0;
+  int m_tapY = 0;
+  unsigned char m_renderActive = 0;
+  int m_tapFrames = 0;
+
+  // Slow motion.
+  int m_slowMotionDivisor = 0;
+  int m_slowMotionCounter = 0;
+  unsigned char m_slowMotionStarted = 0;
+
+  // Race timer (real time owed to the fixed-step simulation).
+  int m_raceTimerLast = -1;
+  int m_raceTimerBase = 0;
+  int m_raceTargetTime = 0;
+  int m_raceSimTime = 0;
+  int m_raceOwedTime = 0;
+
+  // Hidden menu taps.
+  RectEntry* m_cheatAreas[3] = {};
+  int m_cheatHoldFrames = 0;
+  int m_cheatSequence[kCheatSequenceLength] = {};
+  int m_cheatSequenceLength = kCheatSequenceLength;
+
+  // Career.
+  int m_cityCount = 0;
+  int m_completionThresholds[49] = {};
+  UnlockNode* m_unlockTreeA = nullptr;
+  int m_unlockTreeACount = 0;
+  UnlockNode* m_unlockTreeB = nullptr;
+  int m_unlockTreeBCount = 0;
+  unsigned char m_cityEventLocks[48] = {};
+  unsigned char m_newCityMarks[12] = {};
+  unsigned char m_unlockAll = 0;
+  static AchievementRecord m_achievements[16];
+
+  // Configuration tables.
+  int m_configSlots[8] = {};
+  int m_girlUnlockLevel[5] = {};
+  int m_girlBonus[5][4] = {};
+  TUNING_KIT m_tuningKits[30] = {};
+  int m_tuningKitCount = 0;
+  short m_aiTiming[47];
+  PointOverride m_pointOverrides[64] = {};
+  int m_pointOverrideCount = 0;
+  short m_aiProfiles[10][22] = {};
+  short* m_activeAiProfile = nullptr;
+  short m_aiPerks[3][3] = {};
+  short m_steerCurve[4097] = {};
+  short m_squareCurve[4097] = {};
+  int m_steerValues[5] = {};
+
+  // Package configuration: tables over all registered packages.
+  SceneInfo* m_scenes = nullptr;
+  int m_sceneCount = 0;
+  TMapOffsets* m_mapOffsets = nullptr;
+  int m_mapOffsetCount = 0;
+  CarInfo_Player* m_cars = nullptr;
+  int m_carCount = 0;
+  CarInfo_Generic* m_policeCars = nullptr;
+  int m_policeCarCount = 0;
+  CarInfo_Generic* m_trafficCars = nullptr;
+  int m_trafficCarCount = 0;
+  int m_genericCarCount = 0;
+  int m_regionCountEU = 0;
+  int m_regionCountUS = 0;
+
+  // Field-of-view widening the projection eases toward (0 here).
+  float m_extra_speed = 0.0f;
+  int m_increaseNrFrom = -1;
+  int m_increaseNrTo = -1;
+  int m_increaseNrLeft = -1;
   // Bytes of texture bound since start-up; 64-bit because every bind adds to it.
   static int64_t s_texture_size;
+
+  // Interface tutorial.
+  int m_tutorialCount = 0;
+  int m_tutorialQueue[29] = {};
+  int m_tutorialId = 0;
+  int m_tutorialPhase = -1;
+  int m_tutorialZoom = 0;
+  int m_tutorialFrames = 0;
+
+ private:
+  void RunRaceSteps(gxGameState* state, bool& endFrame);
+  bool LogicStep(gxGameState* state);
+  void FrameEnd();
+  bool RaceEnded() const;
+  bool IntroPlaying() const;
+  void PadBackKey();
+  void DeleteState(gxGameState* s);
+  // The state the frame is working on, and whether the stack has deleted it since.
+  void Watch(gxGameState* s) {
+    m_watched = s;
+    m_watchedGone = false;
+  }
+  bool WatchedAlive() const { return !m_watchedGone; }
+  bool WatchedOnTop() const { return !m_watchedGone && CurrentState() == m_watched; }
+
+  gxGameState* m_watched = nullptr;
+  bool m_watchedGone = false;
+  // The storage-error screen while it is on the stack.
+  gxGameState* m_storageErrorState = nullptr;
 };
 
 // The 2D layout size: the start-up width by 480.

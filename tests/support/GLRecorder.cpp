@@ -177,6 +177,22 @@ void glMaterialfv(GLenum face, GLenum pname, const GLfloat* params) {
   }
   KV_FORWARD(glMaterialfv, face, pname, params);
 }
+void glMaterialf(GLenum face, GLenum pname, GLfloat param) {
+  Record("glMaterialf", {double(face), double(pname), double(param)});
+  KV_FORWARD(glMaterialf, face, pname, param);
+}
+void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+  Record("glColor4f", {double(r), double(g), double(b), double(a)});
+  KV_FORWARD(glColor4f, r, g, b, a);
+}
+void glTexEnvfv(GLenum target, GLenum pname, const GLfloat* params) {
+  if (S().recording) {
+    kvtest::GLCall c{"glTexEnvfv", {double(target), double(pname)}};
+    for (int i = 0; i < (pname == GL_TEXTURE_ENV_COLOR ? 4 : 1); ++i) c.args.push_back(params ? params[i] : 0.0);
+    S().calls.push_back(c);
+  }
+  KV_FORWARD(glTexEnvfv, target, pname, params);
+}
 void glMatrixMode(GLenum mode) {
   Record("glMatrixMode", {double(mode)});
   KV_FORWARD(glMatrixMode, mode);

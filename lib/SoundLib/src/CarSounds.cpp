@@ -1,0 +1,4 @@
+#include "CarSounds.h"
+
+// Not built yet: the registered engine sounds, of which there are none.
+void CarSounds::Clean() {}

@@ -1,0 +1,7 @@
+// The compiled-in tunables. (First form.)
+#pragma once
+
+class CFG {
+ public:
+  static int Parse();
+};

@@ -1,0 +1,23 @@
+// The player's profile and the car aspects it keeps. (First form: what the frame reads.)
+#pragma once
+
+class CCarAspect {
+ public:
+  CCarAspect() { Reset(); }
+  void Reset();
+  void SaveTo(int slot, bool both);
+
+  float m_groups[4][3];
+  signed char m_decal;
+  unsigned char m_pending;
+};
+
+class CGameSettings {
+ public:
+  // 0 on-screen wheel, 1 tilt, 2 steering buttons (the phone's keys drive pad 0), 3 keys.
+  int GetControlMode() const { return m_controlMode; }
+  void SetControlMode(int mode) { m_controlMode = static_cast<unsigned char>(mode); }
+
+  int m_language = -1;
+  unsigned char m_controlMode = 1;
+};

@@ -1,0 +1,3 @@
+#include "GameStates/GS_Error.h"
+
+void GS_Error::Update() {}

@@ -1,0 +1,23 @@
+// One touch rectangle in 2D layout pixels. (First form: the box; motion and scrolling grow here.)
+#pragma once
+
+class RectEntry {
+ public:
+  RectEntry(int id, int left, int top, int right, int bottom);
+  void Init(int id, int left, int top, int right, int bottom);
+
+  // Both corners inclusive.
+  bool Contains(float x, float y) const { return m_left <= x && x <= m_right && m_top <= y && y <= m_bottom; }
+
+  float m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
+  float m_scrollTarget = 0;
+  int m_lastX = 0, m_lastY = 0;
+  int m_movedX = 0, m_movedY = 0;
+  int m_id = 0;
+  int m_lastSampleTime = 0;
+  float m_speedX = 0, m_speedY = 0;
+  unsigned char m_pressed = 0;
+  unsigned char m_released = 0;
+  int m_grabX = 0, m_grabY = 0;
+  unsigned char m_spare = 0;
+};

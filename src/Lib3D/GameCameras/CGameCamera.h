@@ -1,0 +1,10 @@
+// The race camera. (First form: the flag the frame reads.)
+#pragma once
+
+class CGameCamera {
+ public:
+  void SetView(int view);
+
+  // Set while the camera plays an animation.
+  unsigned char m_isAnimating = 0;
+};

@@ -1,0 +1,6 @@
+#include "PointsSystem/PointSystem.h"
+
+PointSystem::PointSystem() { ClearEvents(); }
+PointSystem::~PointSystem() {}
+// Not built yet: the event records.
+void PointSystem::ClearEvents() {}

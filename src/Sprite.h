@@ -1,0 +1,7 @@
+// Sprite sheets. (First form.)
+#pragma once
+
+class Sprite {
+ public:
+  static void InitFrCharMaps();
+};
