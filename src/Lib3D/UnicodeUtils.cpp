@@ -3,6 +3,9 @@
 #include <climits>
 #include <type_traits>
 
+#include "CGameSettings.h"
+#include "CSingleton.h"
+
 namespace {
 
 constexpr unsigned short kBar = '|';
@@ -315,6 +318,6 @@ void trim(char* text) {
 
 namespace {
 
-int ProfileTextLanguage() { return -1; }
+int ProfileTextLanguage() { return CSingleton<CGameSettings>::GetInstance()->m_language; }
 
 }  // namespace

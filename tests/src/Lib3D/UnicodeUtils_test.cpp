@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "CGameSettings.h"
+#include "CSingleton.h"
+
 namespace {
 
 std::u16string Text(const unsigned short* s) {
@@ -136,6 +139,17 @@ TEST(UnicodeUtils, FormattingRules) {
   // "%s" takes the string argument in order.
   FormatLang(out, 64, 0, "%s!", name.data());
   EXPECT_EQ(Text(out), u"Ren\u00e9!");
+  // The 8-bit forms take the language from the profile.
+  CGameSettings* profile = CSingleton<CGameSettings>::GetInstance();
+  const int saved = profile->m_language;
+  for (int language : {0, 1}) {
+    profile->m_language = language;
+    EXPECT_EQ(sprintf(out, "Time: %d", 5), language == 1 ? 8 : 7);
+    EXPECT_EQ(Text(out), language == 1 ? u"Time : 5" : u"Time: 5");
+    snprintf(out, 64, "Time: %d", 5);
+    EXPECT_EQ(Text(out), language == 1 ? u"Time : 5" : u"Time: 5");
+  }
+  profile->m_language = saved;
   // The UTF-16 format has no colon rule.
   auto format16 = Units(u"T: %d %s %%");
   EXPECT_EQ(sprintf(out, format16.data(), 42, name.data()), 12);
