@@ -21,6 +21,8 @@ void UpdatePhoneOrientation(int current, int* out) { *out = current; }
 // Not built yet: the host's Exit.
 void nativeExit() {}
 
+// Not built yet: the host's background request.
+void nativeSendAppBackground() {}
 // Stand-ins until the resource loader calls are bridged: no asset is available.
 int GetNativeResourceLength(const char*) { return 0; }
 char* GetNativeResourceFull(const char*, int* outLength) {

@@ -10,6 +10,8 @@ int GetCurrentTimeMiliseconds();
 void UpdatePhoneOrientation(int current, int* out);
 // Asks the host to close the application.
 void nativeExit();
+// Asks the host to put the application in the background.
+void nativeSendAppBackground();
 
 // Byte size of a packaged asset; 0 or less when it is missing.
 int GetNativeResourceLength(const char* path);

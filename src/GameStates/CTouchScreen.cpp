@@ -1,11 +1,13 @@
 #include "GameStates/CTouchScreen.h"
 
+#include <cmath>
+
 #include "Game.h"
 #include "GameStates/gxGameState.h"
 
-MouseItem CTouchScreen::s_mouseItems[CTouchScreen::kMaxTouches];
+MouseItem CTouchScreen::s_mouseItems[kMaxTouches];
 short CTouchScreen::s_mouseCount = 0;
-MouseEvent CTouchScreen::s_MouseEventQueue[CTouchScreen::kQueueSize];
+MouseEvent CTouchScreen::s_MouseEventQueue[kQueueSize];
 int CTouchScreen::s_MouseEvenQueueLength = 0;
 short CTouchScreen::s_tMouseX = 0;
 short CTouchScreen::s_tMouseY = 0;
@@ -21,11 +23,11 @@ gxGameState* TopState() { return g_pMainGameClass ? g_pMainGameClass->CurrentSta
 }  // namespace
 
 void CTouchScreen::AddMouseEventToQueue(int type, int x, int y, void* identity) {
-  if (s_MouseEvenQueueLength >= kQueueSize) return;
+  if (s_MouseEvenQueueLength >= kQueueSize || s_MouseEvenQueueLength < 0) return;
   if (type == 3) {
-    if (gxGameState* s = TopState()) {
+    if (gxGameState* state = TopState()) {
       s_tMousePinch = static_cast<short>(x);
-      s->ProcessOnMousePinch();
+      state->ProcessOnMousePinch();
     }
     return;
   }
@@ -35,8 +37,8 @@ void CTouchScreen::AddMouseEventToQueue(int type, int x, int y, void* identity) 
 void CTouchScreen::ProcessMouseEventQueue() {
   s_tMouseDX = 0;
   s_tMouseDY = 0;
-  // An event appended by a handler is handled in this same drain.
-  for (int i = 0; i < s_MouseEvenQueueLength; ++i) {
+  // The length is read on every pass: an event appended by a handler is handled now too.
+  for (int i = 0; i < s_MouseEvenQueueLength && i < kQueueSize; ++i) {
     const MouseEvent e = s_MouseEventQueue[i];
     switch (e.type) {
       case 0: PadTouchEvent(e.x, e.y, e.identity); break;
@@ -48,42 +50,71 @@ void CTouchScreen::ProcessMouseEventQueue() {
   s_MouseEvenQueueLength = 0;
 }
 
-// Not built yet: mirroring of the point in orientations 2 and 3, and the pinch distance.
-void CTouchScreen::PadTouchEvent(int x, int y, void* identity) {
-  gxGameState* s = TopState();
+void CTouchScreen::Mirror(int& x, int& y) {
+  if (!g_pMainGameClass) return;
+  const int orientation = g_pMainGameClass->GetOrientation();
+  // Orientations 2 and 3 draw the picture turned by half a turn.
+  if (orientation == 2 || orientation == 3) {
+    x = OS_SCREEN_W - x;
+    y = OS_SCREEN_H - y;
+  }
+}
+
+float CTouchScreen::PinchDistance() {
+  const float dx = static_cast<float>(static_cast<long long>(s_mouseItems[1].x) - s_mouseItems[0].x);
+  const float dy = static_cast<float>(static_cast<long long>(s_mouseItems[1].y) - s_mouseItems[0].y);
+  return std::sqrt(dy * dy + dx * dx);
+}
+
+void CTouchScreen::PadTouchEvent(int rawX, int rawY, void* identity) {
+  int x = rawX, y = rawY;
+  Mirror(x, y);
+  gxGameState* state = TopState();
   if (GetTouchIndex(identity) >= 0) {
-    PadMoveEvent(x, y, identity);
+    // The same finger again: a move to the new point.
+    PadMoveEvent(rawX, rawY, identity);
     return;
   }
-  AddTouch(x, y, identity);
+  if (AddTouch(x, y, identity) >= 0 && s_mouseCount == 2) s_tOldPinchdist = PinchDistance();
   s_tMouseX = static_cast<short>(x);
   s_tMouseY = static_cast<short>(y);
   s_tMouseCount = s_mouseCount;
-  if (s) s->ProcessOnMouseButtonDown();
+  if (state) state->ProcessOnMouseButtonDown();
 }
 
-void CTouchScreen::PadMoveEvent(int x, int y, void* identity) {
-  gxGameState* s = TopState();
-  int i = GetTouchIndex(identity);
-  if (s_bMouseMoveDisabled || i < 0) return;
-  s_tMouseDX = static_cast<short>(x - s_mouseItems[i].x);
-  s_tMouseDY = static_cast<short>(y - s_mouseItems[i].y);
+void CTouchScreen::PadMoveEvent(int rawX, int rawY, void* identity) {
+  int x = rawX, y = rawY;
+  Mirror(x, y);
+  gxGameState* state = TopState();
+  if (s_bMouseMoveDisabled) return;
+  const int index = GetTouchIndex(identity);
+  if (index < 0) return;
+  MouseItem& item = s_mouseItems[index];
+  s_tMouseDX = static_cast<short>(x - item.x);
+  s_tMouseDY = static_cast<short>(y - item.y);
   s_tMouseX = static_cast<short>(x);
   s_tMouseY = static_cast<short>(y);
-  s_mouseItems[i].x = x;
-  s_mouseItems[i].y = y;
-  if (!s) return;
-  if (s_mouseCount == 1)
-    s->ProcessOnMouseDrag();
-  else
-    s->ProcessOnMousePinch();
+  item.x = x;
+  item.y = y;
+  if (!state) return;
+  if (s_mouseCount == 1) {
+    state->ProcessOnMouseDrag();
+    return;
+  }
+  const float d = PinchDistance();
+  s_tMousePinch = static_cast<short>(static_cast<int>(d - s_tOldPinchdist));
+  s_tOldPinchdist = d;
+  state->ProcessOnMousePinch();
 }
 
-void CTouchScreen::PadUntouchEvent(int x, int y, void* identity) {
+void CTouchScreen::PadUntouchEvent(int rawX, int rawY, void* identity) {
+  int x = rawX, y = rawY;
+  Mirror(x, y);
   if (s_mouseCount <= 0) return;
-  gxGameState* s = TopState();
+  gxGameState* state = TopState();
   if (RemoveTouch(identity) < 0) return;
   if (g_pMainGameClass) {
+    // Screens read this as a tap released here during this frame and the next.
     g_pMainGameClass->m_tapX = x;
     g_pMainGameClass->m_tapY = y;
     g_pMainGameClass->m_tapFrames = 2;
@@ -93,28 +124,30 @@ void CTouchScreen::PadUntouchEvent(int x, int y, void* identity) {
   s_tMouseY = static_cast<short>(y);
   s_tMouseDX = 0;
   s_tMouseDY = 0;
-  if (s) s->ProcessOnMouseButtonUp();
+  if (state) state->ProcessOnMouseButtonUp();
 }
 
 int CTouchScreen::AddTouch(int x, int y, void* identity) {
-  if (s_mouseCount >= kMaxTouches) return -1;
-  int i = s_mouseCount++;
-  s_mouseItems[i] = MouseItem{x, y, identity};
-  return i;
+  if (s_mouseCount < 0 || s_mouseCount >= kMaxTouches) return -1;
+  const int index = s_mouseCount++;
+  s_mouseItems[index] = MouseItem{x, y, identity};
+  return index;
 }
 
 int CTouchScreen::RemoveTouch(void* identity) {
-  int i = GetTouchIndex(identity);
-  if (i < 0) return -1;
-  for (int k = i; k + 1 < s_mouseCount; ++k) s_mouseItems[k] = s_mouseItems[k + 1];
+  const int index = GetTouchIndex(identity);
+  if (index < 0) return -1;
+  for (int i = index; i + 1 < s_mouseCount; ++i) s_mouseItems[i] = s_mouseItems[i + 1];
   --s_mouseCount;
-  return i;
+  return index;
 }
 
 int CTouchScreen::GetTouchIndex(void* identity) {
-  for (int i = 0; i < s_mouseCount; ++i)
+  for (int i = 0; i < s_mouseCount && i < kMaxTouches; ++i)
     if (s_mouseItems[i].identity == identity) return i;
   return -1;
 }
 
 void CTouchScreen::ClearEvents() { s_mouseCount = 0; }
+
+void CTouchScreen::DisableTouchesTillUntouch() { s_bMouseMoveDisabled = true; }

@@ -1,17 +1,18 @@
-// Fingers currently down and the queue of raw touch events, drained once a frame into the
-// top state's touch handlers. (First form: list keeping and dispatch; mirroring and pinch
-// distance grow here.)
+// Fingers currently down and the queue of raw touch events. The host bridge appends events;
+// the frame drains the queue once, keeps the list of touches and calls the top state's touch
+// handlers, which read the statics below. Appending and draining must not overlap: the host
+// delivers touches on the renderer thread or between frames.
 #pragma once
 
 struct MouseItem {
-  int x;
+  int x;  // screen pixels, already mirrored for the orientation
   int y;
-  void* identity;
+  void* identity;  // names the finger; only compared
 };
 
 struct MouseEvent {
   int type;  // 0 press, 1 release, 2 move, 3 pinch
-  int x;
+  int x;     // raw host coordinates; for a pinch, x is the amount
   int y;
   void* identity;
 };
@@ -21,18 +22,26 @@ class CTouchScreen {
   static constexpr int kMaxTouches = 60;
   static constexpr int kQueueSize = 50;
 
-  // type 0 press, 1 release, 2 move; identity names the finger (compared only).
+  // Appends one event; dropped when the queue is full. A pinch (type 3) is not queued but
+  // goes to the current state at once.
   static void AddMouseEventToQueue(int type, int x, int y, void* identity);
+  // Hands every waiting event to the current state, then empties the queue.
   static void ProcessMouseEventQueue();
 
+  // One press, move or release from raw host coordinates.
   static void PadTouchEvent(int x, int y, void* identity);
   static void PadMoveEvent(int x, int y, void* identity);
   static void PadUntouchEvent(int x, int y, void* identity);
 
+  // Index of the new entry, or -1 when every entry is taken.
   static int AddTouch(int x, int y, void* identity);
+  // Index the removed entry had, or -1 when no touch has the identity.
   static int RemoveTouch(void* identity);
   static int GetTouchIndex(void* identity);
+  // Forgets every touch: their later moves and releases are ignored. The queue stays.
   static void ClearEvents();
+  // Ignores every move event from now on.
+  static void DisableTouchesTillUntouch();
 
   static MouseItem s_mouseItems[kMaxTouches];
   static short s_mouseCount;
@@ -44,4 +53,8 @@ class CTouchScreen {
   static short s_tMousePinch;
   static float s_tOldPinchdist;
   static bool s_bMouseMoveDisabled;
+
+ private:
+  static void Mirror(int& x, int& y);
+  static float PinchDistance();
 };

@@ -5,29 +5,35 @@
 GamePadManager* GamePadManager::s_instance = nullptr;
 
 void GamePad::KeyboardUpdateKeys() {
-  const unsigned P = m_keyboardPressed, R = m_keyboardReleased;
-  m_keysPressed = P & ~(m_keysPressed | m_keys);
-  // A key pressed and released since the last update stays held for this one.
-  m_keys = ((m_keys | P) & ~R) | (P & R);
-  m_keyboardReleased = P & R;
+  const unsigned p = m_keyboardPressed;
+  const unsigned r = m_keyboardReleased;
+  // New only when neither held nor newly pressed at the previous update.
+  m_keysPressed = p & ~(m_keysPressed | m_keys);
+  // Pressed and released since the last update: held for this update, released at the next.
+  m_keys = ((m_keys | p) & ~r) | (p & r);
+  m_keyboardReleased = p & r;
   m_keyboardPressed = 0;
 }
 
-void GamePad::Update() {}
-
-GamePadManager::GamePadManager() : m_pad(new (std::nothrow) GamePad) { ResetKeys(); }
-
-GamePadManager::~GamePadManager() {
-  delete m_pad;
-  if (s_instance == this) s_instance = nullptr;
-}
-
 GamePadManager* GamePadManager::GetInstance() {
-  if (!s_instance) s_instance = new (std::nothrow) GamePadManager;
+  if (!s_instance) {
+    GamePadManager* manager = new (std::nothrow) GamePadManager();
+    if (manager && !manager->m_pad) {
+      delete manager;
+      manager = nullptr;
+    }
+    s_instance = manager;
+  }
   return s_instance;
 }
 
-void GamePadManager::Init() {}
+GamePadManager::GamePadManager() : m_pad(new (std::nothrow) GamePad()) { ResetKeys(); }
+
+GamePadManager::~GamePadManager() {
+  delete m_pad;
+  m_pad = nullptr;
+  if (s_instance == this) s_instance = nullptr;
+}
 
 void GamePadManager::Update() {
   if (!m_pad) return;
@@ -44,4 +50,7 @@ void GamePadManager::UpdateKeysState(int pad) {
   m_state.keys = p->GetKeys();
 }
 
-void GamePadManager::ResetKeysState(int) { m_state = PadKeysState{}; }
+void GamePadManager::ResetKeysState(int pad) {
+  if (pad != 0) return;
+  m_state = PadKeysState{};
+}

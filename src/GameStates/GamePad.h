@@ -1,16 +1,18 @@
-// Pad 0's key masks: pending presses and releases folded into a press edge and held keys
-// at each update, and the manager's copy that states read.
+// Pad 0's 32-bit key masks. Key presses and releases wait as pending bits; each update
+// folds them into a press edge (keys newly pressed) and the held keys. No release edges.
 #pragma once
 
 class GamePad {
  public:
   void KeyboardKeyPressed(unsigned mask) { m_keyboardPressed |= mask; }
   void KeyboardKeyReleased(unsigned mask) { m_keyboardReleased |= mask; }
+  // Folds the pending bits into the edge and held masks.
   void KeyboardUpdateKeys();
-  void Update();
+  // The pad's own per-update step; the key masks stay as they are.
+  void Update() {}
 
   unsigned GetKeysPressed() const { return m_keysPressed; }
-  unsigned GetKeysReleased() const { return 0; }  // no input produces release edges
+  unsigned GetKeysReleased() const { return 0; }
   unsigned GetKeys() const { return m_keys; }
 
   unsigned m_keysPressed = 0;
@@ -19,6 +21,7 @@ class GamePad {
   unsigned m_keyboardReleased = 0;
 };
 
+// The copy of pad 0's masks that states read.
 struct PadKeysState {
   unsigned pressed = 0;
   unsigned released = 0;
@@ -27,17 +30,22 @@ struct PadKeysState {
 
 class GamePadManager {
  public:
-  // Null only when the manager cannot be allocated.
+  // Creates the manager and its pad on first use; null only when memory runs out.
   static GamePadManager* GetInstance();
   virtual ~GamePadManager();
 
-  void Init();
+  void Init() {}
   GamePad* GetGamePad(int index) { return index == 0 ? m_pad : nullptr; }
+  // Fold pending keys into pad 0 and refresh the copy.
   void Update();
   void UpdateKeys() { UpdateKeysState(0); }
   void UpdateKeysState(int pad);
   void ResetKeys() { ResetKeysState(0); }
   void ResetKeysState(int pad);
+
+  unsigned GetKeysPressed() const { return m_state.pressed; }
+  unsigned GetKeysReleased() const { return m_state.released; }
+  unsigned GetKeys() const { return m_state.keys; }
 
   GamePad* m_pad = nullptr;
   PadKeysState m_state;

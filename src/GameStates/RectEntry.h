@@ -1,4 +1,5 @@
-// One touch rectangle in 2D layout pixels. (First form: the box; motion and scrolling grow here.)
+// One touch rectangle of a state, in 2D layout pixels, with the touch's motion on it and the
+// left edge it eases towards when scrolled.
 #pragma once
 
 class RectEntry {
@@ -8,6 +9,13 @@ class RectEntry {
 
   // Both corners inclusive.
   bool Contains(float x, float y) const { return m_left <= x && x <= m_right && m_top <= y && y <= m_bottom; }
+  // The first current touch inside the box: its position and 1, else 0.
+  int IsSelected(int& x, int& y) const;
+
+  // Starts the motion record of a press at now (ms).
+  void ResetMotion(int now);
+  // Adds the movement to (x, y) and, when time has passed, the speed since the last sample.
+  void MotionSample(int x, int y, int now);
 
   float m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
   float m_scrollTarget = 0;

@@ -1,6 +1,9 @@
-// Base of every screen: the operations the frame and the state stack call on a state.
-// (First form: the touch-rectangle list and its dispatch grow here.)
+// Base of every screen: the operations the frame and the state stack call, the state's touch
+// rectangles and the dispatch of touches to them (press, drag, release, action).
 #pragma once
+
+#include "GameStates/RectEntry.h"
+#include "GameStates/tarray.h"
 
 class Game;
 
@@ -38,6 +41,7 @@ enum StateId {
 class gxGameState {
  public:
   gxGameState();
+  // Deletes the state's rectangles.
   virtual ~gxGameState();
 
   // Virtual operations in table order.
@@ -55,8 +59,11 @@ class gxGameState {
   virtual void updateReplay(bool after);
   virtual void SwitchOrientation();
   virtual void DoAction(int action, int value);
+  // A new touch at (CTouchScreen::s_tMouseX, s_tMouseY).
   virtual void ProcessOnMouseButtonDown();
+  // A touch lifted at (s_tMouseX, s_tMouseY), already gone from the current touches.
   virtual void ProcessOnMouseButtonUp();
+  // Touches moved, one finger down.
   virtual void ProcessOnMouseDrag();
   virtual void ProcessOnMousePinch();
   virtual void OnMouseEnter(int id, bool);
@@ -64,13 +71,52 @@ class gxGameState {
   virtual void OnMouseAction(int id);
   virtual void OnMouseDrag(int id, int, int, int);
 
-  void SetGame(Game* game) { m_game = game; }
+  // Rectangle list. n > 0: make an array of n slots; with one already there, nothing changes
+  // and the answer is whether it has n slots. n = 0: delete the rectangles and the array.
+  // 1 on success, 0 otherwise.
+  int CreateRects(int n);
+  // Box (x, y) to (x + w - 1, y + h - 1). 1, or 0 when memory runs out.
+  int AddRectangle(int id, int x, int y, int w, int h);
+  int RectCount() const { return m_rects.Count(); }
+  int RectCapacity() const { return m_rects.Capacity(); }
+  // Null (after the assertion line) for an index at or beyond the count.
+  RectEntry* RectAt(int i) { return m_rects[i]; }
+  RectEntry* FindRect(int id);
+  // The first rectangle containing the point, or the default entry (id -1).
+  RectEntry* FindRect(int x, int y);
+  RectEntry* DefaultRect() { return &m_defaultRect; }
+  void RemoveRectangle(int id);
+  void RemoveAllRectangles();
+  int AdjustRectangle(int id, int x, int y, int w, int h);
+  // left, top, right, bottom; the scroll target stays.
+  int AdjustRectangle(int id, int* box);
+  // Hiding moves the left edge 2 screen widths right, so the box contains no point.
+  int HideRectangle(int id);
+  int UnhideRectangle(int id);
+  bool isHiddenRectangle(int id);
+  bool isScrollingRectangle(int id);
+  int ScrollRectangle(int id, int dx);
+  // One easing step of the left edge towards its scroll target.
+  int UpdateScrollRectangle(int id);
+
+  RectEntry* GetLastRect() const { return m_lastRect; }
   int GetLastX() const { return m_lastX; }
   int GetLastY() const { return m_lastY; }
+  unsigned char GetTouchFlag() const { return m_touchFlag; }
+  Game* GetGame() const { return m_game; }
+  void SetGame(Game* game) { m_game = game; }
 
  protected:
   Game* m_game;
+  TIArray<RectEntry*> m_rects;
+  RectEntry m_defaultRect;
+  RectEntry* m_lastRect = nullptr;
   unsigned char m_touchFlag = 0;
   int m_lastX = 0;
   int m_lastY = 0;
+
+ private:
+  void DeleteRects();
+  // Drives the debug property editor by the id of the released rectangle.
+  static void PropertyEditorAction(int id);
 };

@@ -8,4 +8,6 @@ class SoundManager : public BaseSoundManager {
   ~SoundManager() override;
   void update();
   void loadNeededSounds();
+  // Instance index of the started sound, or -1.
+  int SampleStart(int soundId, bool loop, int, int pack);
 };

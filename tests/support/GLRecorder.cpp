@@ -234,6 +234,41 @@ void glFinish(void) {
   KV_FORWARD(glFinish);
 }
 
+void glTexParameteri(GLenum target, GLenum pname, GLint param) {
+  Record("glTexParameteri", {double(target), double(pname), double(param)});
+  KV_FORWARD(glTexParameteri, target, pname, param);
+}
+void glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
+  Record("glTexParameterf", {double(target), double(pname), double(param)});
+  KV_FORWARD(glTexParameterf, target, pname, param);
+}
+void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border,
+                  GLenum format, GLenum type, const void* pixels) {
+  Record("glTexImage2D", {double(target), double(level), double(internalformat), double(width), double(height),
+                          double(border), double(format), double(type)});
+  KV_FORWARD(glTexImage2D, target, level, internalformat, width, height, border, format, type, pixels);
+}
+void glCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height,
+                            GLint border, GLsizei imageSize, const void* data) {
+  if (S().recording) {
+    // Read every byte handed over, as a GPU would: a read past the caller's buffer shows
+    // under AddressSanitizer even where the driver rejects the format first.
+    volatile unsigned sum = 0;
+    for (GLsizei i = 0; data && i < imageSize; ++i) sum = sum + static_cast<const unsigned char*>(data)[i];
+  }
+  Record("glCompressedTexImage2D", {double(target), double(level), double(internalformat), double(width),
+                                    double(height), double(border), double(imageSize)});
+  KV_FORWARD(glCompressedTexImage2D, target, level, internalformat, width, height, border, imageSize, data);
+}
+void glDeleteTextures(GLsizei n, const GLuint* textures) {
+  if (S().recording) {
+    kvtest::GLCall c{"glDeleteTextures", {double(n)}};
+    for (GLsizei i = 0; textures && i < n; ++i) c.args.push_back(textures[i]);
+    S().calls.push_back(c);
+  }
+  KV_FORWARD(glDeleteTextures, n, textures);
+}
+
 const GLubyte* glGetString(GLenum name) {
   if (name == GL_EXTENSIONS && S().extensions) return reinterpret_cast<const GLubyte*>(S().extensions);
   static auto real = reinterpret_cast<decltype(&glGetString)>(kvtest::Next("glGetString"));
