@@ -1,20 +1,187 @@
-// Host bridge services the engine calls. (First form: what Game and the packaged files need.)
+// The boundary with the Java host: exported entry points, the static Java methods called
+// back, the cached environment and method ids, the application lifecycle around the single
+// Game, the phone-sensor store, the fixed OpenGL state and the platform stubs.
+//
+// The five host classes live in the Java package net.kalvero5. Everything above this file
+// reaches the host through the wrappers declared here; nothing else calls JNI.
 #pragma once
+#include <jni.h>
 
-extern int gAppAlive;
-extern int mbOGLLostContext;
+#include <atomic>
 
-// Milliseconds of the C library's time of day, wrapping in 32 bits.
-int GetCurrentTimeMiliseconds();
-// The orientation code the phone's attitude calls for.
+// ---- bridge state --------------------------------------------------------------------------
+
+// The renderer thread's environment; every call into Java goes through it.
+extern JNIEnv* mEnv;
+extern jclass mClassBVKalvero5;
+extern jclass mClassBVMediaPlayer;
+extern jclass mClassBVResLoader;
+
+// Activity methods.
+extern jmethodID mMethodSendAppToBackground, mMethodExit, mMethodGetGames;
+// Media player methods.
+extern jmethodID isSoundLoadedID, isSoundLoadedBigID, unloadSoundID, unloadSoundBigID, loadSoundID,
+    loadSoundBigID, playSoundID, playSoundBigID, pauseSoundID, pauseSoundBigID, resumeSoundID,
+    resumeSoundBigID, stopSoundID, stopSoundBigID, setVolID, setVolBigID, resetSoundID, setPitchID,
+    stopAllID, stopAllPoolID, stopAllBigID, destroySoundPoolID, initSoundPoolArrayID, loadMovie,
+    isMediaPlaying;
+// Resource loader methods.
+extern jmethodID getResFullID, getResBytesID, getResLengthID;
+
+// Single words that the host's UI thread may write while a frame runs.
+extern std::atomic<int> mbUsePVRT;          // host wants PVRTC textures (1 until told)
+extern std::atomic<int> gAppAlive;          // start-up ran (never cleared)
+extern std::atomic<int> mAppPaused;         // paused or unfocused
+extern std::atomic<int> mbOGLLostContext;   // the host re-created the GL context
+extern std::atomic<int> m_timerForResume;   // render calls left before the resume is carried out
+extern std::atomic<int> mTimeCallbackFinished;  // 0 exactly while a frame runs
+extern std::atomic<float> mAccelerometerX, mAccelerometerY, mAccelerometerZ;
+extern std::atomic<float> mOrientationX, mOrientationY, mOrientationZ;  // Y stored negated
+// One slot per touch pointer; a slot's address identifies that pointer's touches.
+extern int mTouchID[2];
+
+class Game;
+extern Game* g_pMainGameClass;
+
+// ---- exported entry points -----------------------------------------------------------------
+
+#define KV_JNI_NAME(cls, method) Java_net_kalvero5_##cls##_##method
+
+extern "C" {
+JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5Renderer, nativeGetJNIEnv)(JNIEnv* env, jclass cls);
+JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5Renderer, nativeInit)(JNIEnv* env, jclass cls, jint keyboard,
+                                                                 jint contextLost, jint width, jint height,
+                                                                 jint language);
+JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5Renderer, nativeRender)(JNIEnv* env, jclass cls);
+JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5Renderer, nativeResize)(JNIEnv* env, jclass cls, jint width,
+                                                                   jint height);
+JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5Renderer, nativeDestroy)(JNIEnv* env, jclass cls);
+
+JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5, nativeInit)(JNIEnv* env, jclass cls, jint ignored, jint usePVRT);
+JNIEXPORT jint JNICALL KV_JNI_NAME(Kalvero5, nativeCanInterrupt)(JNIEnv* env, jclass cls);
+JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5, nativeAccelerometer)(JNIEnv* env, jclass cls, jfloat x, jfloat y,
+                                                                  jfloat z);
+JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5, nativeOrientation)(JNIEnv* env, jclass cls, jfloat x, jfloat y,
+                                                                jfloat z);
+JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5, nativeTouchPressed)(JNIEnv* env, jclass cls, jint x, jint y,
+                                                                 jint pointer);
+JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5, nativeTouchMoved)(JNIEnv* env, jclass cls, jint x, jint y,
+                                                               jint pointer);
+JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5, nativeTouchReleased)(JNIEnv* env, jclass cls, jint x, jint y,
+                                                                  jint pointer);
+JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5, nativeSetOnKeyDown)(JNIEnv* env, jclass cls, jint keyCode);
+JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5, nativeSetOnKeyUp)(JNIEnv* env, jclass cls, jint keyCode);
+
+JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5GLSurfaceView, nativePause)(JNIEnv* env, jclass cls);
+JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5GLSurfaceView, nativeResume)(JNIEnv* env, jclass cls);
+JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5GLSurfaceView, nativeUnfocus)(JNIEnv* env, jclass cls);
+JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5GLSurfaceView, nativeFocus)(JNIEnv* env, jclass cls);
+
+JNIEXPORT void JNICALL KV_JNI_NAME(BVMediaPlayer, nativeInit)(JNIEnv* env, jclass cls);
+JNIEXPORT jint JNICALL KV_JNI_NAME(BVMediaPlayer, nativeGetTotalSounds)(JNIEnv* env, jclass cls);
+JNIEXPORT jint JNICALL KV_JNI_NAME(BVMediaPlayer, nativeGetTotalSoundsOfSameInstance)(JNIEnv* env, jclass cls);
+JNIEXPORT void JNICALL KV_JNI_NAME(BVMediaPlayer, nativeSetStopOnMusic)(JNIEnv* env, jclass cls, jint soundId);
+
+JNIEXPORT void JNICALL KV_JNI_NAME(BVResLoader, nativeInit)(JNIEnv* env, jclass cls);
+}
+
+// ---- lifecycle and glue ----------------------------------------------------------------------
+
+void appInit(int width, int height, int language);
+// 1 when the Game started, 0 when a step failed (the Game is then gone).
+int GameInit(int width, int height, int language);
+void appRender();
+void appPause(int pausing);
+void appDeinit();
+// The resume state reloaded what the lost context held.
+void appRecoverOGLContext();
+void InitGL();
+int importGLInit();
+void importGLDeinit();
+
+void notifyTouchPress(int x, int y, int pointer);
+void notifyTouchMoved(int x, int y, int pointer);
+void notifyTouchReleased(int x, int y, int pointer);
+void notifyKeyPressed(int keyCode);
+void notifyKeyReleased(int keyCode);
+// The host's player reached the end of a streamed track.
+void setStopOnMusic(int soundId);
+
+// ---- sensors and orientation ---------------------------------------------------------------
+
+void GetAccelerometerParams(float* x, float* y, float* z);
+// Orientation code (0 portrait, 1 landscape, 3 landscape upside down) that the phone's
+// attitude calls for, starting from the current one.
 void UpdatePhoneOrientation(int current, int* out);
-// Asks the host to close the application.
-void nativeExit();
-// Asks the host to put the application in the background.
+// The phone's roll in radians for an orientation code.
+float GetPhoneOrientationAngle(int code);
+float GetPhoneRotLeftRight();
+float GetPhoneRotFwdBack();
+// Change of the angle since the previous call of the same function (radians).
+float GetPhoneRotSpeedLeftRight();
+float GetPhoneRotSpeedFwdBack();
+
+// ---- time ----------------------------------------------------------------------------------
+
+// Milliseconds of the time of day, wrapping in 32 bits.
+int OS_Android_GetTime();
+int GetCurrentTimeMiliseconds();
+int GetCurrentTimeMicroseconds();
+
+// ---- platform stubs ------------------------------------------------------------------------
+
+int GetPlatform();
+int IsGameKitAvailable();
+int getMaxInstancesOfSameSound();
+void GetDateTime(int& year, int& month, int& day, int& hour, int& minute, int& second);
+void autoStartGame(int, const char*);
+void enterLeaderBoard();
+void changeOption(int);
+void startGame(int);
+void startCheckpoint(int, int);
+void fail(int);
+
+// ---- static Java methods called back -------------------------------------------------------
+
 void nativeSendAppBackground();
+void nativeExit();
+void nativeLaunchGetGames();
+
+int nativeIsSoundLoaded(int sound, int instance);
+int nativeIsSoundLoadedBig(int sound);
+void nativeLoadSound(int sound, int instance);
+void nativeLoadSoundBig(int sound);
+void nativeUnloadSound(int sound, int instance);
+void nativeUnloadSoundBig(int sound);
+void nativePlaySound(int sound, int instance, float volume);
+void nativePlaySoundBig(int sound, float volume);
+void nativePauseSound(int sound, int instance);
+void nativePauseSoundBig(int sound);
+void nativeResumeSound(int sound, int instance);
+void nativeResumeSoundBig(int sound);
+void nativeStopSound(int sound, int instance);
+void nativeStopSoundBig(int sound);
+void nativeSetVolume(int sound, int instance, float volume);
+void nativeSetVolumeBig(int sound, float volume);
+void nativeResetSound(int sound);
+void nativeSetPitch(int sound, int instance, float pitch);
+void nativeStopAllSounds();
+void nativeStopAllSoundPool(int keepSound);
+void nativeStopAllBigSound(int keepSound);
+void nativeDestroySoundPool();
+void nativeInitSoundPoolArray();
+void nativeLoadMovie(const char* path);
+bool nativeIsMediaPlaying(int id);
 
 // Byte size of a packaged asset; 0 or less when it is missing.
 int GetNativeResourceLength(const char* path);
-// The whole asset as a new C-heap buffer (the caller frees it with free()), or null;
-// *outLength receives the number of bytes actually delivered (0 with null).
-char* GetNativeResourceFull(const char* path, int* outLength);
+// The whole asset in a new buffer from the C heap (the caller frees it), or null when it is
+// missing. *length receives the number of bytes delivered (0 with a null buffer); size the
+// reading from it, never from a separate length query.
+char* GetNativeResourceFull(const char* path, int* length);
+// size bytes of the asset from offset; *length receives how many were delivered (at most
+// size). Null when none came.
+char* GetNativeResourceBytes(const char* path, int offset, int size, int* length);
+// The resource loader has no raw-sound methods to look up: these answer nothing.
+char* GetNativeSoundRaw(int soundId, int* length);
+int GetNativeResourceSoundRawLength(int soundId);

@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/ensure-deps.sh"
 
 build=${KV_TEST_BUILD:-$root/build/test}
-jobs=$(nproc)
+jobs=${KV_JOBS:-$(nproc)}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_SANITIZE=ON -DKV_TESTS=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 

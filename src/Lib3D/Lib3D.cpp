@@ -855,12 +855,6 @@ int Lib3D::GetVtxAttrFmt(GXVtxFmt fmt, int attr, int* cnt, int* type, unsigned c
 }
 
 // ---------------------------------------------------------------------------------------
-// 2D batch
-
-// Not built yet: drawing the queued quads and lines (nothing queues them yet).
-void Lib3D::Flush2D() {}
-
-// ---------------------------------------------------------------------------------------
 // TGA files
 
 int LoadTGA(TextureImage* image, char* path) {

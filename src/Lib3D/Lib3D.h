@@ -235,7 +235,33 @@ class Lib3D {
   // 1 and the attribute's description through the non-null pointers, else 0.
   int GetVtxAttrFmt(GXVtxFmt fmt, int attr, int* cnt, int* type, unsigned char* frac);
 
-  // 2D batch: draws and empties the queued quads and lines.
+  // 2D batch (Batch2D.cpp): quads and lines in layout pixels, queued and drawn with one
+  // glDrawArrays per kind when the texture changes, the clip changes, 128 of a kind are
+  // queued, the frame ends or Flush2D is called.
+  void setColor(unsigned int argb) { m_2DColor = argb; }
+  // Quads that follow use texture id of package arg with the variant (0 to 255); id
+  // 0xFFFFFF with variant 255 is no texture.
+  void Set2DTexture(int id, int variant, int arg);
+  // Quads that follow use this texture (variant 0); null is no texture.
+  void Set2DTexture(Texture* t);
+  // Untextured, in the 2D colour.
+  void fillRect(int x, int y, int w, int h);
+  void fill2DQuad(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3);
+  void draw2DLine(int x0, int y0, int x1, int y1);
+  void draw2DRect(int x, int y, int w, int h);
+  // Fan of n triangles (rounded down to even, at most 254) from (x, y) over the angles a0
+  // to a1 (radians, y up), untextured.
+  void fillArc(int x, int y, int rx, int ry, float a0, float a1, int n);
+  // Textured with the current texture: st holds s, t of the corners top left, top right,
+  // bottom right, bottom left; flags bits 16-23 a transparency (alpha 255 - t).
+  void paint2DModule(int x, int y, int w, int h, int flags, float* st, int rgb);
+  // As paint2DModule in white, with the four corners given as x, y shorts in drawing order.
+  void paint2DModuleCoords(short* corners, int flags, float* st);
+  // Source rectangle (texels of a texW x texH texture) upside down over a layout
+  // rectangle, drawn at once.
+  void DrawTexture(Texture* t, int x, int y, int w, int h, int srcX, int srcY, int srcW, int srcH, int texW,
+                   int texH, int flags);
+  // Draws and empties the queued quads (all first) and lines.
   void Flush2D();
 
   LibEffects* m_postProcess;
@@ -312,6 +338,9 @@ class Lib3D {
   PFNGLWEIGHTPOINTEROESPROC m_glWeightPointerOES;
 
  private:
+  void Queue2DQuad(const short* xy, const float* st, const unsigned char* rgba);
+  void Queue2DLine(int x0, int y0, int x1, int y1);
+
   void LookUpMatrixPalette();
   void FinishEFBCopy(int fmt);
   void BuildPerspective(float farClip);
