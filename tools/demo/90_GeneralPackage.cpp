@@ -14,6 +14,16 @@ content::GeneralPackageContent& GeneralContent() {
   return general;
 }
 
+std::map<int, std::vector<uint8_t>>& GeneralSprites() {
+  static std::map<int, std::vector<uint8_t>> sprites;
+  return sprites;
+}
+
+std::vector<content::TextureTableEntry>& GeneralTextures() {
+  static std::vector<content::TextureTableEntry> textures;
+  return textures;
+}
+
 }  // namespace demo
 
 namespace {
@@ -39,6 +49,18 @@ void FillEmptyLibs(content::GeneralPackageContent& general) {
 
 KV_DEMO_STEP(90, "general package") {
   content::GeneralPackageContent& general = demo::GeneralContent();
+  if (general.libs[7].empty() && !demo::GeneralSprites().empty()) {
+    std::vector<std::vector<uint8_t>> sprites(static_cast<size_t>(demo::GeneralSprites().rbegin()->first) + 1);
+    for (const auto& [index, bytes] : demo::GeneralSprites()) sprites[static_cast<size_t>(index)] = bytes;
+    general.libs[7] = content::WriteOffsetTable(sprites);
+  }
+  if (general.textures.empty() && !demo::GeneralTextures().empty()) {
+    std::string error;
+    if (!content::TextureTableLibs(demo::GeneralTextures(), general.textures, &error)) {
+      fprintf(stderr, "general package: %s\n", error.c_str());
+      return false;
+    }
+  }
   FillEmptyLibs(general);
   std::vector<uint8_t> archive = content::BuildGeneralArchive(general);
   if (!content::WriteGeneralPackage(ctx.outDir, archive)) {
