@@ -216,7 +216,7 @@ std::vector<uint8_t> FontSpriteFile(const BuiltFont& font) {
   for (int g = 0; g < n; ++g) {
     const int module = font.glyphModule[g];
     w.u8(static_cast<uint8_t>(module & 255));
-    w.i16(0);
+    w.i16(static_cast<int16_t>(g < static_cast<int>(font.glyphX.size()) ? font.glyphX[g] : 0));
     w.i16(0);
     w.u8(static_cast<uint8_t>((module >> 8) << 6));
   }

@@ -30,6 +30,7 @@ struct BuiltFont {
   std::vector<uint8_t> rgba;         // texWidth x texHeight x 4, top row first
   std::vector<FontModule> modules;   // module 0 the space cell
   std::vector<int> glyphModule;      // glyph -> module
+  std::vector<int> glyphX;           // glyph -> frame module x offset (empty: all 0)
   int lineHeight = 0, spaceWidth = 0;
   int missing = 0;                   // characters no face has (drawn as the first face's box)
 };
