@@ -229,9 +229,27 @@ struct SpriteFontText {
     return r == TextRead::Bytes ? Sprite::GetMapChar(code) : s.GetModuleByChar(code);
   }
 
+  // Glyph g is frame module g whatever frame 0's count byte says (a wide font has more
+  // glyphs than the byte holds), so glyphs are placed here as the frame would place them.
   void PaintGlyph(int g, int x, int y, int flags) {
-    if (g < 0 || s._nFrames <= 0 || !s._frames_startfm || s._frames_startfm[0] + g >= FModules()) return;
-    s.PaintFModule(0, g, x, y, flags, 0, 0, 0);
+    if (g < 0 || g >= FModules()) return;
+    const unsigned char* r = s._fmodules + 6 * g;
+    if (r[5] & 0x10) {  // a nested frame: only the frame's own painting knows it
+      s.PaintFModule(0, g, x, y, static_cast<unsigned>(flags), 0, 0, 0);
+      return;
+    }
+    const int dx = XOf(g), dy = static_cast<short>(r[3] | (r[4] << 8));
+    const int m = ModuleOf(g);
+    const unsigned f = static_cast<unsigned>(flags);
+    int px, py;
+    if (!(f & 4)) {
+      px = (f & 1) ? x - dx - s.getModuleW(m) : x + dx;
+      py = (f & 2) ? y - dy - s.getModuleH(m) : y + dy;
+    } else {
+      px = (f & 2) ? x - dy - s.getModuleH(m) : x + dy;
+      py = (f & 1) ? y - dx - s.getModuleW(m) : y + dx;
+    }
+    s.PaintModule(m, px, py, 0, 0, f ^ (r[5] & 0x0Fu));
   }
 
   // --- Measuring: characters begin .. end - 1 ---
@@ -533,8 +551,6 @@ int Sprite::GetModuleByChar(int code) {
   // The map covers the 8-bit codes only.
   return GetMapChar(code);
 }
-
-void Sprite::SetModuleSpacing(int n) { _charSpacing = n; }
 
 void Sprite::InitFrCharMaps() {
   for (int c = 0; c < 256; ++c) {

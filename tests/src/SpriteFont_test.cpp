@@ -126,7 +126,7 @@ TEST_F(FontTest, WideFontSearchesItsListAndFallsBackToGlyph0) {
   font->DrawString(text, 0, 0, 0, 0);
   // '|' and '~' draw nothing in UTF-16 text of a wide font.
   const std::vector<int> g = Glyphs();
-  ASSERT_EQ(g.size(), 5u);
+  ASSERT_EQ(g.size(), 5u) << testing::PrintToString(g);
   EXPECT_EQ(g[0], font->GetModuleByChar('A'));
   EXPECT_EQ(Sprite::_map_assian[g[1]], 0x30A2);
   EXPECT_EQ(g[2], 0);

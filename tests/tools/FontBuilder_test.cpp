@@ -38,7 +38,9 @@ TEST(FontGlyphs, OrdinaryGlyphsCoverEveryGlyphTheMapReaches) {
   ASSERT_EQ(map.size(), 256u);
   ASSERT_EQ(codes.size(), static_cast<size_t>(content::kOrdinaryGlyphCount));
   for (int c = 33; c < 256; ++c) {
-    if (map[c]) EXPECT_NE(codes[map[c]], 0) << "code " << c;
+    if (map[c]) {
+      EXPECT_NE(codes[map[c]], 0) << "code " << c;
+    }
   }
   // Shared glyphs show one printable Latin-1 character; 130 has only its Windows-1252 one.
   EXPECT_EQ(codes[map['A']], 'A');

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/ByteWriter.h"
 #include "content/FontGlyphs.h"
+#include "content/SpriteFile.h"
 #include "content/TextureStream.h"
 
 namespace content {
@@ -201,34 +201,18 @@ bool BuildFont(const FontSpec& spec, BuiltFont& out, std::string* error) {
 }
 
 std::vector<uint8_t> FontSpriteFile(const BuiltFont& font) {
-  ByteWriter w;
-  w.i16(0);
-  w.i32(0);
-  w.i16(static_cast<int16_t>(font.modules.size()));
-  for (const FontModule& m : font.modules) {
-    w.i16(static_cast<int16_t>(m.x));
-    w.i16(static_cast<int16_t>(m.y));
-    w.u16(static_cast<uint16_t>(m.w));
-    w.u16(static_cast<uint16_t>(m.h));
-  }
+  SpriteFile sprite;
+  for (const FontModule& m : font.modules)
+    sprite.modules.push_back({static_cast<int16_t>(m.x), static_cast<int16_t>(m.y), static_cast<uint16_t>(m.w),
+                              static_cast<uint16_t>(m.h)});
   const int n = static_cast<int>(font.glyphModule.size());
-  w.i16(static_cast<int16_t>(n));
   for (int g = 0; g < n; ++g) {
-    const int module = font.glyphModule[g];
-    w.u8(static_cast<uint8_t>(module & 255));
-    w.i16(static_cast<int16_t>(g < static_cast<int>(font.glyphX.size()) ? font.glyphX[g] : 0));
-    w.i16(0);
-    w.u8(static_cast<uint8_t>((module >> 8) << 6));
+    const int x = g < static_cast<int>(font.glyphX.size()) ? font.glyphX[g] : 0;
+    sprite.fmodules.push_back({static_cast<uint16_t>(font.glyphModule[g]), static_cast<int16_t>(x), 0, 0});
   }
   // Frame 0 names every glyph (its count byte holds at most 255; fonts index glyphs directly).
-  w.i16(1);
-  w.u8(static_cast<uint8_t>(std::min(n, 255)));
-  w.u8(0);
-  w.u16(0);
-  w.zeros(4);
-  w.i16(0);  // animation frames
-  w.i16(0);  // animations
-  return w.data();
+  sprite.AddFrameOver(0, static_cast<uint8_t>(std::min(n, 255)));
+  return WriteSpriteFile(sprite);
 }
 
 std::vector<uint8_t> FontTextureStream(const BuiltFont& font) {

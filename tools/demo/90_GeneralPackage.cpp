@@ -6,6 +6,8 @@
 #include "content/ByteWriter.h"
 #include "content/IndexedSubFile.h"
 #include "content/OffsetTable.h"
+#include "content/SpriteFile.h"
+#include "content/TextureStream.h"
 
 namespace demo {
 
@@ -50,9 +52,17 @@ void FillEmptyLibs(content::GeneralPackageContent& general) {
 KV_DEMO_STEP(90, "general package") {
   content::GeneralPackageContent& general = demo::GeneralContent();
   if (general.libs[7].empty() && !demo::GeneralSprites().empty()) {
-    std::vector<std::vector<uint8_t>> sprites(static_cast<size_t>(demo::GeneralSprites().rbegin()->first) + 1);
+    const int count = demo::GeneralSprites().rbegin()->first + 1;
+    std::vector<std::vector<uint8_t>> sprites(static_cast<size_t>(count));
     for (const auto& [index, bytes] : demo::GeneralSprites()) sprites[static_cast<size_t>(index)] = bytes;
-    general.libs[7] = content::WriteOffsetTable(sprites);
+    general.libs[7] = content::WriteSpriteLib(sprites);
+    // Sprite n finds its texture in slot n: every sprite number gets its id n + 1.
+    auto& textures = demo::GeneralTextures();
+    for (int id = 1; id <= count; ++id) {
+      bool found = false;
+      for (const auto& t : textures) found = found || t.id == id;
+      if (!found) textures.push_back({static_cast<uint16_t>(id), content::TextureStreamEmpty(1, 1)});
+    }
   }
   if (general.textures.empty() && !demo::GeneralTextures().empty()) {
     std::string error;
