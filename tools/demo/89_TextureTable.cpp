@@ -1,0 +1,26 @@
+// The general package's texture table from every texture the steps before added.
+#include <cstdio>
+#include <string>
+
+#include "DemoStep.h"
+#include "GeneralContent.h"
+#include "GeneralTextures.h"
+
+namespace demo {
+
+std::vector<content::TextureTableEntry>& GeneralTextures() {
+  static std::vector<content::TextureTableEntry> textures;
+  return textures;
+}
+
+}  // namespace demo
+
+KV_DEMO_STEP(89, "texture table") {
+  (void)ctx;
+  std::string error;
+  if (!content::TextureTableLibs(demo::GeneralTextures(), demo::GeneralContent().textures, &error)) {
+    fprintf(stderr, "texture table: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}

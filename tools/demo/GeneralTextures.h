@@ -1,0 +1,27 @@
+// The textures of the demo's general package (lib 8), by id. Steps with an order below 89
+// add theirs; step 89 writes the texture table. The texture of sprite n is id n + 1.
+#pragma once
+#include <vector>
+
+#include "content/TextureTable.h"
+
+namespace demo {
+
+std::vector<content::TextureTableEntry>& GeneralTextures();
+
+// The pictures the builder draws itself.
+enum GeneralTextureId {
+  kTexLogo = 1,        // 256 x 64 RGBA8: the badge with the engine's name, transparent corners
+  kTexBackground = 2,  // 256 x 256 JPEG 2000: sky, hills and a road to the horizon
+  kTexFontPage = 3,    // 256 x 128 4444: a placeholder font page, 16 x 16 cells from ' '
+  kTexFormatsFirst = 10,  // the streams of every format (DemoTextureStreams), in their order
+};
+
+// Font page cells: character c (from ' ' to 127) sits at column (c - 32) % 16, row
+// (c - 32) / 16; each glyph fills kGlyphW x kGlyphH pixels from the cell's top left + 3, 1.
+constexpr int kFontCell = 16;
+constexpr int kFontColumns = 16;
+constexpr int kGlyphW = 10;
+constexpr int kGlyphH = 14;
+
+}  // namespace demo
