@@ -5,7 +5,8 @@
 
 #include "DemoFonts.h"
 #include "DemoStep.h"
-#include "GeneralContent.h"
+#include "GeneralSprites.h"
+#include "GeneralTextures.h"
 #include "content/FontBuilder.h"
 
 namespace demo {

@@ -6,24 +6,12 @@
 #include "content/ByteWriter.h"
 #include "content/IndexedSubFile.h"
 #include "content/OffsetTable.h"
-#include "content/SpriteFile.h"
-#include "content/TextureStream.h"
 
 namespace demo {
 
 content::GeneralPackageContent& GeneralContent() {
   static content::GeneralPackageContent general;
   return general;
-}
-
-std::map<int, std::vector<uint8_t>>& GeneralSprites() {
-  static std::map<int, std::vector<uint8_t>> sprites;
-  return sprites;
-}
-
-std::vector<content::TextureTableEntry>& GeneralTextures() {
-  static std::vector<content::TextureTableEntry> textures;
-  return textures;
 }
 
 }  // namespace demo
@@ -51,26 +39,6 @@ void FillEmptyLibs(content::GeneralPackageContent& general) {
 
 KV_DEMO_STEP(90, "general package") {
   content::GeneralPackageContent& general = demo::GeneralContent();
-  if (general.libs[7].empty() && !demo::GeneralSprites().empty()) {
-    const int count = demo::GeneralSprites().rbegin()->first + 1;
-    std::vector<std::vector<uint8_t>> sprites(static_cast<size_t>(count));
-    for (const auto& [index, bytes] : demo::GeneralSprites()) sprites[static_cast<size_t>(index)] = bytes;
-    general.libs[7] = content::WriteSpriteLib(sprites);
-    // Sprite n finds its texture in slot n: every sprite number gets its id n + 1.
-    auto& textures = demo::GeneralTextures();
-    for (int id = 1; id <= count; ++id) {
-      bool found = false;
-      for (const auto& t : textures) found = found || t.id == id;
-      if (!found) textures.push_back({static_cast<uint16_t>(id), content::TextureStreamEmpty(1, 1)});
-    }
-  }
-  if (general.textures.empty() && !demo::GeneralTextures().empty()) {
-    std::string error;
-    if (!content::TextureTableLibs(demo::GeneralTextures(), general.textures, &error)) {
-      fprintf(stderr, "general package: %s\n", error.c_str());
-      return false;
-    }
-  }
   FillEmptyLibs(general);
   std::vector<uint8_t> archive = content::BuildGeneralArchive(general);
   if (!content::WriteGeneralPackage(ctx.outDir, archive)) {
