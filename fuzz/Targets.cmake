@@ -9,12 +9,16 @@ set(KV_FUZZ_TARGETS
   light
   jni_bridge
   textures_library
+  strings
+  sprite
+  sprite_manager
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/support/FuzzTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/FuzzAssets.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/support/FuzzGL.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/support/FuzzGL.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/FuzzPackage.cpp)
 set(KV_FUZZ_TARGET_SOURCES "")
 foreach(name IN LISTS KV_FUZZ_TARGETS)
   list(APPEND KV_FUZZ_TARGET_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${name}/${name}.cpp)

@@ -33,6 +33,22 @@ bool EnsureDrawing() {
   return true;
 }
 
+unsigned int TextureNameMark() {
+  // Names are handed out in rising order: a fresh one marks where this moment stands.
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glDeleteTextures(1, &name);
+  return name;
+}
+
+unsigned int LiveTexturesSince(unsigned int mark) {
+  const unsigned int now = TextureNameMark();
+  unsigned int live = 0;
+  for (unsigned int name = mark + 1; name < now; ++name)
+    if (glIsTexture(name)) ++live;
+  return live;
+}
+
 void ClearGLErrors() {
   glFinish();
   for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {

@@ -9,6 +9,10 @@ namespace kvfuzz {
 bool EnsureContext();
 // The context and the drawing layer on it (g_pLib3D).
 bool EnsureDrawing();
+// A mark in OpenGL's texture names, and how many textures made after it still exist: a
+// run that deletes what it made leaves none.
+unsigned int TextureNameMark();
+unsigned int LiveTexturesSince(unsigned int mark);
 // Drains OpenGL's error flags, so one input's errors are not the next one's.
 void ClearGLErrors();
 

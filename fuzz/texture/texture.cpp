@@ -56,6 +56,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
   if (!file) return 0;
 
   const bool keep = in.Bool();
+  const unsigned int mark = kvfuzz::TextureNameMark();
   Texture* tex = new Texture(in.Range(-1, 7), 0);
   const uint8_t loader = in.U8();
   mErrorOnSDCard = 0;
@@ -95,6 +96,8 @@ int FuzzOne(const uint8_t* data, size_t size) {
         if (tex->GetGLName(0) != 0 || tex->GetPixels()) Fail("context loss kept a name or data");
         break;
       case kReload:
+        // As the texture library does before it loads a lost texture again.
+        tex->ClearNamesLost();
         file->fseek(0, 0);
         mErrorOnSDCard = 0;
         result = LoadWith(*tex, file, loader, in.Bool());
@@ -111,11 +114,13 @@ int FuzzOne(const uint8_t* data, size_t size) {
         break;
       }
       case kCreate: {
+        tex->ClearNamesLost();
         const int w = in.Range(-1, 300), h = in.Range(-1, 300);
         tex->Create(w, h, in.Bool() ? GL_LUMINANCE_ALPHA : in.Range(0, 0x2000));
         break;
       }
       case kRamp:
+        tex->ClearNamesLost();
         tex->CreateRamp(in.Bool() ? (in.Bool() ? 16 : 256) : in.Range(-2, 300));
         break;
     }
@@ -123,6 +128,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
   delete tex;
   LZMAFile::Close(file);
   glBindTexture(GL_TEXTURE_2D, 0);
+  if (const unsigned int live = kvfuzz::LiveTexturesSince(mark)) Fail("the texture left %u OpenGL names behind", live);
   kvfuzz::ClearGLErrors();
   mErrorOnSDCard = 0;
   return 0;

@@ -10,14 +10,11 @@
 #include "Lib3D/Texture.h"
 #include "Lib3D/TexturesLibrary.h"
 #include "Packages/GamePackageMgr.h"
-#include "content/ByteWriter.h"
-#include "content/IndexedSubFile.h"
-#include "content/OffsetTable.h"
-#include "content/PackageArchive.h"
 #include "content/TextureStream.h"
 #include "content/TextureTable.h"
 #include "support/FuzzAssets.h"
 #include "support/FuzzGL.h"
+#include "support/FuzzPackage.h"
 #include "support/FuzzTarget.h"
 
 namespace {
@@ -30,22 +27,6 @@ enum Op : uint8_t {
   kWant, kUnwant, kLoad, kRefreshRange, kRefreshPackage, kRefresh, kCleanRange, kClean, kCleanHSV, kSwap, kKeep,
   kLookup, kLose, kResume, kReplace, kRegister, kOpCount
 };
-
-// The general package around the fuzzed lib 8: every other lib an empty table of its kind.
-std::vector<uint8_t> PackageAround(const uint8_t* lib8, size_t size) {
-  std::vector<content::ArchiveLib> libs(16);
-  content::ByteWriter cfg;
-  for (int i = 0; i < 5; ++i) cfg.u16(0);
-  libs[0].data = cfg.data();
-  libs[1].data = content::WriteOffsetTable({});
-  libs[7].data = content::WriteOffsetTable({});
-  libs[5].data = content::WriteIndexedSubFile({}, true);
-  for (int lib : {2, 3, 4, 6, 9, 10, 11, 12, 13, 14}) libs[lib].data = content::WriteIndexedSubFile({});
-  libs[8].data.assign(lib8, lib8 + size);
-  std::vector<content::ArchiveLib> strings(1);
-  libs[15].data = content::WriteArchive(strings);
-  return content::WriteArchive(libs);
-}
 
 // A texture id: mostly one of the table's, sometimes any.
 int Id(kvfuzz::Input& in, TexturesLibrary& lib, int package) {
@@ -68,11 +49,12 @@ void CheckTable(TexturesLibrary& lib, int package) {
 int FuzzOne(const uint8_t* data, size_t size) {
   kvfuzz::Input in(data, size);
   if (!kvfuzz::EnsureDrawing()) return 0;
-  const std::vector<uint8_t> archive = PackageAround(in.File(), in.FileSize());
+  const std::vector<uint8_t> archive = kvfuzz::GeneralPackageWith({{8, {in.File(), in.File() + in.FileSize()}}});
   kvfuzz::FuzzAssets assets;
   assets.SetPackage(archive.data(), archive.size(), kvfuzz::FuzzAssets::kPlain);
 
   GamePackageMgr* mgr = CSingleton<GamePackageMgr>::GetInstance();
+  const unsigned int mark = kvfuzz::TextureNameMark();
   TexturesLibrary* lib = new TexturesLibrary();
   g_pTexLib = lib;
   char name[64];
@@ -159,6 +141,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
   }
   delete lib;
   g_pTexLib = nullptr;
+  if (const unsigned int live = kvfuzz::LiveTexturesSince(mark)) Fail("the library left %u OpenGL names behind", live);
   mgr->FreeAllData();
   mErrorOnSDCard = 0;
   glBindTexture(GL_TEXTURE_2D, 0);
