@@ -118,14 +118,23 @@ int FuzzOne(const uint8_t* data, size_t size) {
     }
     int renders = 0;
     for (int step = 0; step < kMaxOps && !in.Exhausted(); ++step) {
-      switch (in.U8() % kOpCount) {
+      const uint8_t op = in.U8() % kOpCount;
+      switch (op) {
         case kRender:
           if (renders++ < kMaxRenders) session.Render();
           platform_AdvanceClockBy(in.Range(0, 100));
           break;
-        case kTouchDown: session.TouchPressed(Coordinate(in), Coordinate(in), in.Range(-2, 4)); break;
-        case kTouchMove: session.TouchMoved(Coordinate(in), Coordinate(in), in.Range(-2, 4)); break;
-        case kTouchUp: session.TouchReleased(Coordinate(in), Coordinate(in), in.Range(-2, 4)); break;
+        case kTouchDown:
+        case kTouchMove:
+        case kTouchUp: {
+          const int x = Coordinate(in);
+          const int y = Coordinate(in);
+          const int pointer = in.Range(-2, 4);
+          if (op == kTouchDown) session.TouchPressed(x, y, pointer);
+          if (op == kTouchMove) session.TouchMoved(x, y, pointer);
+          if (op == kTouchUp) session.TouchReleased(x, y, pointer);
+          break;
+        }
         case kKeyDown: session.KeyDown(in.U8() % 4 ? in.Range(0, 300) : in.I32()); break;
         case kKeyUp: session.KeyUp(in.U8() % 4 ? in.Range(0, 300) : in.I32()); break;
         case kAccelerometer: {

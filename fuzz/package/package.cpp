@@ -258,7 +258,8 @@ struct Run {
       }
       case kFileHeader: {
         FileHeader header;
-        const int result = header.LoadHeader(in.Bool() ? shared : nullptr, in.U32());
+        IFileReadI* file = in.Bool() ? shared : nullptr;
+        const int result = header.LoadHeader(file, in.U32());
         if (result != 0 && result != -1 && result != -2 && result != -3) Fail("LoadHeader on the reader gave %d", result);
         break;
       }

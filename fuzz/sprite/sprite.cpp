@@ -60,39 +60,64 @@ int FuzzOne(const uint8_t* data, size_t size) {
   std::vector<short> lines(16);
   for (int step = 0; step < kMaxOps && !in.Exhausted(); ++step) {
     const unsigned flags = in.U8() % 4 ? in.U8() : in.U32();
+    // Every argument is read into its own variable first: argument order differs between compilers.
     switch (in.U8() % kOpCount) {
-      case kModule: sprite->PaintModule(Index(in, sprite->GetNumModules()), Coordinate(in), Coordinate(in), flags); break;
-      case kStretched:
-        sprite->PaintStretchedModule(Index(in, sprite->GetNumModules()), Coordinate(in), Coordinate(in), Factor(in),
-                                     Factor(in), flags, in.Range(-50, 50), in.Range(-50, 50));
+      case kModule: {
+        const int m = Index(in, sprite->GetNumModules());
+        const int x = Coordinate(in), y = Coordinate(in);
+        sprite->PaintModule(m, x, y, flags);
         break;
+      }
+      case kStretched: {
+        const int m = Index(in, sprite->GetNumModules());
+        const int x = Coordinate(in), y = Coordinate(in);
+        const float sx = Factor(in), sy = Factor(in);
+        const int ox = in.Range(-50, 50), oy = in.Range(-50, 50);
+        sprite->PaintStretchedModule(m, x, y, sx, sy, flags, ox, oy);
+        break;
+      }
       case kSkewed: {
         short corners[8];
         for (short& c : corners) c = static_cast<short>(Coordinate(in));
         sprite->PaintModuleSkewed(Index(in, sprite->GetNumModules()), corners, flags);
         break;
       }
-      case kRotated:
-        if (in.Bool())
-          sprite->PaintRotatedModule(Index(in, sprite->GetNumModules()), Coordinate(in), Coordinate(in), Factor(in) * 90);
+      case kRotated: {
+        const bool atPivot = in.Bool();
+        const int m = Index(in, sprite->GetNumModules());
+        const int x = Coordinate(in), y = Coordinate(in);
+        const int px = in.Range(-64, 64), py = in.Range(-64, 64);
+        const float angle = Factor(in) * 90;
+        if (atPivot)
+          sprite->PaintRotatedModuleAtPivot(m, x, y, px, py, angle);
         else
-          sprite->PaintRotatedModuleAtPivot(Index(in, sprite->GetNumModules()), Coordinate(in), Coordinate(in),
-                                            in.Range(-64, 64), in.Range(-64, 64), Factor(in) * 90);
-        break;
-      case kFModule: {
-        const int n = Index(in, sprite->GetNumFrames());
-        sprite->PaintFModule(n, Index(in, sprite->GetFrameModuleCount(n)), Coordinate(in), Coordinate(in), flags, 0, 0,
-                             in.Range(0, 3));
+          sprite->PaintRotatedModule(m, x, y, angle);
         break;
       }
-      case kFrame: sprite->PaintFrame(Index(in, sprite->GetNumFrames()), Coordinate(in), Coordinate(in), flags); break;
-      case kScaledFrame:
-        sprite->PaintScaledFrame(Index(in, sprite->GetNumFrames()), Coordinate(in), Coordinate(in), flags, Factor(in));
+      case kFModule: {
+        const int n = Index(in, sprite->GetNumFrames());
+        const int i = Index(in, sprite->GetFrameModuleCount(n));
+        const int x = Coordinate(in), y = Coordinate(in);
+        sprite->PaintFModule(n, i, x, y, flags, 0, 0, in.Range(0, 3));
         break;
+      }
+      case kFrame:
+      case kScaledFrame: {
+        const bool scaled = in.Bool();
+        const int n = Index(in, sprite->GetNumFrames());
+        const int x = Coordinate(in), y = Coordinate(in);
+        if (scaled)
+          sprite->PaintScaledFrame(n, x, y, flags, Factor(in));
+        else
+          sprite->PaintFrame(n, x, y, flags);
+        break;
+      }
       case kAFrame: {
         const int a = Index(in, sprite->GetNumAnims());
-        sprite->PaintAFrame(a, Index(in, sprite->GetAnimFrameCount(a)), Coordinate(in), Coordinate(in), flags,
-                            in.Range(-20, 20), in.Range(-20, 20));
+        const int i = Index(in, sprite->GetAnimFrameCount(a));
+        const int x = Coordinate(in), y = Coordinate(in);
+        const int ox = in.Range(-20, 20), oy = in.Range(-20, 20);
+        sprite->PaintAFrame(a, i, x, y, flags, ox, oy);
         break;
       }
       case kSetAnim: {
@@ -107,10 +132,12 @@ int FuzzOne(const uint8_t* data, size_t size) {
       case kUpdateAnim: sprite->UpdateAnimation(in.Range(-2, Sprite::kMaxPlayers + 1)); break;
       case kPaintAnim: {
         const int p = in.Range(-2, Sprite::kMaxPlayers + 1);
-        if (in.Bool())
-          sprite->PaintCurrentAnimation(p, Coordinate(in), Coordinate(in), flags);
+        const bool update = in.Bool();
+        const int x = Coordinate(in), y = Coordinate(in);
+        if (update)
+          sprite->PaintAndUpdateCurrentAnimation(p, x, y, flags);
         else
-          sprite->PaintAndUpdateCurrentAnimation(p, Coordinate(in), Coordinate(in), flags);
+          sprite->PaintCurrentAnimation(p, x, y, flags);
         break;
       }
       case kText:
@@ -122,7 +149,10 @@ int FuzzOne(const uint8_t* data, size_t size) {
         int w = 0, h = 0;
         sprite->GetStringSize(text.data(), &w, &h);
         if (in.Bool()) {
-          sprite->DrawString(text.data(), Coordinate(in), Coordinate(in), in.U8(), in.Range(-2, 42), in.Range(-2, 42), 0);
+          const int x = Coordinate(in), y = Coordinate(in);
+          const int anchor = in.U8();
+          const int first = in.Range(-2, 42), last = in.Range(-2, 42);
+          sprite->DrawString(text.data(), x, y, anchor, first, last, 0);
         } else {
           const int count = sprite->WrapText(text.data(), lines.data(), static_cast<int>(lines.size()), in.Range(-1, 400));
           if (count < 0 || count > static_cast<int>(lines.size())) Fail("WrapText gave %d lines into %zu", count, lines.size());

@@ -86,8 +86,12 @@ int FuzzOne(const uint8_t* data, size_t size) {
         if (!sprite) break;
         lib->BeginRendering();
         lib->Begin2DRendering();
-        sprite->PaintFrame(in.Range(-1, sprite->GetNumFrames()), in.Range(0, 800), in.Range(0, 480), in.U8());
-        sprite->PaintModule(in.Range(-1, sprite->GetNumModules()), in.Range(0, 800), in.Range(0, 480), 0);
+        const int frame = in.Range(-1, sprite->GetNumFrames());
+        const int fx = in.Range(0, 800), fy = in.Range(0, 480);
+        sprite->PaintFrame(frame, fx, fy, in.U8());
+        const int module = in.Range(-1, sprite->GetNumModules());
+        const int mx = in.Range(0, 800), my = in.Range(0, 480);
+        sprite->PaintModule(module, mx, my, 0);
         lib->End2DRendering();
         lib->EndRendering();
         break;

@@ -82,7 +82,11 @@ int FuzzOne(const uint8_t* data, size_t size) {
         break;
       }
       case kTest: strings->TestString(in.Range(-2, 4097)); break;
-      case kWanted: strings->SetWanted(in.Range(-1, StringManager::kWantedFlags), in.Bool()); break;
+      case kWanted: {
+        const int pack = in.Range(-1, StringManager::kWantedFlags);
+        strings->SetWanted(pack, in.Bool());
+        break;
+      }
       case kLanguage: strings->SetLanguage(in.Range(-2, StringManager::kMaxLanguages + 1)); break;
       case kRegister:
         if (packages < 3 && mgr->Package_Register(name) == 0) ++packages;

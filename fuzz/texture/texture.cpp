@@ -85,11 +85,17 @@ int FuzzOne(const uint8_t* data, size_t size) {
       }
       case kWrap:
         glBindTexture(GL_TEXTURE_2D, tex->GetGLName(0));
-        tex->SetWrapping(static_cast<_GXTexWrapMode>(in.Range(0, 2)), static_cast<_GXTexWrapMode>(in.Range(0, 2)));
+        {
+          const auto s = static_cast<_GXTexWrapMode>(in.Range(0, 2));
+          tex->SetWrapping(s, static_cast<_GXTexWrapMode>(in.Range(0, 2)));
+        }
         break;
       case kFilter:
         glBindTexture(GL_TEXTURE_2D, tex->GetGLName(0));
-        tex->SetFiltering(in.Range(-1, 6), in.Range(-1, 6));
+        {
+          const int minFilter = in.Range(-1, 6);
+          tex->SetFiltering(minFilter, in.Range(-1, 6));
+        }
         break;
       case kLose:
         tex->OGLContextLost();

@@ -90,7 +90,8 @@ int FuzzOne(const uint8_t* data, size_t size) {
       }
       case kRefreshRange: {
         const int first = Slot(in, *lib, package);
-        lib->RefreshRange(first, first + in.Range(-2, 12), package, in.Bool());
+        const int last = first + in.Range(-2, 12);
+        lib->RefreshRange(first, last, package, in.Bool());
         break;
       }
       case kRefreshPackage: lib->RefreshPackage(package); break;
@@ -106,8 +107,16 @@ int FuzzOne(const uint8_t* data, size_t size) {
         lib->CleanHSV(first, first + in.Range(-2, 12), package);
         break;
       }
-      case kSwap: lib->SwapTextures(Slot(in, *lib, package), Slot(in, *lib, package), package); break;
-      case kKeep: lib->KeepTextureLoaded(Slot(in, *lib, package), package, in.Bool()); break;
+      case kSwap: {
+        const int a = Slot(in, *lib, package);
+        lib->SwapTextures(a, Slot(in, *lib, package), package);
+        break;
+      }
+      case kKeep: {
+        const int slot = Slot(in, *lib, package);
+        lib->KeepTextureLoaded(slot, package, in.Bool());
+        break;
+      }
       case kLookup: {
         const int id = Id(in, *lib, package);
         const int slot = lib->GetTexIdx(id, package);
