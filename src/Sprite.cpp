@@ -525,13 +525,17 @@ void Sprite::PaintScaledFModule(int n, int i, int x, int y, unsigned flags, floa
     PaintScaledFrame(index, px, py, transform, scale, depth + 1);
     return;
   }
-  // The shift uses the unscaled size; callers paint scaled frames without mirrors.
+  // Mirror about the placement point by the size the module is drawn with, so a
+  // mirrored scaled frame keeps the layout of the unscaled one.
+  const int w = getModuleW(index), h = getModuleH(index);
+  const int sw = static_cast<int>(static_cast<float>(w) * scale) + computeCorection(dx, w, scale);
+  const int sh = static_cast<int>(static_cast<float>(h) * scale) + computeCorection(dy, h, scale);
   if (!(flags & kTurn)) {
-    if (flags & kMirrorX) px -= getModuleW(index);
-    if (flags & kMirrorY) py -= getModuleH(index);
+    if (flags & kMirrorX) px -= sw;
+    if (flags & kMirrorY) py -= sh;
   } else {
-    if (flags & kMirrorX) py -= getModuleW(index);
-    if (flags & kMirrorY) px -= getModuleH(index);
+    if (flags & kMirrorX) py -= sw;
+    if (flags & kMirrorY) px -= sh;
   }
   PaintStretchedModule(index, px, py, scale, scale, transform, dx, dy);
 }
