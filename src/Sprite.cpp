@@ -238,9 +238,12 @@ int Sprite::Validate() const {
 
 // ---- queries
 
+// Fonts reach glyph i of frame 0 beyond the frame's 8-bit count, so the record is bounded
+// by the frame-module table rather than by the frame.
 const uint8_t* Sprite::FModule(int n, int i) const {
-  if (!ValidFrame(n) || i < 0 || i >= _frames_nfm[n] || !_fmodules) return nullptr;
-  return _fmodules + (_frames_startfm[n] + i) * kFModuleBytes;
+  if (!ValidFrame(n) || i < 0 || !_fmodules) return nullptr;
+  const int k = _frames_startfm[n] + i;
+  return k < _nFModules ? _fmodules + k * kFModuleBytes : nullptr;
 }
 
 const uint8_t* Sprite::AFrame(int a, int i) const {

@@ -178,7 +178,8 @@ class Sprite {
   bool ValidModule(int m) const { return m >= 0 && m < _nModules && _modules_w; }
   bool ValidFrame(int n) const { return n >= 0 && n < _nFrames && _frames_nfm; }
   bool ValidAnim(int a) const { return a >= 0 && a < _nAnims && _anims_naf; }
-  // Record of frame module i of frame n, or null.
+  // Record of frame module i of frame n (i may run past the frame's count, not past the
+  // table), or null.
   const uint8_t* FModule(int n, int i) const;
   const uint8_t* AFrame(int a, int i) const;
   // Texture coordinates of the corners (x, y), (x + w, y), (x + w, y + h), (x, y + h) of

@@ -104,7 +104,9 @@ TEST(SpriteLoad, ModulesTablesAndTextureCoordinates) {
   ASSERT_EQ(LoadBytes(t, content::WriteSpriteFile(sheet)), 0);
   EXPECT_EQ(t.GetAFrameX(kAnimDuration0, 0), 65533);
   // Out of range queries answer nothing.
-  EXPECT_EQ(s.GetFrameModuleX(kEmpty, 0), 0);
+  EXPECT_EQ(s.GetFrameModuleX(kTurned, 1), 0);
+  // Fonts index frame 0's glyphs past the frame's own count, within the table.
+  EXPECT_EQ(s.GetFrameModuleX(kPair, 2), 5);
   EXPECT_EQ(s.GetFrameModuleX(99, 0), 0);
   EXPECT_EQ(s.GetAFrameWidth(kAnimNoFrames, 0), 0);
   s.FreeSprite();
