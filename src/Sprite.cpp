@@ -107,6 +107,7 @@ void Sprite::FreeSprite() {
 // ---- loading
 
 int Sprite::loadSprite(LZMAFile* file, int spriteIndex, int texWidth, int texHeight, int packageIndex) {
+  FreeSprite();  // a second load must not keep the first one's tables
   _spriteIndex = spriteIndex;
   _texWidth = texWidth;
   _texHeight = texHeight;
