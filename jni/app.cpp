@@ -382,6 +382,8 @@ void appRender() {
     m_timerForResume = resumeIn - 1;
     if (resumeIn == 1) {
       InitGL();
+      // InitGL set state behind the drawing device's back: its cache must not be trusted.
+      if (g_pLib3D) g_pLib3D->InvaliadateRenderState();
       GameResume();
     }
     return;

@@ -687,6 +687,3 @@ int Sprite::GetAnimationLength(int a) const {
   for (int i = 0; i < c; ++i) length += GetAFrameDuration(a, i);
   return length;
 }
-
-// The accent maps belong to text drawing, which fills them.
-void Sprite::InitFrCharMaps() {}

@@ -133,6 +133,59 @@ class Sprite {
   void SetLineSpacing(int spacing) { _lineSpacing = spacing; }
   static void InitFrCharMaps();
 
+  // ---- fonts (SpriteFont.cpp): glyph g is frame module g of frame 0; module 0 gives the
+  // line height and the width of a space. Anchors: 1 centre x, 2 right, 0x10 centre y,
+  // 0x20 bottom.
+  static const unsigned short _map_char[256];    // 8-bit code -> glyph
+  static const unsigned short _map_assian[656];  // wide fonts: code units in glyph order
+  static const unsigned int _fontColorsList[5];  // text colour codes 0-4, 0xAARRGGBB
+  static const unsigned char _fr_accent_chars[18];
+  static unsigned short _map_char_fr[256];        // French accents on their base letters
+  static unsigned short _map_char_fr_upper[256];  // the same, folded to capitals
+  static int GetMapChar(int code);
+  // Glyph of a code unit: wide fonts search _map_assian (0 when absent); ordinary fonts
+  // fold to capitals when _upperCase is set and map 0-255 (anything above is glyph 0).
+  int GetModuleByChar(int code);
+  // first and last are inclusive and clamped to the text; either output may be null.
+  void GetStringSize(const unsigned short* text, int* w, int* h, int first, int last);
+  void GetStringSize(const char* text, int* w, int* h, int first, int last);
+  void GetStringSize(const unsigned short* text, int* w, int* h);
+  void GetStringSize(const char* text, int* w, int* h);
+  void GetStringSize(int id, int* w, int* h, int first, int last);
+  void GetStringSize(int id, int* w, int* h);
+  // Return the width of the first line drawn (0 for an empty text).
+  int DrawString(const unsigned short* text, int x, int y, int anchor, int first, int last, int flags);
+  int DrawString(const char* text, int x, int y, int anchor, int first, int last, int flags);
+  int DrawString(const unsigned short* text, int x, int y, int anchor, int flags);
+  int DrawString(const char* text, int x, int y, int anchor, int flags);
+  int DrawString(int id, int x, int y, int anchor, int flags);
+  int DrawString(int id, int x, int y, int anchor, int first, int last, int flags);
+  void DrawPage(const unsigned short* text, int x, int y, int anchor, int flags);
+  void DrawPage(const char* text, int x, int y, int anchor, int flags);
+  void DrawPage(int id, int x, int y, int anchor, int flags);
+  // Wrap table: [0] line count L, then per line k (1..L) [2k - 1] its end index and [2k] its
+  // width. capacity is the table's size in entries: lines beyond (capacity - 1) / 2 are
+  // left out. Returns L.
+  int WrapText(const unsigned short* text, short* table, int capacity, int width);
+  int WrapText(const char* text, short* table, int capacity, int width);
+  template <int N>
+  int WrapText(const unsigned short* text, short (&table)[N], int width) { return WrapText(text, table, N, width); }
+  template <int N>
+  int WrapText(const char* text, short (&table)[N], int width) { return WrapText(text, table, N, width); }
+  // count -1: every line from firstLine.
+  void DrawWrap(const unsigned short* text, const short* table, int x, int y, int firstLine, int count, int anchor,
+                int flags);
+  void DrawWrap(const char* text, const short* table, int x, int y, int firstLine, int count, int anchor, int flags);
+  // Characters start to end - 1.
+  void DrawSubString(const unsigned short* text, int x, int y, int anchor, int start, int end, int flags);
+  void DrawSubString(const char* text, int x, int y, int anchor, int start, int end, int flags);
+  void GetWrapTextSize(const unsigned short* text, const short* table, int firstLine, int count, int* w, int* h);
+  void DrawWrappedPage(const char* text, int x, int y, int width, int anchor);
+  // Sets the bits of the modules an 8-bit text uses (bits holds a bit per module).
+  void FillUsedChars(unsigned char* bits, const char* text);
+  bool FontHasCharacter(int code);
+  friend struct SpriteFontText;
+
   int GetNumModules() const { return _nModules; }
   int GetNumFrames() const { return _nFrames; }
   int GetNumFModules() const { return _nFModules; }

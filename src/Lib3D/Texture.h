@@ -39,6 +39,7 @@ class Texture {
     ERR_DECODE_BUFFER = -3, // the PVRTC decode buffer cannot be allocated
     ERR_FORMAT = -4,        // unknown format code
     ERR_SIZE = -5,          // a size in the stream does not fit its format or the stream
+    ERR_GL = -111,          // OpenGL refused an indexed texture's upload
   };
   // PVR container header, all fields u32.
   enum {
@@ -64,6 +65,32 @@ class Texture {
   // Reads one stream from the file's position and uploads it. 0, or an ERR_ code; a
   // stream that does not fit its format also sets the storage-error flag.
   int Load(LZMAFile* file, bool keep);
+  // What Load does before it dispatches: clears the storage-error flag and the previous
+  // load, reads the header. For the loaders below, which Load does not dispatch to.
+  int ReadHeader(LZMAFile* file);
+
+  // Loaders called directly after ReadHeader; each reads the u32 payload size and payload.
+  // width x height bytes of luminance, rows in the order OpenGL takes them.
+  int Load_I8(LZMAFile* file);
+  // Palette size byte (0: 256), frame count byte, one palette of u16 colours per frame,
+  // then width x height index bytes in 8 x 4 tiles; one name per frame (GetGLName(frame)).
+  // Colours are RGB565, or with mixedAlpha RGB555 (top bit set) / 3-bit-alpha 4444.
+  int LoadIndexed(LZMAFile* file, bool mixedAlpha);
+  // width x height 16-bit texels in 4 x 4 tiles; the low 6 bits of the format code name
+  // the OpenGL format, and only 3 (luminance-alpha) is known.
+  int LoadRGB16(LZMAFile* file, bool keep);
+  // The retained tiled data (luminance 8 x 4, luminance-alpha or RGBA8 4 x 4) into rows,
+  // uploaded again whole.
+  int UpdateTexture();
+  // An empty, zero-filled texture kept for drawing into; only GL_LUMINANCE_ALPHA is made.
+  int Create(int width, int height, int kind);
+  // side x side luminance-alpha: luminance rises along s, alpha along t, 0 to 255.
+  int CreateRamp(int side);
+  int CreateRamp16() { return CreateRamp(16); }
+  int CreateRamp256() { return CreateRamp(256); }
+  // Writes one texel of the retained data at (u, v), each 0 to 1 and clamped to the edge,
+  // then uploads the whole image. The texel's bytes from the lowest: L; L, A; R, G, B, A.
+  int RenderPixel(float u, float v, unsigned int texel);
 
   // The context is lost: its names are gone, and so is the retained data.
   void OGLContextLost();
@@ -140,7 +167,11 @@ class Texture {
   void FreeHSVObjects();
   void SetAnisotropy();
 
+  int FailMade(int code, const char* why);
+  int DetiledShape(int& tileW, int& tileH, int& bytes) const;
+
   int m_hsvCount;         // entries of m_hsv
+  unsigned int m_scratchSize;
   unsigned int m_pvrHeader;  // PVRTC: where level 0 starts in the container
 };
 

@@ -102,7 +102,7 @@ void TexturesLibrary::Package_Register(int package) {
   CGamePackage* pkg = PackageAt(package);
   IFileReadI* file = pkg ? pkg->GetFile(kTexturesLib) : nullptr;
   if (!file) {
-    AssertFailed("src/Lib3D/TexturesLibrary", "Package_Register", 151);
+    AssertFailed(__FILE__, "Package_Register", 151);
     m_packs[package] = new (std::nothrow) TexturePack(0);
     return;
   }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -54,6 +55,38 @@ TEST(HostRun, HeadlessRunPlaysTheScriptAndWritesTheShots) {
     EXPECT_TRUE(IsPng(dir + "/shots/" + shot)) << shot;
   struct stat st;
   EXPECT_EQ(stat((dir + "/data").c_str(), &st), 0) << "the data folder was not made";
+}
+
+// The demo content as the play command builds it.
+std::string BuildDemoContent(const std::string& dir) {
+  std::string content = dir + "/demo";
+  std::string cmd = std::string("'") + KV_BINARY_DIR + "/tools/kvcontent' demo '" + content + "' >/dev/null 2>&1";
+  return system(cmd.c_str()) == 0 ? content : std::string();
+}
+
+int ErrorLines(const std::string& output) {
+  int n = 0;
+  for (size_t at = output.find("E/"); at != std::string::npos; at = output.find("E/", at + 2))
+    if (at == 0 || output[at - 1] == '\n') ++n;
+  return n;
+}
+
+TEST(HostRun, DemoContentStartsAndRunsHundredsOfFramesWithoutErrors) {
+  std::string dir = kvtest::MakeTempDir("hostrun");
+  std::string content = BuildDemoContent(dir);
+  ASSERT_FALSE(content.empty()) << "kvcontent failed";
+  HostResult r = RunHost("--headless --content '" + content + "' --data '" + dir + "/data' --out '" + dir +
+                         "/shots' --frames 300");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ErrorLines(r.output), 0) << r.output;
+  EXPECT_EQ(r.output.find("start-up"), std::string::npos) << r.output;
+
+  // Without the shader table start-up fails, naming the asset; the run still ends cleanly.
+  ASSERT_EQ(std::remove((content + "/shaderSettings.bar").c_str()), 0);
+  r = RunHost("--headless --content '" + content + "' --data '" + dir + "/data' --out '" + dir + "/shots' --frames 5");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("missing asset \"shaderSettings.bar\""), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Init3DShaders failed (-101)"), std::string::npos) << r.output;
 }
 
 TEST(HostRun, BadOptionsAndScriptsStopBeforeTheEngineRuns) {

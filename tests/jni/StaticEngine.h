@@ -19,4 +19,18 @@ inline host::EngineApi StaticEngineApi() {
   return api;
 }
 
+// The bridge's process-wide words back to their load-time values, so each test starts the
+// library afresh.
+inline void ResetBridge() {
+  gAppAlive = 0;
+  mAppPaused = 0;
+  mbOGLLostContext = 0;
+  m_timerForResume = 0;
+  mTimeCallbackFinished = 1;
+  mbUsePVRT = 1;
+  mAccelerometerX = mAccelerometerY = mAccelerometerZ = 0.0f;
+  mOrientationX = mOrientationY = mOrientationZ = 0.0f;
+  mEnv = nullptr;
+}
+
 }  // namespace kvtest

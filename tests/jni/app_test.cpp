@@ -80,18 +80,6 @@ void __wrap__ZN16BaseSoundManager20SetNativeSoundOnStopEi(BaseSoundManager* mana
 namespace {
 
 // The bridge's process state as the library is loaded.
-void ResetBridge() {
-  gAppAlive = 0;
-  mAppPaused = 0;
-  mbOGLLostContext = 0;
-  m_timerForResume = 0;
-  mTimeCallbackFinished = 1;
-  mbUsePVRT = 1;
-  mAccelerometerX = mAccelerometerY = mAccelerometerZ = 0.0f;
-  mOrientationX = mOrientationY = mOrientationZ = 0.0f;
-  mEnv = nullptr;
-}
-
 void ClearTo(float r, float g, float b) {
   glClearColor(r, g, b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -116,7 +104,7 @@ class BridgeTest : public kvtest::GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
-    ResetBridge();
+    kvtest::ResetBridge();
     g_calls = Calls{};
     m_content = kvtest::MakeTempDir("bridge");
     // An empty shader table: start-up needs the file, not any shader in it.
@@ -131,7 +119,7 @@ class BridgeTest : public kvtest::GLTest {
     appDeinit();
     delete g_pLib3D;
     g_pLib3D = nullptr;
-    ResetBridge();
+    kvtest::ResetBridge();
     GLTest::TearDown();
   }
 
@@ -226,6 +214,19 @@ TEST_F(BridgeTest, ResumeCostsExactlyOneRenderThatRunsInitGLAndGameResume) {
   S().Render();
   EXPECT_EQ(g_calls.resumes, 1);
   EXPECT_EQ(g_calls.frames, 3);
+}
+
+TEST_F(BridgeTest, ResumeLeavesTheDrawingCacheUntrusted) {
+  StartUp();
+  S().Render();
+  g_pLib3D->SetDepthTest(0, GL_LESS, 1);
+  ASSERT_EQ(Get(GL_DEPTH_TEST), 0);
+  S().Pause();
+  S().Resume();
+  S().Render();  // InitGL turns the depth test back on
+  ASSERT_EQ(Get(GL_DEPTH_TEST), 1);
+  g_pLib3D->SetDepthTest(0, GL_LESS, 1);
+  EXPECT_EQ(Get(GL_DEPTH_TEST), 0) << "the cache still believed the depth test was off";
 }
 
 TEST_F(BridgeTest, FailedStartUpLeavesEveryEntryDoingNothing) {

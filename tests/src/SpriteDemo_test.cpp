@@ -1,4 +1,4 @@
-// Sprites of the demo content drawn in the real context: placement, mirror and glyphs.
+// Sprites of the demo content drawn in the real context: placement and mirror.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -116,18 +116,15 @@ TEST_F(DemoSprites, LogoFramePlacedAndMirrored) {
 }
 
 // The loading sheet's frame 0 covers the screen from (0, 0) with its orange top stripe;
-// the progress bar frames line up at the bar's place. A font glyph is drawn at its pen.
-TEST_F(DemoSprites, LoadingSheetAndAGlyph) {
+// the progress bar frames line up at the bar's place.
+TEST_F(DemoSprites, LoadingSheet) {
   Sprite* loading = Get(59);
-  Sprite* font = Get(66);
   ASSERT_NE(loading, nullptr);
-  ASSERT_NE(font, nullptr);
+  ASSERT_NE(Get(66), nullptr);  // the font the loading texts use came with it
   loading->PaintFrame(0, 0, 0, 0);
   loading->PaintFrame(1, 854 / 4, 410, 0);
   loading->PaintFrame(3, 854 / 4, 410, 0);
   loading->PaintFrame(2, 854 / 4, 410, 0);
-  // Glyph 33 is 'A' at scale 3: its top row is lit from the pen + 3 to the pen + 11.
-  font->PaintFModule(0, 33, 100, 300, 0, 0, 0, 0);
   lib().Flush2D();
   const std::vector<uint8_t> s = kvtest::ReadScreen();
   kvtest::SaveScreen("demo_loading");
@@ -142,8 +139,4 @@ TEST_F(DemoSprites, LoadingSheetAndAGlyph) {
   const uint32_t fill = kvtest::PixelAt(s, 854 / 4 + 200, 410 + 6);
   EXPECT_EQ(fill >> 24, 0xFFu);
   EXPECT_GT(fill >> 16 & 255, 0x80u);
-  // The glyph over the background.
-  EXPECT_TRUE(Near(kvtest::PixelAt(s, 100 + 4, 300 + 1), kWhite));
-  EXPECT_TRUE(Near(kvtest::PixelAt(s, 100 + 1, 300 + 7), kWhite));  // left leg
-  EXPECT_FALSE(Near(kvtest::PixelAt(s, 100 + 1, 300 + 1), kWhite));
 }

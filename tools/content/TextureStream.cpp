@@ -80,6 +80,53 @@ uint32_t AtcLevelSize(uint16_t code, int width, int height) {
   return blocks * (code == kTexAtcRGB ? 8u : 16u);
 }
 
+std::vector<uint8_t> TileTexels(const std::vector<uint8_t>& rows, int width, int height, int tileW, int tileH,
+                                int bytes) {
+  std::vector<uint8_t> out;
+  if (width <= 0 || height <= 0 || width % tileW || height % tileH ||
+      rows.size() != static_cast<size_t>(width) * height * bytes)
+    return out;
+  out.reserve(rows.size());
+  for (int ty = 0; ty < height; ty += tileH)
+    for (int tx = 0; tx < width; tx += tileW)
+      for (int y = ty; y < ty + tileH; ++y) {
+        const size_t from = (static_cast<size_t>(y) * width + tx) * bytes;
+        out.insert(out.end(), rows.begin() + from, rows.begin() + from + static_cast<size_t>(tileW) * bytes);
+      }
+  return out;
+}
+
+std::vector<uint8_t> TextureStreamI8(uint16_t width, uint16_t height, const std::vector<uint8_t>& luminance,
+                                     uint16_t code) {
+  return TextureStream(width, height, code, luminance);
+}
+
+std::vector<uint8_t> TextureStreamIndexed(uint16_t width, uint16_t height, int entries,
+                                          const std::vector<std::vector<uint16_t>>& palettes,
+                                          const std::vector<uint8_t>& indices, uint16_t code) {
+  ByteWriter payload;
+  payload.u8(static_cast<uint8_t>(entries & 0xff));
+  payload.u8(static_cast<uint8_t>(palettes.size()));
+  for (const auto& p : palettes)
+    for (uint16_t c : p) payload.u16(c);
+  payload.bytes(TileTexels(indices, width, height, 8, 4, 1));
+  return TextureStream(width, height, code, payload.data());
+}
+
+std::vector<uint8_t> TextureStreamRGB16(uint16_t width, uint16_t height, const std::vector<uint8_t>& texels,
+                                        uint16_t code) {
+  return TextureStream(width, height, code, TileTexels(texels, width, height, 4, 4, 2));
+}
+
+uint16_t PackRGB565(uint8_t r, uint8_t g, uint8_t b) {
+  return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+}
+
+uint16_t PackRGB5A3(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  if (a == 255) return static_cast<uint16_t>(0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+  return static_cast<uint16_t>((a >> 5) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
+}
+
 int FullMipCount(int width, int height) {
   int n = 1;
   while (width > 1 || height > 1) {

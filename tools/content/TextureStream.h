@@ -39,6 +39,28 @@ std::vector<uint8_t> TextureStreamAtc(uint16_t width, uint16_t height, uint16_t 
                                       const std::vector<std::vector<uint8_t>>& levels);
 // Bytes of one ATC level: 8 (RGB) or 16 (explicit alpha) per 4 x 4 block.
 uint32_t AtcLevelSize(uint16_t code, int width, int height);
+
+// The forms read by the engine's direct loaders (the header's code is carried as given).
+// rows: width x height texels of `bytes` each, row by row; out: tileW x tileH tiles, the
+// tiles of each band of rows left to right, each tile row by row; empty unless the sides
+// are whole tiles and rows holds them.
+std::vector<uint8_t> TileTexels(const std::vector<uint8_t>& rows, int width, int height, int tileW, int tileH,
+                                int bytes);
+// width x height luminance bytes, row by row.
+std::vector<uint8_t> TextureStreamI8(uint16_t width, uint16_t height, const std::vector<uint8_t>& luminance,
+                                     uint16_t code = 0);
+// Palette size byte (256 written as 0), frame count byte, each frame's palette of
+// `entries` u16 colours, then the row-by-row indices laid out here in 8 x 4 tiles.
+std::vector<uint8_t> TextureStreamIndexed(uint16_t width, uint16_t height, int entries,
+                                          const std::vector<std::vector<uint16_t>>& palettes,
+                                          const std::vector<uint8_t>& indices, uint16_t code = 0);
+// texels: L, A byte pairs row by row, laid out here in 4 x 4 tiles; code 3 = luminance-alpha.
+std::vector<uint8_t> TextureStreamRGB16(uint16_t width, uint16_t height, const std::vector<uint8_t>& texels,
+                                        uint16_t code = 3);
+// Palette colours from 8-bit channels: RGB565; RGB555 with the top bit set when a is 255,
+// else 3-bit alpha and 4-bit colour.
+uint16_t PackRGB565(uint8_t r, uint8_t g, uint8_t b);
+uint16_t PackRGB5A3(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 // A full chain's level count down to 1 x 1.
 int FullMipCount(int width, int height);
 

@@ -1,14 +1,16 @@
-// The general package's sprites (lib 7) and their texture pages: the logo, the loading
-// and storage-error sheet, the panels and buttons, the bitmap fonts, and a small numbered
-// sheet for every other sprite the start-up screens mark. Every picture is drawn here.
-// Sprite n's page is texture id n + 1.
+// The general package's sprites other than the fonts, and their texture pages: the logo,
+// the loading and storage-error sheet, the panels and buttons, and a small numbered sheet
+// for every other number up to 85 (the start-up screens mark sprites 0 to 85). Every
+// picture is drawn here and sprite n's page is texture id n + 1; sprites 0 to 2 cut the
+// logo, background and font-page pictures that already hold ids 1 to 3.
 #include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "DemoFonts.h"
 #include "DemoStep.h"
-#include "GeneralContent.h"
+#include "GeneralSprites.h"
 #include "GeneralTextures.h"
 #include "content/PixelCanvas.h"
 #include "content/SpriteFile.h"
@@ -36,7 +38,7 @@ constexpr Argb kBox = 0xE0182238;
 
 struct Built {
   std::vector<uint8_t> file;
-  std::vector<uint8_t> texture;
+  std::vector<uint8_t> texture;  // empty: the sprite's id is another step's picture
 };
 
 bool Finish(SpriteSheetBuilder& sheet, SpriteFile& file, Built& out, const char* what) {
@@ -104,85 +106,6 @@ Canvas Button(int w, int h, Argb fill, Argb border) {
   b.Outline(0, 0, w, h, 2, border);
   b.Gradient(4, 4, w - 8, h / 3, 0x40FFFFFF, 0x00FFFFFF);
   return b;
-}
-
-// ---- fonts
-
-// Glyphs of the ordinary fonts beyond the capitals: accented letters use their base
-// letter's picture.
-struct GlyphBase {
-  int first, last;
-  char base;
-};
-constexpr GlyphBase kAccented[] = {
-    {96, 101, 'A'}, {102, 102, 'C'}, {103, 106, 'E'}, {107, 110, 'I'}, {111, 111, 'N'}, {112, 116, 'O'},
-    {117, 120, 'U'}, {121, 121, 'S'}, {122, 127, 'A'}, {128, 128, 'C'}, {129, 132, 'E'}, {133, 136, 'I'},
-    {137, 137, 'N'}, {138, 142, 'O'}, {143, 146, 'U'}, {147, 147, '!'}, {148, 148, 'C'}, {149, 149, '?'},
-    {150, 150, '{'}, {151, 151, '|'}, {152, 152, '}'}, {153, 153, '"'}, {154, 154, 'O'}, {184, 184, ','},
-    {185, 185, 'L'},
-};
-constexpr int kOrdinaryGlyphs = 186;
-constexpr int kWideGlyphs = 656;
-
-class FontSheet {
- public:
-  explicit FontSheet(int scale) : m_scale(scale) {
-    // Module 0: the space's width and the line height.
-    m_sheet.AddPicture(Canvas(3 * scale, 8 * scale, 0));
-  }
-  int Module(char c) {
-    const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (!content::PixelGlyph(u)) return Module('?');
-    for (const auto& [ch, m] : m_modules)
-      if (ch == u) return m;
-    Canvas g(6 * m_scale, 8 * m_scale, 0);
-    const std::string s(1, u);
-    g.Text(m_scale / 2 + 1, m_scale / 2 + 1, s, m_scale, kShadow);
-    g.Text(0, 0, s, m_scale, kWhite);
-    const int m = m_sheet.AddPicture(g);
-    m_modules.push_back({u, m});
-    return m;
-  }
-  bool Finish(const std::vector<int>& glyphModules, Built& out, const char* what) {
-    std::vector<SpriteFModule> parts;
-    for (int m : glyphModules) parts.push_back(At(m, 0, 0));
-    // Frame 0 may hold more glyphs than a frame's 8-bit count: its run is written whole
-    // and the frame covers the first 255; text drawing indexes the table directly.
-    SpriteFile file;
-    file.fmodules = parts;
-    file.AddFrameOver(0, static_cast<uint8_t>(parts.size() > 255 ? 255 : parts.size()));
-    return ::Finish(m_sheet, file, out, what);
-  }
-
- private:
-  int m_scale;
-  SpriteSheetBuilder m_sheet;
-  std::vector<std::pair<char, int>> m_modules;
-};
-
-bool OrdinaryFont(int scale, Built& out) {
-  FontSheet font(scale);
-  const int question = font.Module('?');
-  std::vector<int> glyphs(kOrdinaryGlyphs, question);
-  glyphs[0] = 0;
-  for (int code = 33; code <= 122; ++code) glyphs[code - 32] = font.Module(static_cast<char>(code));
-  for (const GlyphBase& g : kAccented)
-    for (int i = g.first; i <= g.last; ++i) glyphs[i] = font.Module(g.base);
-  return font.Finish(glyphs, out, "ordinary font");
-}
-
-// The wide fonts start with the printable ASCII characters but '#', '=', '[', ']' and '`';
-// the kana and kanji positions after them show '?'.
-bool WideFont(int scale, Built& out) {
-  FontSheet font(scale);
-  const int question = font.Module('?');
-  std::vector<int> glyphs(kWideGlyphs, question);
-  int g = 0;
-  for (int code = 32; code <= 126; ++code) {
-    if (code == '#' || code == '=' || code == '[' || code == ']' || code == '`') continue;
-    glyphs[g++] = code == 32 ? 0 : font.Module(static_cast<char>(code));
-  }
-  return font.Finish(glyphs, out, "wide font");
 }
 
 // ---- the named sheets
@@ -303,37 +226,42 @@ bool NumberedSheet(int n, Built& out) {
   return Finish(sheet, file, out, "numbered");
 }
 
+// Sprites 0 to 2 show whole the pictures of texture ids 1 to 3 (their rows top first, so
+// the frame module turns them the right way up).
+bool PictureSheet(int w, int h, bool centred, Built& out) {
+  SpriteFile file;
+  file.modules = {{0, 0, static_cast<uint16_t>(w), static_cast<uint16_t>(h)}};
+  file.fmodules = {At(0, centred ? -w / 2 : 0, centred ? -h / 2 : 0, content::kSpriteMirrorY)};
+  // The in-race panel buttons are frames 219 and 220 of sprite 2.
+  for (int f = 0; f < 221; ++f) file.AddFrameOver(0, 1);
+  out.file = content::WriteSpriteFile(file);
+  return true;
+}
+
+bool IsFont(int n) {
+  for (const demo::DemoFont& f : demo::DemoFontTable())
+    if (f.sprite == n) return true;
+  return false;
+}
+
 bool BuildSprite(int n, Built& out) {
   switch (n) {
+    case 0:
+      return PictureSheet(256, 64, true, out);
+    case 1:
+      return PictureSheet(256, 256, false, out);
+    case 2:
+      return PictureSheet(256, 128, false, out);
     case 28:
       return Logo(out);
     case 59:
       return LoadingSheet(out);
     case 15:
       return PanelSheet(out);
-    case 2:
     case 21:
       return ButtonSheet(n, out);
     case 64:
       return TutorialPanel(n, out);
-    case 39:
-    case 40:
-      return WideFont(n == 39 ? 3 : 2, out);
-    case 41:
-      return WideFont(2, out);
-    case 47:
-    case 63:
-    case 66:
-      return OrdinaryFont(3, out);
-    case 10:
-    case 13:
-    case 49:
-    case 60:
-    case 62:
-    case 65:
-    case 67:
-    case 69:
-      return OrdinaryFont(2, out);
     default:
       return NumberedSheet(n, out);
   }
@@ -343,15 +271,14 @@ bool BuildSprite(int n, Built& out) {
 
 KV_DEMO_STEP(30, "sprites") {
   (void)ctx;
-  std::vector<std::vector<uint8_t>> files;
+  auto& sprites = demo::GeneralSprites();
   auto& textures = demo::GeneralTextures();
   for (int n = 0; n < kSpriteCount; ++n) {
+    if (IsFont(n)) continue;  // the fonts step brings them
     Built built;
     if (!BuildSprite(n, built)) return false;
-    files.push_back(built.file);
-    textures.push_back({static_cast<uint16_t>(n + 1), built.texture});
+    sprites[n] = built.file;
+    if (!built.texture.empty()) textures.push_back({static_cast<uint16_t>(n + 1), built.texture});
   }
-  demo::GeneralContent().libs[7] = content::WriteSpriteLib(files);
-  demo::GeneralSpriteCount() = kSpriteCount;
   return true;
 }

@@ -1,9 +1,10 @@
-// The general package's texture table (lib 8) from every texture the steps brought.
+// The general package's texture table from every texture the steps before added.
 #include <cstdio>
 #include <string>
 
 #include "DemoStep.h"
 #include "GeneralContent.h"
+#include "GeneralSprites.h"
 #include "GeneralTextures.h"
 #include "content/SpriteFile.h"
 
@@ -14,28 +15,19 @@ std::vector<content::TextureTableEntry>& GeneralTextures() {
   return textures;
 }
 
-int& GeneralSpriteCount() {
-  static int count = 0;
-  return count;
-}
-
 }  // namespace demo
 
 KV_DEMO_STEP(89, "texture table") {
   (void)ctx;
-  const auto& textures = demo::GeneralTextures();
-  if (textures.empty()) return true;
   std::string error;
-  if (!content::CheckSpriteTextureSlots(textures, demo::GeneralSpriteCount(), &error)) {
+  // Sprite n draws with texture id n + 1 from slot n.
+  const auto& sprites = demo::GeneralSprites();
+  const int spriteCount = sprites.empty() ? 0 : sprites.rbegin()->first + 1;
+  if (!content::CheckSpriteTextureSlots(demo::GeneralTextures(), spriteCount, &error)) {
     fprintf(stderr, "texture table: %s\n", error.c_str());
     return false;
   }
-  content::GeneralPackageContent& general = demo::GeneralContent();
-  if (!general.textures.empty()) {
-    fprintf(stderr, "texture table: lib 8 was already filled\n");
-    return false;
-  }
-  if (!content::TextureTableLibs(textures, general.textures, &error)) {
+  if (!content::TextureTableLibs(demo::GeneralTextures(), demo::GeneralContent().textures, &error)) {
     fprintf(stderr, "texture table: %s\n", error.c_str());
     return false;
   }

@@ -1,6 +1,5 @@
-// Textures of the demo's general package. Steps that bring textures (the sprites' pages
-// among them) append here with an order below 89; step 89 writes them as the texture
-// table of lib 8 and checks that sprite n of lib 7 finds its texture, id n + 1, in slot n.
+// The textures of the demo's general package (lib 8), by id. Steps with an order below 89
+// add theirs; step 89 writes the texture table. The texture of sprite n is id n + 1.
 #pragma once
 #include <vector>
 
@@ -9,7 +8,22 @@
 namespace demo {
 
 std::vector<content::TextureTableEntry>& GeneralTextures();
-// The number of sprites in lib 7 (set by the sprites step).
-int& GeneralSpriteCount();
+
+// The pictures the builder draws itself.
+enum GeneralTextureId {
+  kTexLogo = 1,        // 256 x 64 RGBA8: the badge with the engine's name, transparent corners
+  kTexBackground = 2,  // 256 x 256 JPEG 2000: sky, hills and a road to the horizon
+  kTexFontPage = 3,    // 256 x 128 4444: a placeholder font page, 16 x 16 cells from ' '
+  // The streams of every format (DemoTextureStreams), in their order, above the ids of the
+  // sprites' textures (sprite n uses id n + 1).
+  kTexFormatsFirst = 100,
+};
+
+// Font page cells: character c (from ' ' to 127) sits at column (c - 32) % 16, row
+// (c - 32) / 16; each glyph fills kGlyphW x kGlyphH pixels from the cell's top left + 3, 1.
+constexpr int kFontCell = 16;
+constexpr int kFontColumns = 16;
+constexpr int kGlyphW = 10;
+constexpr int kGlyphH = 14;
 
 }  // namespace demo

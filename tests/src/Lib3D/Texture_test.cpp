@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,9 +136,23 @@ class TextureTest : public kvtest::GLTest {
     return rc;
   }
 
+  // The loaders Load does not dispatch to: the header, then the loader on the payload.
+  template <class F>
+  int LoadDirect(Texture& t, const Bytes& stream, F&& loader) {
+    kvtest::MemoryAssets assets;
+    assets.Add("tex.bin", stream);
+    LZMAFile* f = LZMAFile::Open("tex.bin");
+    EXPECT_NE(f, nullptr);
+    if (!f) return 1;
+    int rc = t.ReadHeader(f);
+    if (rc == 0) rc = loader(f);
+    LZMAFile::Close(f);
+    return rc;
+  }
+
   // Draws the texture at 1:1 (scale 1) or smaller (scale 2: half size) with its first
   // data row at the top, over a known background, and reads the screen back.
-  std::vector<uint8_t> Draw(Texture& t, int x, int y, int scaleDown = 1) {
+  std::vector<uint8_t> Draw(Texture& t, int x, int y, int scaleDown = 1, int variant = 0) {
     glViewport(0, 0, kvtest::kScreenW, kvtest::kScreenH);
     glClearColor(10 / 255.0f, 20 / 255.0f, 30 / 255.0f, 40 / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -151,7 +166,7 @@ class TextureTest : public kvtest::GLTest {
     glDisable(GL_CULL_FACE);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_LIGHTING);
-    m_lib->EnableTexMap(0, &t, 0);
+    m_lib->EnableTexMap(0, &t, variant);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glColor4f(1, 1, 1, 1);
@@ -817,3 +832,295 @@ TEST_F(TextureTest, BindingAddsTheDataSizeToTheStatistics) {
 }
 
 }  // namespace
+
+// ---- luminance, indexed and 16-bit textures, textures drawn into ----
+
+// Luminance and luminance-alpha texels as the screen shows them under GL_REPLACE.
+Bytes FromLuminance(const Bytes& lum) {
+  Bytes out;
+  for (uint8_t l : lum) out.insert(out.end(), {l, l, l, 255});
+  return out;
+}
+
+Bytes FromLuminanceAlpha(const Bytes& la) {
+  Bytes out;
+  for (size_t i = 0; i + 1 < la.size(); i += 2) out.insert(out.end(), {la[i], la[i], la[i], la[i + 1]});
+  return out;
+}
+
+TEST_F(TextureTest, LuminanceDrawsItsBytes) {
+  Bytes lum(6 * 3);
+  for (size_t i = 0; i < lum.size(); ++i) lum[i] = static_cast<uint8_t>(i * 14 + 3);
+  Texture t(1, 0);
+  ASSERT_EQ(LoadDirect(t, content::TextureStreamI8(6, 3, lum), [&](LZMAFile* f) { return t.Load_I8(f); }), 0);
+  EXPECT_EQ(t.GetPixels(), nullptr);
+  EXPECT_EQ(glspy::LastParam(GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+  ASSERT_EQ(glspy::Uploads().size(), 1u);
+  EXPECT_EQ(glspy::Uploads()[0].format, static_cast<GLenum>(GL_LUMINANCE));
+  ExpectImage(Draw(t, 30, 40), 30, 40, FromLuminance(lum).data(), 6, 3);
+}
+
+// Two frames over one set of tiled indices: each name draws its own palette. 565 widens
+// each channel by repeating its top bits; the mixed form picks RGB555 or 3-bit alpha 4444
+// by the top bit.
+TEST_F(TextureTest, IndexedFramesDrawTheirPalettes) {
+  const int w = 16, h = 8;  // two tiles wide, two high
+  Bytes idx(w * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) idx[y * w + x] = static_cast<uint8_t>((x / 3 + y) % 4);
+  struct Case {
+    const char* name;
+    bool mixed;
+    std::vector<std::vector<uint16_t>> palettes;
+    uint8_t want[2][4][4];
+  } cases[] = {
+      {"565", false,
+       {{0xF800, 0x07E0, 0x001F, 0x8410}, {0xFFFF, 0x0000, 0x4208, 0xF81F}},
+       {{{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {132, 130, 132, 255}},
+        {{255, 255, 255, 255}, {0, 0, 0, 255}, {66, 65, 66, 255}, {255, 0, 255, 255}}}},
+      {"RGB555 and 3-bit alpha", true,
+       {{0xFC00, 0x83E0, 0x7F00, 0x30F0}, {0x801F, 0x0FFF, 0x4123, 0xFFFF}},
+       {{{255, 0, 0, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 109}},
+        {{0, 0, 255, 255}, {255, 255, 255, 0}, {17, 34, 51, 146}, {255, 255, 255, 255}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    glspy::Reset();
+    Texture t(1, 0);
+    ASSERT_EQ(LoadDirect(t, content::TextureStreamIndexed(w, h, 4, c.palettes, idx),
+                         [&](LZMAFile* f) { return t.LoadIndexed(f, c.mixed); }),
+              0);
+    EXPECT_EQ(t.m_nameCount, 2);
+    EXPECT_EQ(t.m_paletteSize, 4);
+    EXPECT_NE(t.GetGLName(0), t.GetGLName(1));
+    EXPECT_EQ(t.HasAlpha(), c.mixed);
+    EXPECT_EQ(t.GetDataSize(), w * h * 4);
+    EXPECT_EQ(t.GetPixels(), nullptr);
+    EXPECT_EQ(glspy::Uploads().size(), 2u);
+    for (int frame = 0; frame < 2; ++frame) {
+      SCOPED_TRACE(frame);
+      Bytes want;
+      for (uint8_t i : idx) want.insert(want.end(), c.want[frame][i], c.want[frame][i] + 4);
+      ExpectImage(Draw(t, 300, 200, 1, frame), 300, 200, want.data(), w, h);
+    }
+  }
+  // A palette size byte of 0 means 256 colours, every one of them reachable.
+  std::vector<uint16_t> grey(256);
+  for (int i = 0; i < 256; ++i) grey[i] = content::PackRGB565(uint8_t(i), uint8_t(i), uint8_t(i));
+  Bytes all(16 * 16);
+  for (int i = 0; i < 256; ++i) all[i] = static_cast<uint8_t>(255 - i);
+  Texture t(1, 0);
+  const Bytes stream = content::TextureStreamIndexed(16, 16, 256, {grey}, all);
+  ASSERT_EQ(stream[12], 0);
+  ASSERT_EQ(LoadDirect(t, stream, [&](LZMAFile* f) { return t.LoadIndexed(f, false); }), 0);
+  EXPECT_EQ(t.m_paletteSize, 256);
+  auto screen = Draw(t, 10, 10);
+  EXPECT_EQ(kvtest::PixelAt(screen, 10, 10), 0xFFFFFFFFu);  // index 255
+  EXPECT_EQ(kvtest::PixelAt(screen, 25, 25), 0x000000FFu);  // index 0
+}
+
+// What OpenGL refuses fails the load with its own code and an assertion.
+TEST_F(TextureTest, IndexedUploadOpenGLRefusesFails) {
+  GLint maxSide = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  if (maxSide > 32768) GTEST_SKIP() << "no side the stream can give is too wide";
+  const int w = maxSide * 2, h = 4;
+  kvtest::LogCapture log;
+  Texture t(1, 0);
+  EXPECT_EQ(LoadDirect(t, content::TextureStreamIndexed(uint16_t(w), h, 2, {{0, 0}}, Bytes(size_t(w) * h, 1)),
+                       [&](LZMAFile* f) { return t.LoadIndexed(f, false); }),
+            Texture::ERR_GL);
+  EXPECT_EQ(log.Count("ASSERT", "LoadIndexed"), 1);
+  EXPECT_EQ(t.GetGLName(0), 0u);
+  EXPECT_EQ(t.m_nameCount, 0);
+}
+
+// 16-bit luminance-alpha in 4 x 4 tiles comes out in rows; kept, it can be drawn into.
+TEST_F(TextureTest, LuminanceAlphaTilesBecomeRows) {
+  const int w = 8, h = 8;
+  Bytes la(w * h * 2);
+  for (int i = 0; i < w * h; ++i) {
+    la[i * 2] = static_cast<uint8_t>(i * 4);
+    la[i * 2 + 1] = static_cast<uint8_t>(255 - i * 3);
+  }
+  Texture t(1, 0);
+  ASSERT_EQ(LoadDirect(t, content::TextureStreamRGB16(w, h, la), [&](LZMAFile* f) { return t.LoadRGB16(f, true); }),
+            0);
+  EXPECT_TRUE(t.HasAlpha());
+  ASSERT_NE(t.GetPixels(), nullptr);
+  ExpectImage(Draw(t, 50, 300), 50, 300, FromLuminanceAlpha(la).data(), w, h);
+
+  ASSERT_EQ(t.RenderPixel(0.6f, 0.3f, 0xC07Fu), 0);  // texel (4, 2): L 0x7F, A 0xC0
+  la[(2 * w + 4) * 2] = 0x7F;
+  la[(2 * w + 4) * 2 + 1] = 0xC0;
+  ExpectImage(Draw(t, 50, 300), 50, 300, FromLuminanceAlpha(la).data(), w, h);
+
+  // Not kept: the data goes, and nothing is left to draw into.
+  Texture gone(1, 0);
+  ASSERT_EQ(LoadDirect(gone, content::TextureStreamRGB16(w, h, la), [&](LZMAFile* f) { return gone.LoadRGB16(f, false); }),
+            0);
+  EXPECT_EQ(gone.GetPixels(), nullptr);
+  EXPECT_EQ(gone.RenderPixel(0, 0, 0), Texture::ERR_PAYLOAD);
+}
+
+// The other tiled forms: 8 x 4 luminance and 4 x 4 RGBA8 kept data into rows; a format
+// it does not know asserts and uploads nothing.
+TEST_F(TextureTest, UpdateTextureDetilesEachForm) {
+  Bytes lumRows(16 * 4);
+  for (size_t i = 0; i < lumRows.size(); ++i) lumRows[i] = static_cast<uint8_t>(i * 4);
+  Texture lum(1, 0);
+  ASSERT_EQ(LoadDirect(lum, content::TextureStreamI8(16, 4, Bytes(64, 0)), [&](LZMAFile* f) { return lum.Load_I8(f); }),
+            0);
+  const Bytes lumTiled = content::TileTexels(lumRows, 16, 4, 8, 4, 1);
+  lum.m_pixels = static_cast<unsigned char*>(VideoAlloc(64));
+  memcpy(lum.m_pixels, lumTiled.data(), 64);
+  ASSERT_EQ(lum.UpdateTexture(), 0);
+  ExpectImage(Draw(lum, 5, 5), 5, 5, FromLuminance(lumRows).data(), 16, 4);
+
+  const Bytes rgbaRows = Image(8, 8, 3);
+  Texture rgba(1, 0);
+  ASSERT_EQ(Load(rgba, content::TextureStreamRGBA8(8, 8, content::TileTexels(rgbaRows, 8, 8, 4, 4, 4)), true), 0);
+  ASSERT_EQ(rgba.UpdateTexture(), 0);
+  ExpectImage(Draw(rgba, 5, 5), 5, 5, rgbaRows.data(), 8, 8);
+
+  kvtest::LogCapture log;
+  glspy::Reset();
+  rgba.m_pixelFormat = GL_RGB;
+  EXPECT_EQ(rgba.UpdateTexture(), Texture::ERR_FORMAT);
+  EXPECT_EQ(rgba.RenderPixel(0, 0, 0), Texture::ERR_FORMAT);
+  EXPECT_EQ(log.Count("ASSERT", "UpdateTexture"), 1);
+  EXPECT_TRUE(glspy::Uploads().empty());
+}
+
+// Made textures: zero-filled luminance-alpha, ramps along s (luminance) and t (alpha),
+// and texels written at clamped coordinates; other kinds assert and make nothing.
+TEST_F(TextureTest, CreatedTexturesRampsAndRenderedTexels) {
+  Texture t(1, 0);
+  ASSERT_EQ(t.Create(8, 4, GL_LUMINANCE_ALPHA), 0);
+  EXPECT_TRUE(t.HasAlpha());
+  Bytes la(8 * 4 * 2, 0);
+  ExpectImage(Draw(t, 0, 0), 0, 0, FromLuminanceAlpha(la).data(), 8, 4);
+
+  struct Write {
+    float u, v;
+    int x, y;
+  } writes[] = {{0, 0, 0, 0}, {1, 1, 7, 3}, {0.5f, 0.5f, 4, 2}, {-3, 2, 0, 3}, {0.99f, -1e30f, 7, 0},
+                {INFINITY, 0.3f, 7, 1}};
+  unsigned value = 0x2010;
+  for (const Write& wr : writes) {
+    ASSERT_EQ(t.RenderPixel(wr.u, wr.v, value), 0) << wr.u << "," << wr.v;
+    la[(wr.y * 8 + wr.x) * 2] = static_cast<uint8_t>(value);
+    la[(wr.y * 8 + wr.x) * 2 + 1] = static_cast<uint8_t>(value >> 8);
+    value += 0x1111;
+  }
+  glspy::Reset();
+  EXPECT_EQ(t.RenderPixel(NAN, 0.5f, 0xFFFF), Texture::ERR_SIZE);
+  EXPECT_TRUE(glspy::Uploads().empty());
+  ExpectImage(Draw(t, 0, 0), 0, 0, FromLuminanceAlpha(la).data(), 8, 4);
+
+  struct Ramp {
+    int side;
+    int (Texture::*make)();
+  } ramps[] = {{16, &Texture::CreateRamp16}, {256, &Texture::CreateRamp256}};
+  for (const Ramp& r : ramps) {
+    SCOPED_TRACE(r.side);
+    Texture ramp(1, 0);
+    ASSERT_EQ((ramp.*r.make)(), 0);
+    EXPECT_EQ(ramp.GetWidth(), r.side);
+    Bytes want;
+    for (int y = 0; y < r.side; ++y)
+      for (int x = 0; x < r.side; ++x) {
+        const uint8_t l = uint8_t(x * 255 / (r.side - 1)), a = uint8_t(y * 255 / (r.side - 1));
+        want.insert(want.end(), {l, l, l, a});
+      }
+    ExpectImage(Draw(ramp, 400, 100), 400, 100, want.data(), r.side, r.side);
+  }
+
+  kvtest::LogCapture log;
+  Texture bad(1, 0);
+  EXPECT_EQ(bad.Create(8, 8, GL_RGBA), Texture::ERR_FORMAT);
+  EXPECT_EQ(log.Count("ASSERT", "Create"), 1);
+  EXPECT_EQ(bad.Create(6, 8, GL_LUMINANCE_ALPHA), Texture::ERR_SIZE);
+  EXPECT_EQ(bad.GetGLName(0), 0u);
+  EXPECT_EQ(bad.GetPixels(), nullptr);
+  EXPECT_EQ(mErrorOnSDCard, 0);
+}
+
+// 4 x 8 indices: no whole 8 x 4 tile, which the writer would not lay out.
+Bytes NarrowIndexed() {
+  Bytes payload = {2, 1, 0, 0x80, 0, 0x80};
+  payload.resize(payload.size() + 4 * 8, 0);
+  return content::TextureStream(4, 8, 0, payload);
+}
+
+// Sizes that do not fit the form, and every stream cut at every length: each fails with a
+// logged error and the storage-error flag, uploads nothing and keeps no name.
+TEST_F(TextureTest, DirectLoadersRefuseStreamsThatDoNotFit) {
+  Bytes idx(8 * 4, 1);
+  auto indexed = [&](Bytes indices, int entries, size_t frames) {
+    return content::TextureStreamIndexed(8, 4, entries,
+                                         std::vector<std::vector<uint16_t>>(frames, std::vector<uint16_t>(entries, 0x8000)),
+                                         indices);
+  };
+  const Bytes goodIndexed = indexed(idx, 2, 2);
+  Bytes pastPalette = idx;
+  pastPalette[31] = 2;
+  auto i8 = [&](Texture& t, LZMAFile* f) { return t.Load_I8(f); };
+  auto ix = [&](Texture& t, LZMAFile* f) { return t.LoadIndexed(f, true); };
+  auto la = [&](Texture& t, LZMAFile* f) { return t.LoadRGB16(f, true); };
+  struct Bad {
+    const char* name;
+    Bytes stream;
+    std::function<int(Texture&, LZMAFile*)> loader;
+    int code;
+  } bads[] = {
+      {"luminance one byte short", content::TextureStream(4, 4, 0, Bytes(15, 1)), i8, Texture::ERR_SIZE},
+      {"luminance size past the stream", PatchU32(content::TextureStreamI8(4, 4, Bytes(16, 1)), 8, 0x7fffff00u), i8, Texture::ERR_SIZE},
+      {"indexed index past the palette", indexed(pastPalette, 2, 1), ix, Texture::ERR_SIZE},
+      {"indexed no frames", indexed(idx, 2, 0), ix, Texture::ERR_SIZE},
+      {"indexed payload short of its indices", PatchU32(Bytes(goodIndexed.begin(), goodIndexed.end() - 4), 8, uint32_t(goodIndexed.size() - 16)), ix, Texture::ERR_SIZE},
+      {"indexed sides not whole tiles", NarrowIndexed(), ix, Texture::ERR_SIZE},
+      {"indexed payload without its header", content::TextureStream(8, 4, 0, Bytes(1, 0)), ix, Texture::ERR_SIZE},
+      {"16-bit texels short", content::TextureStream(4, 4, 3, Bytes(30, 1)), la, Texture::ERR_SIZE},
+      {"16-bit sides not whole tiles", content::TextureStream(2, 8, 3, Bytes(32, 1)), la, Texture::ERR_SIZE},
+      {"16-bit format other than luminance-alpha", content::TextureStreamRGB16(4, 4, Bytes(32, 1), 5), la, Texture::ERR_FORMAT},
+  };
+  kvtest::LogCapture log;
+  for (const Bad& b : bads) {
+    SCOPED_TRACE(b.name);
+    glspy::Reset();
+    log.Clear();
+    Texture t(2, 0);
+    EXPECT_EQ(LoadDirect(t, b.stream, [&](LZMAFile* f) { return b.loader(t, f); }), b.code);
+    EXPECT_EQ(mErrorOnSDCard, 1);
+    EXPECT_GE(log.Count("Texture"), 1);
+    EXPECT_TRUE(glspy::Uploads().empty());
+    EXPECT_EQ(t.GetGLName(0), 0u);
+    EXPECT_EQ(t.GetPixels(), nullptr);
+  }
+
+  struct Whole {
+    const char* name;
+    Bytes stream;
+    std::function<int(Texture&, LZMAFile*)> loader;
+  } wholes[] = {
+      {"luminance", content::TextureStreamI8(8, 4, Bytes(32, 9)), i8},
+      {"indexed", goodIndexed, ix},
+      {"16-bit", content::TextureStreamRGB16(4, 8, Bytes(64, 7)), la},
+  };
+  for (const Whole& f : wholes) {
+    SCOPED_TRACE(f.name);
+    {
+      Texture whole(1, 0);
+      ASSERT_EQ(LoadDirect(whole, f.stream, [&](LZMAFile* file) { return f.loader(whole, file); }), 0);
+    }
+    for (size_t cut = 1; cut < f.stream.size(); ++cut) {
+      glspy::Reset();
+      const Bytes part(f.stream.begin(), f.stream.begin() + cut);
+      Texture t(1, 0);
+      ASSERT_LT(LoadDirect(t, part, [&](LZMAFile* file) { return f.loader(t, file); }), 0) << "cut at " << cut;
+      ASSERT_TRUE(glspy::Uploads().empty()) << "cut at " << cut;
+      ASSERT_EQ(t.GetGLName(0), 0u);
+    }
+  }
+}

@@ -334,3 +334,19 @@ TEST_F(TexLibTest, PackageManagerRegistersTablesThroughTheLibrary) {
   ASSERT_EQ(Register(kvtest::PackageWithTextures(kvtest::SolidTextures({5}))), 0);
   EXPECT_EQ(texlib().GetTexIdx(5, 0), 0);
 }
+
+// The keep flag reaches the texture, and CleanHSV of a range frees what was kept.
+TEST_F(TexLibTest, KeptPixelsAndTheirRelease) {
+  ASSERT_EQ(Register(kvtest::PackageWithTextures(kvtest::SolidTextures({1, 2, 3}))), 0);
+  for (int id = 1; id <= 3; ++id) texlib().SetTexFlags(static_cast<unsigned short>(id), 1, 0);
+  ASSERT_EQ(texlib().RefreshRange(0, 2, 0, true), 0);
+  ASSERT_EQ(texlib().LoadTexture(2, 0, false), 0);
+  EXPECT_NE(SlotInfo(0).m_texture->GetPixels(), nullptr);
+  EXPECT_NE(SlotInfo(1).m_texture->GetPixels(), nullptr);
+  EXPECT_EQ(SlotInfo(2).m_texture->GetPixels(), nullptr);
+  texlib().CleanHSV(1, 2, 0);
+  EXPECT_NE(SlotInfo(0).m_texture->GetPixels(), nullptr);
+  EXPECT_EQ(SlotInfo(1).m_texture->GetPixels(), nullptr);
+  texlib().CleanHSV(-4, 100, 0);
+  EXPECT_EQ(SlotInfo(0).m_texture->GetPixels(), nullptr);
+}

@@ -140,10 +140,11 @@ TEST(DemoGeneralPackage, BindsAndEveryTableIsWellFormed) {
   ASSERT_NE(config, nullptr);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(config->readShort(), 0) << i;
   EXPECT_FALSE(config->shortRead());
-  // Lib 7: an offset table of the demo's sprites (the start-up screens name up to 85).
+  // Lib 7: the offset table of sprites 0-85 (the fonts, the start-up screens' sheets and
+  // numbered sheets for the rest).
   FileHeader sprites;
   EXPECT_EQ(sprites.LoadHeader(package->GetLZMAFile(7), 0), 0);
-  EXPECT_GE(sprites.m_lastIndex, 86);
+  EXPECT_EQ(sprites.m_lastIndex, 86);
   // Lib 5: an object table whose only entry closes it.
   EXPECT_EQ(package->GetLZMAFile(5)->readShort(), 1);
   for (int lib : {2, 4, 6, 9, 10, 11, 12, 13, 14}) EXPECT_EQ(package->GetLZMAFile(lib)->readShort(), 0) << lib;
