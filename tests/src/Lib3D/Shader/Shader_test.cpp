@@ -13,6 +13,7 @@
 #include "content/ByteWriter.h"
 #include "content/ShaderSettings.h"
 #include "support/MemoryAssets.h"
+#include "support/DemoContent.h"
 #include "support/GLFixture.h"
 #include "support/GLRecorder.h"
 #include "support/LogCapture.h"
@@ -612,8 +613,7 @@ TEST_F(ShaderTest, UnitsPastTheSecondAreRefused) {
 // The demo content's table: every id the engine names, in the state its users expect.
 TEST_F(ShaderTest, DemoTableHoldsEveryShaderTheEngineNames) {
   std::string dir = kvtest::MakeTempDir("shaders");
-  std::string cmd = std::string(KV_BINARY_DIR) + "/tools/kvcontent demo " + dir + " > /dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  ASSERT_EQ(kvtest::BuildDemoContent(dir), 0) << dir;
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(content::ReadFile(dir + "/shaderSettings.bar", bytes));
   m_assets.Add(ShaderMgr::kSettingsFile, bytes);
