@@ -14,7 +14,9 @@ enum GeneralTextureId {
   kTexLogo = 1,        // 256 x 64 RGBA8: the badge with the engine's name, transparent corners
   kTexBackground = 2,  // 256 x 256 JPEG 2000: sky, hills and a road to the horizon
   kTexFontPage = 3,    // 256 x 128 4444: a placeholder font page, 16 x 16 cells from ' '
-  kTexFormatsFirst = 10,  // the streams of every format (DemoTextureStreams), in their order
+  // The streams of every format (DemoTextureStreams), in their order, above the ids of the
+  // sprites' textures (sprite n uses id n + 1).
+  kTexFormatsFirst = 100,
 };
 
 // Font page cells: character c (from ' ' to 127) sits at column (c - 32) % 16, row

@@ -105,8 +105,9 @@ TEST_F(DemoPictureTest, GeneralPackageTexturesThroughTheBatch) {
   ASSERT_NE(g_pTexLib, nullptr);
   ASSERT_EQ(g_pLib3D->Init3D(), 0);
   ASSERT_EQ(g_pLib3D->Init3DShaders(), 0);
-  // Three pictures, six formats, the size table.
-  ASSERT_EQ(g_pTexLib->GetSlotCount(0), 10);
+  // The textures of sprites 0-69 (the three pictures first, the fonts', empty ones between),
+  // six formats, the size table.
+  ASSERT_EQ(g_pTexLib->GetSlotCount(0), 70 + 6 + 1);
   EXPECT_EQ(g_pTexLib->GetPack(0)->m_slots[0].m_size, 8 | 6 << 4);  // the logo: 256 x 64
   EXPECT_EQ(g_pTexLib->GetPack(0)->m_slots[2].m_size, 8 | 7 << 4);  // the font page: 256 x 128
 
@@ -115,7 +116,9 @@ TEST_F(DemoPictureTest, GeneralPackageTexturesThroughTheBatch) {
   game->PushState(state);
   ASSERT_EQ(game->CurrentState(), state);
   EXPECT_EQ(mErrorOnSDCard, 0);
-  for (int s = 0; s < 8; ++s) EXPECT_TRUE(g_pTexLib->IsOwnTexture(g_pTexLib->GetPack(0)->m_slots[s].m_texture)) << s;
+  std::vector<int> wanted = {0, 1, 2};
+  for (int i = 0; i < 5; ++i) wanted.push_back(g_pTexLib->GetTexIdx(demo::kTexFormatsFirst + i, 0));
+  for (int s : wanted) EXPECT_TRUE(g_pTexLib->IsOwnTexture(g_pTexLib->GetPack(0)->m_slots[s].m_texture)) << s;
 
   platform_AdvanceClockBy(33);
   game->TimerCallback();

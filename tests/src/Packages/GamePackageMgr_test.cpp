@@ -136,10 +136,10 @@ TEST(DemoGeneralPackage, BindsAndEveryTableIsWellFormed) {
   ASSERT_NE(config, nullptr);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(config->readShort(), 0) << i;
   EXPECT_FALSE(config->shortRead());
-  // Lib 7: an offset table of no sprites.
+  // Lib 7: the offset table of sprites 0-69 (the fonts, the others empty).
   FileHeader sprites;
   EXPECT_EQ(sprites.LoadHeader(package->GetLZMAFile(7), 0), 0);
-  EXPECT_EQ(sprites.m_lastIndex, 0);
+  EXPECT_EQ(sprites.m_lastIndex, 70);
   // Lib 5: an object table whose only entry closes it.
   EXPECT_EQ(package->GetLZMAFile(5)->readShort(), 1);
   for (int lib : {2, 4, 6, 9, 10, 11, 12, 13, 14}) EXPECT_EQ(package->GetLZMAFile(lib)->readShort(), 0) << lib;
