@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "content/ByteWriter.h"
 #include "demo/GeneralTextures.h"
+#include "support/DemoContent.h"
 #include "support/TestDirs.h"
 
 namespace {
@@ -87,16 +88,11 @@ struct GameGuard {
 };
 
 TEST_F(DemoPictureTest, GeneralPackageTexturesThroughTheBatch) {
-  const std::string tool = std::string(KV_BINARY_DIR) + "/tools/kvcontent";
-  FILE* probe = fopen(tool.c_str(), "rb");
-  if (!probe) GTEST_SKIP() << "content builder not built: " << tool;
-  fclose(probe);
+  if (!kvtest::HaveContentTool()) GTEST_SKIP() << "content builder not built: " << kvtest::ContentTool();
   const std::string dir = kvtest::MakeTempDir("kvdemo");
-  ASSERT_EQ(system((tool + " demo " + dir + " >/dev/null").c_str()), 0);
+  ASSERT_EQ(kvtest::BuildDemoContent(dir), 0);
   kvtest::MemoryAssets assets;
-  assets.SetProvider([dir](const std::string& name, std::vector<uint8_t>& out) {
-    return content::ReadFile(dir + "/" + name, out);
-  });
+  kvtest::ServeFolder(assets, dir);
   kvtest::ResetGLState();
   platform_SetVirtualClock(33, 1000000);
   mErrorOnSDCard = 0;

@@ -13,6 +13,7 @@
 #include "PackageFixtures.h"
 #include "Packages/Package.h"
 #include "content/ByteWriter.h"
+#include "support/DemoContent.h"
 #include "support/GeneralPackageAssets.h"
 #include "support/LogCapture.h"
 #include "support/MemoryAssets.h"
@@ -117,17 +118,12 @@ TEST(PackageManagerSingleton, OneInstanceAndNoRegistrarsYet) {
 
 // The demo content's general package is well-formed for every table reader.
 TEST(DemoGeneralPackage, BindsAndEveryTableIsWellFormed) {
-  const std::string tool = std::string(KV_BINARY_DIR) + "/tools/kvcontent";
-  FILE* probe = fopen(tool.c_str(), "rb");
-  if (!probe) GTEST_SKIP() << "content builder not built: " << tool;
-  fclose(probe);
+  if (!kvtest::HaveContentTool()) GTEST_SKIP() << "content builder not built: " << kvtest::ContentTool();
   const std::string dir = kvtest::MakeTempDir("kvdemo");
-  ASSERT_EQ(system((tool + " demo " + dir + " >/dev/null").c_str()), 0);
+  ASSERT_EQ(kvtest::BuildDemoContent(dir), 0);
 
   kvtest::MemoryAssets assets;
-  assets.SetProvider([dir](const std::string& name, std::vector<uint8_t>& out) {
-    return content::ReadFile(dir + "/" + name, out);
-  });
+  kvtest::ServeFolder(assets, dir);
   GamePackageMgr mgr;
   mErrorOnSDCard = 0;
   ASSERT_EQ(mgr.Init(), 0);
