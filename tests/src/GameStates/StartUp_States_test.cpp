@@ -10,48 +10,27 @@
 #include "SpriteManager.h"
 #include "CSingleton.h"
 #include "src/Lib3D/TexLibFixture.h"
-#include "support/DemoContent.h"
+#include "support/DemoGame.h"
 #include "support/GLFixture.h"
 #include "support/TestDirs.h"
 
 namespace {
-
-struct GameGuard {
-  Game* game = nullptr;
-  ~GameGuard() {
-    delete game;
-    g_pMainGameClass = nullptr;
-    platform_SetVirtualClock(0, 0);
-  }
-};
 
 int Channel(uint32_t rgba, int i) { return static_cast<int>(rgba >> (24 - 8 * i) & 255); }
 
 class LogoScreen : public kvtest::GLTest {};
 
 TEST_F(LogoScreen, DrawsTheLogoSpriteCentredOnBlack) {
-  if (!kvtest::HaveContentTool()) GTEST_SKIP() << "content builder not built: " << kvtest::ContentTool();
-  const std::string dir = kvtest::MakeTempDir("kvlogo");
-  ASSERT_EQ(kvtest::BuildDemoContent(dir), 0);
-  kvtest::MemoryAssets assets;
-  kvtest::ServeFolder(assets, dir);
   kvtest::ResetGLState();
-  platform_SetVirtualClock(33, 1000000);
-  mErrorOnSDCard = 0;
-
-  GameGuard guard;
-  Game* game = guard.game = new Game(const_cast<char*>("Droid"), 854, 480, 0, 0);
-  g_pMainGameClass = game;
-  ASSERT_EQ(game->InitAppData(nullptr), 0);
-  ASSERT_EQ(g_pLib3D->Init3D(), 0);
-  ASSERT_EQ(g_pLib3D->Init3DShaders(), 0);
+  kvtest::DemoGame demo;
+  ASSERT_TRUE(demo.Start());
+  Game* game = demo.game();
   ASSERT_EQ(game->StartGame(), 0);
   ASSERT_NE(game->CurrentState(), nullptr);
   ASSERT_TRUE(game->CurrentState()->isKindOf(STATE_BVLOGO));
   ASSERT_NE(CSingleton<SpriteManager>::GetInstance()->GetSprite(GS_BVLogo::kLogoSprite, 0), nullptr);
 
-  platform_AdvanceClockBy(33);
-  game->TimerCallback();
+  demo.Frame();
   const std::vector<uint8_t> s = kvtest::ReadScreen();
   kvtest::SaveScreen("logo_screen");
   EXPECT_EQ(mErrorOnSDCard, 0);
