@@ -107,6 +107,7 @@ void Sprite::FreeSprite() {
 // ---- loading
 
 int Sprite::loadSprite(LZMAFile* file, int spriteIndex, int texWidth, int texHeight, int packageIndex) {
+  FreeSprite();  // a second load must not keep the first one's tables
   _spriteIndex = spriteIndex;
   _texWidth = texWidth;
   _texHeight = texHeight;
@@ -238,9 +239,12 @@ int Sprite::Validate() const {
 
 // ---- queries
 
+// Fonts reach glyph i of frame 0 beyond the frame's 8-bit count, so the record is bounded
+// by the frame-module table rather than by the frame.
 const uint8_t* Sprite::FModule(int n, int i) const {
-  if (!ValidFrame(n) || i < 0 || i >= _frames_nfm[n] || !_fmodules) return nullptr;
-  return _fmodules + (_frames_startfm[n] + i) * kFModuleBytes;
+  if (!ValidFrame(n) || i < 0 || !_fmodules) return nullptr;
+  const int k = _frames_startfm[n] + i;
+  return k < _nFModules ? _fmodules + k * kFModuleBytes : nullptr;
 }
 
 const uint8_t* Sprite::AFrame(int a, int i) const {
@@ -525,13 +529,17 @@ void Sprite::PaintScaledFModule(int n, int i, int x, int y, unsigned flags, floa
     PaintScaledFrame(index, px, py, transform, scale, depth + 1);
     return;
   }
-  // The shift uses the unscaled size; callers paint scaled frames without mirrors.
+  // Mirror about the placement point by the size the module is drawn with, so a
+  // mirrored scaled frame keeps the layout of the unscaled one.
+  const int w = getModuleW(index), h = getModuleH(index);
+  const int sw = static_cast<int>(static_cast<float>(w) * scale) + computeCorection(dx, w, scale);
+  const int sh = static_cast<int>(static_cast<float>(h) * scale) + computeCorection(dy, h, scale);
   if (!(flags & kTurn)) {
-    if (flags & kMirrorX) px -= getModuleW(index);
-    if (flags & kMirrorY) py -= getModuleH(index);
+    if (flags & kMirrorX) px -= sw;
+    if (flags & kMirrorY) py -= sh;
   } else {
-    if (flags & kMirrorX) py -= getModuleW(index);
-    if (flags & kMirrorY) px -= getModuleH(index);
+    if (flags & kMirrorX) py -= sw;
+    if (flags & kMirrorY) px -= sh;
   }
   PaintStretchedModule(index, px, py, scale, scale, transform, dx, dy);
 }

@@ -104,9 +104,10 @@ class Sprite {
   // Turned by angle (radians) about its centre, which lands on (x, y); white and opaque.
   void PaintRotatedModule(int m, int x, int y, float angle);
   void PaintRotatedModuleAtPivot(int m, int x, int y, int px, int py, float angle);
-  void PaintFModule(int n, int i, int x, int y, unsigned flags, int a, int b, int depth);
+  // Callers start with depth 0; a and b are not read.
+  void PaintFModule(int n, int i, int x, int y, unsigned flags, int a = 0, int b = 0, int depth = 0);
   void PaintFrame(int n, int x, int y, unsigned flags, int depth = 0);
-  void PaintScaledFModule(int n, int i, int x, int y, unsigned flags, float scale, int depth);
+  void PaintScaledFModule(int n, int i, int x, int y, unsigned flags, float scale, int depth = 0);
   void PaintScaledFrame(int n, int x, int y, unsigned flags, float scale, int depth = 0);
   void PaintAFrame(int a, int i, int x, int y, unsigned flags, int ox, int oy);
 
@@ -231,7 +232,8 @@ class Sprite {
   bool ValidModule(int m) const { return m >= 0 && m < _nModules && _modules_w; }
   bool ValidFrame(int n) const { return n >= 0 && n < _nFrames && _frames_nfm; }
   bool ValidAnim(int a) const { return a >= 0 && a < _nAnims && _anims_naf; }
-  // Record of frame module i of frame n, or null.
+  // Record of frame module i of frame n (i may run past the frame's count, not past the
+  // table), or null.
   const uint8_t* FModule(int n, int i) const;
   const uint8_t* AFrame(int a, int i) const;
   // Texture coordinates of the corners (x, y), (x + w, y), (x + w, y + h), (x, y + h) of

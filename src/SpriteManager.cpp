@@ -37,7 +37,7 @@ bool OffsetsSound(const FileHeader& header, int32_t libSize) {
     if (offset < previous) return false;
     previous = offset;
   }
-  return libSize <= 0 || previous <= libSize;
+  return previous <= libSize;
 }
 
 }  // namespace
@@ -77,11 +77,12 @@ void SpriteManager::Package_Register(int p) {
   if (!pack) return;
 
   CGamePackage* package = CSingleton<GamePackageMgr>::GetInstance()->GetPackage(p);
-  LZMAFile* file = package ? package->GetLZMAFile(kSpritesLib) : nullptr;
+  // A lib too short for its count would be read from the lib after it.
+  const int32_t libSize = package ? package->GetMainPackage().GetLibSize(kSpritesLib) : 0;
+  LZMAFile* file = package && libSize >= 2 ? package->GetLZMAFile(kSpritesLib) : nullptr;
   if (!file) AssertFailed(__FILE__, "Package_Register", 106);
   FileHeader* header = new (std::nothrow) FileHeader();
   const int read = header && file ? header->LoadHeader(file, 0) : -1;
-  const int32_t libSize = package ? package->GetMainPackage().GetLibSize(kSpritesLib) : 0;
   if (package) CloseSpritesLib(package);
   if (read < 0 || !OffsetsSound(*header, libSize)) {
     if (read >= 0)

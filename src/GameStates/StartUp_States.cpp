@@ -1,9 +1,35 @@
 #include "GameStates/StartUp_States.h"
 
+#include "CSingleton.h"
+#include "Game.h"
+#include "Lib3D/Lib3D.h"
+#include "Sprite.h"
+#include "SpriteManager.h"
+
 int g_nCrtMovie = 0;
 
-// Not built yet: logo, string preparation and game initialisation.
+int GS_BVLogo::Create() {
+  m_phase = 0;
+  m_counter = 0;
+  SpriteManager* sprites = CSingleton<SpriteManager>::GetInstance();
+  sprites->SetSpriteNeeded(kLogoSprite, true, 0);
+  sprites->Refresh_GeneralPackage(true);
+  return 0;
+}
+
+void GS_BVLogo::Release() { CSingleton<SpriteManager>::GetInstance()->SetSpriteNeeded(kLogoSprite, false, 0); }
+
+// Not built yet: string preparation, game initialisation and the hand-over.
 void GS_BVLogo::Update() {}
+
+void GS_BVLogo::Render() {
+  if (!g_pLib3D) return;
+  g_pLib3D->setColor(0xFF000000);
+  g_pLib3D->fillRect(0, 0, OS_SCREEN_W, OS_SCREEN_H);
+  // The logo sprite is missing when the package could not be read: the screen stays black.
+  if (Sprite* logo = CSingleton<SpriteManager>::GetInstance()->GetSprite(kLogoSprite, 0))
+    logo->PaintFrame(0, OS_SCREEN_W / 2, OS_SCREEN_H / 2, 0);
+}
 
 // Not built yet: hand-over to the front-end loader.
 void GS_TrailerMovie::Update() {}

@@ -8,8 +8,13 @@ extern int g_nCrtMovie;
 
 class GS_BVLogo : public gxGameState {
  public:
+  static constexpr int kLogoSprite = 28;
+
   int isKindOf(int id) override { return id == STATE_BVLOGO; }
+  int Create() override;
+  void Release() override;
   void Update() override;
+  void Render() override;
 
  protected:
   unsigned char m_phase = 0;

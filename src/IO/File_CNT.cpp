@@ -19,6 +19,14 @@ uint32_t SaturatingAdd(uint32_t a, uint64_t b) {
   return sum > 0xffffffffu ? 0xffffffffu : static_cast<uint32_t>(sum);
 }
 
+// A little-endian value of n bytes from the handle; 0 where the data ended.
+template <typename T>
+T ReadValue(LZMAFile& f, uint32_t n) {
+  T v = 0;
+  f.read(&v, n);
+  return v;
+}
+
 }  // namespace
 
 void IFileReadI::SetAssetSource(const AssetSource& source) {
@@ -215,29 +223,13 @@ uint32_t LZMAFile::read(void* dest, uint32_t n) {
   return m_file->Read(dest, n);
 }
 
-int32_t LZMAFile::readInt() {
-  int32_t v = 0;
-  read(&v, 4);
-  return v;
-}
+int32_t LZMAFile::readInt() { return ReadValue<int32_t>(*this, 4); }
 
-int16_t LZMAFile::readShort() {
-  int16_t v = 0;
-  read(&v, 2);
-  return v;
-}
+int16_t LZMAFile::readShort() { return ReadValue<int16_t>(*this, 2); }
 
-int8_t LZMAFile::readChar() {
-  int8_t v = 0;
-  read(&v, 1);
-  return v;
-}
+int8_t LZMAFile::readChar() { return ReadValue<int8_t>(*this, 1); }
 
-float LZMAFile::readFloat() {
-  float v = 0;
-  read(&v, 4);
-  return v;
-}
+float LZMAFile::readFloat() { return ReadValue<float>(*this, 4); }
 
 int LZMAFile::skip(int32_t count) { return m_file ? m_file->Skip(count) : 0; }
 

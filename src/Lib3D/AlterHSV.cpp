@@ -61,13 +61,7 @@ bool IsPow2(int v) { return v > 0 && (v & (v - 1)) == 0; }
 }  // namespace
 
 CAlterHSV::CAlterHSV(int width, int height, void* data, bool)
-    : m_colours(nullptr),
-      m_colours2(nullptr),
-      m_alphas(nullptr),
-      m_alphas2(nullptr),
-      m_data(static_cast<unsigned char*>(data)),
-      m_mask(nullptr),
-      m_maskLength(0),
+    : m_data(static_cast<unsigned char*>(data)),
       m_width(width > 0 ? width : 0),
       m_height(height > 0 ? height : 0),
       m_count(m_width * m_height) {
@@ -85,13 +79,7 @@ CAlterHSV::CAlterHSV(int width, int height, void* data, bool)
 }
 
 CAlterHSV::CAlterHSV(int width, int height, void* data)
-    : m_colours(nullptr),
-      m_colours2(nullptr),
-      m_alphas(nullptr),
-      m_alphas2(nullptr),
-      m_data(static_cast<unsigned char*>(data)),
-      m_mask(nullptr),
-      m_maskLength(0),
+    : m_data(static_cast<unsigned char*>(data)),
       m_width(width > 0 ? width : 0),
       m_height(height > 0 ? height : 0),
       m_count(m_width * m_height) {

@@ -88,13 +88,13 @@ class CAlterHSV {
   static bool EnsureWorkTables();
   static void Interp(const TRgba* blocks, TRgba* image, int blocksW, int blocksH);
 
-  THsv* m_colours;               // per pixel, or per block for the first word
-  THsv* m_colours2;              // PVRTC: per block for the second word
-  unsigned char* m_alphas;       // PVRTC: decoded alpha of each first word
-  unsigned char* m_alphas2;      // PVRTC: of each second word
-  unsigned char* m_data;         // not owned
-  const unsigned char* m_mask;   // not owned
-  int m_maskLength;
+  THsv* m_colours = nullptr;              // per pixel, or per block for the first word
+  THsv* m_colours2 = nullptr;             // PVRTC: per block for the second word
+  unsigned char* m_alphas = nullptr;      // PVRTC: decoded alpha of each first word
+  unsigned char* m_alphas2 = nullptr;     // PVRTC: of each second word
+  unsigned char* m_data;                  // not owned
+  const unsigned char* m_mask = nullptr;  // not owned
+  int m_maskLength = 0;
   int m_width;
   int m_height;
   int m_count;

@@ -30,6 +30,17 @@ float FloatAt(const unsigned char* p) {
   return v;
 }
 
+void Set3(float* v, float a, float b, float c) {
+  v[0] = a;
+  v[1] = b;
+  v[2] = c;
+}
+
+// The light's colour bytes as OpenGL's 0..1 diffuse colour.
+void DiffuseOf(const unsigned char* color, float out[4]) {
+  for (int i = 0; i < 4; ++i) out[i] = color[i] * kByteToUnit;
+}
+
 bool LightIndexOk(int index) {
   GAME_ASSERT(index >= 0 && index < 8);
   return index >= 0 && index < 8;
@@ -76,8 +87,8 @@ void LightOmni::Enable(int index, CMatrix*, CMatrix*) {
   if (!LightIndexOk(index)) return;
   GLenum light = GL_LIGHT0 + index;
   const float pos[4] = {float(_LIGHT_X), float(_LIGHT_Y), float(_LIGHT_Z), 1.0f};
-  const float diffuse[4] = {m_color[0] * kByteToUnit, m_color[1] * kByteToUnit, m_color[2] * kByteToUnit,
-                            m_color[3] * kByteToUnit};
+  float diffuse[4];
+  DiffuseOf(m_color, diffuse);
   const float ambient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
   const float specular[4] = {0.8f, 0.8f, 0.8f, 1.0f};
   glLightfv(light, GL_POSITION, pos);
@@ -87,11 +98,7 @@ void LightOmni::Enable(int index, CMatrix*, CMatrix*) {
   glEnable(light);
 }
 
-void LightOmni::setPos(float x, float y, float z) {
-  m_pos[0] = x;
-  m_pos[1] = y;
-  m_pos[2] = z;
-}
+void LightOmni::setPos(float x, float y, float z) { Set3(m_pos, x, y, z); }
 
 // ---- LightSpot ----
 
@@ -114,8 +121,8 @@ void LightSpot::Enable(int index, CMatrix*, CMatrix*) {
   const float pos[4] = {m_pos[0], m_pos[1], m_pos[2], 1.0f};
   const float specular[4] = {m_attenD[0], m_attenD[1], m_attenD[2], 0.0f};
   const float ambient[4] = {m_attenA[0], m_attenA[1], m_attenA[2], 0.0f};
-  const float diffuse[4] = {m_color[0] * kByteToUnit, m_color[1] * kByteToUnit, m_color[2] * kByteToUnit,
-                            m_color[3] * kByteToUnit};
+  float diffuse[4];
+  DiffuseOf(m_color, diffuse);
   glLightfv(light, GL_POSITION, pos);
   glLightf(light, GL_SPOT_CUTOFF, m_cutoff);
   glLightfv(light, GL_SPOT_DIRECTION, m_dir);
@@ -125,23 +132,11 @@ void LightSpot::Enable(int index, CMatrix*, CMatrix*) {
   glEnable(light);
 }
 
-void LightSpot::setDir(float x, float y, float z) {
-  m_dir[0] = x;
-  m_dir[1] = y;
-  m_dir[2] = z;
-}
+void LightSpot::setDir(float x, float y, float z) { Set3(m_dir, x, y, z); }
 
-void LightSpot::setAttenA(float a0, float a1, float a2) {
-  m_attenA[0] = a0;
-  m_attenA[1] = a1;
-  m_attenA[2] = a2;
-}
+void LightSpot::setAttenA(float a0, float a1, float a2) { Set3(m_attenA, a0, a1, a2); }
 
-void LightSpot::setAttenD(float k0, float k1, float k2) {
-  m_attenD[0] = k0;
-  m_attenD[1] = k1;
-  m_attenD[2] = k2;
-}
+void LightSpot::setAttenD(float k0, float k1, float k2) { Set3(m_attenD, k0, k1, k2); }
 
 void LightSpot::setAttenA(int shape) {
   // A cone of zero width (or beyond a half sphere) has no shape: the formulas divide by 1 - cos.
@@ -189,16 +184,8 @@ int LightSpecular::load(LZMAFile* f) {
 // A directional highlight needs no OpenGL light of its own.
 void LightSpecular::Enable(int, CMatrix*, CMatrix*) {}
 
-void LightSpecular::setDir(float x, float y, float z) {
-  m_dir[0] = x;
-  m_dir[1] = y;
-  m_dir[2] = z;
-}
+void LightSpecular::setDir(float x, float y, float z) { Set3(m_dir, x, y, z); }
 
-void LightSpecular::setAtten(float a0, float a1, float a2) {
-  m_atten[0] = a0;
-  m_atten[1] = a1;
-  m_atten[2] = a2;
-}
+void LightSpecular::setAtten(float a0, float a1, float a2) { Set3(m_atten, a0, a1, a2); }
 
 void LightSpecular::setShininess(float s) { setAtten(s / 2.0f, 0.0f, 1.0f - s / 2.0f); }

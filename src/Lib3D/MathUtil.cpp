@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "Assert.h"
 #include "Lib3D/Vector.h"
@@ -75,6 +76,41 @@ void FreeTable(T*& p) {
   p = nullptr;
 }
 
+// CMath and CMathInt hold the same tables, in float and in fixed point.
+template <typename Tables>
+bool AllocTables(Tables& m) {
+  using T = std::remove_pointer_t<decltype(m.m_sin)>;
+  m.m_count = kCount;
+  m.m_sin = new (std::nothrow) T[kCount];
+  m.m_cos = new (std::nothrow) T[kCount];
+  m.m_tan = new (std::nothrow) T[kCount];
+  m.m_asin = new (std::nothrow) T[kCount];
+  m.m_acos = new (std::nothrow) T[kCount];
+  m.m_atan = new (std::nothrow) T[kCount];
+  m.m_sqrt = new (std::nothrow) int32_t[256];
+  return m.m_sin && m.m_cos && m.m_tan && m.m_asin && m.m_acos && m.m_atan && m.m_sqrt;
+}
+
+template <typename Tables>
+void FinishTables(Tables& m) {
+  m.m_2pi = static_cast<float>(2.0 * kPi);
+  m.m_8pi = static_cast<float>(8.0 * kPi);
+  m.m_round = 12582912.0f;
+  m.m_reserved = 0;
+  FillSqrtTable(m.m_sqrt);
+}
+
+template <typename Tables>
+void FreeTables(Tables& m) {
+  FreeTable(m.m_sin);
+  FreeTable(m.m_cos);
+  FreeTable(m.m_tan);
+  FreeTable(m.m_asin);
+  FreeTable(m.m_acos);
+  FreeTable(m.m_atan);
+  FreeTable(m.m_sqrt);
+}
+
 }  // namespace
 
 // --- MathUtil ---
@@ -125,15 +161,7 @@ CMath* CMath::g_mathObject = nullptr;
 
 void CMath::Init() {
   Cleanup();
-  m_count = kCount;
-  m_sin = new (std::nothrow) float[kCount];
-  m_cos = new (std::nothrow) float[kCount];
-  m_tan = new (std::nothrow) float[kCount];
-  m_asin = new (std::nothrow) float[kCount];
-  m_acos = new (std::nothrow) float[kCount];
-  m_atan = new (std::nothrow) float[kCount];
-  m_sqrt = new (std::nothrow) int32_t[256];
-  if (!m_sin || !m_cos || !m_tan || !m_asin || !m_acos || !m_atan || !m_sqrt) {
+  if (!AllocTables(*this)) {
     GAME_ASSERT(false);
     Cleanup();
     return;
@@ -148,22 +176,10 @@ void CMath::Init() {
     m_acos[i] = std::acos(x);
     m_atan[i] = std::atan(static_cast<float>(i) / static_cast<float>(kCount));
   }
-  m_2pi = static_cast<float>(2.0 * kPi);
-  m_8pi = static_cast<float>(8.0 * kPi);
-  m_round = 12582912.0f;
-  m_reserved = 0;
-  FillSqrtTable(m_sqrt);
+  FinishTables(*this);
 }
 
-void CMath::Cleanup() {
-  FreeTable(m_sin);
-  FreeTable(m_cos);
-  FreeTable(m_tan);
-  FreeTable(m_asin);
-  FreeTable(m_acos);
-  FreeTable(m_atan);
-  FreeTable(m_sqrt);
-}
+void CMath::Cleanup() { FreeTables(*this); }
 
 // Adding 1.5 x 2^23 rounds to an integer whose low bits (two's complement for negatives)
 // sit at the bottom of the sum's mantissa.
@@ -215,15 +231,7 @@ const std::array<uint16_t, 4097> CMathInt::SqrtTab = MakeSqrtTab();
 
 void CMathInt::Init() {
   Cleanup();
-  m_count = kCount;
-  m_sin = new (std::nothrow) int32_t[kCount];
-  m_cos = new (std::nothrow) int32_t[kCount];
-  m_tan = new (std::nothrow) int32_t[kCount];
-  m_asin = new (std::nothrow) int32_t[kCount];
-  m_acos = new (std::nothrow) int32_t[kCount];
-  m_atan = new (std::nothrow) int32_t[kCount];
-  m_sqrt = new (std::nothrow) int32_t[256];
-  if (!m_sin || !m_cos || !m_tan || !m_asin || !m_acos || !m_atan || !m_sqrt) {
+  if (!AllocTables(*this)) {
     GAME_ASSERT(false);
     Cleanup();
     return;
@@ -240,22 +248,10 @@ void CMathInt::Init() {
     m_acos[i] = ToFixed(std::acos(x) * toSteps);
     m_atan[i] = ToFixed(std::atan(static_cast<double>(i) / kCount) * toSteps);
   }
-  m_2pi = static_cast<float>(2.0 * kPi);
-  m_8pi = static_cast<float>(8.0 * kPi);
-  m_round = 12582912.0f;
-  m_reserved = 0;
-  FillSqrtTable(m_sqrt);
+  FinishTables(*this);
 }
 
-void CMathInt::Cleanup() {
-  FreeTable(m_sin);
-  FreeTable(m_cos);
-  FreeTable(m_tan);
-  FreeTable(m_asin);
-  FreeTable(m_acos);
-  FreeTable(m_atan);
-  FreeTable(m_sqrt);
-}
+void CMathInt::Cleanup() { FreeTables(*this); }
 
 int CMathInt::Sin(int angle) const {
   GAME_ASSERT(m_sin);

@@ -28,9 +28,7 @@ class ScriptedInput : public kvtest::GLTest {
     kvtest::ResetBridge();
     platform_SetVirtualClock(16, 1000000);
     m_content = kvtest::MakeTempDir("script");
-    content::ByteWriter shaders;
-    shaders.i32(0);
-    ASSERT_TRUE(content::WriteFile(m_content + "/shaderSettings.bar", shaders.data()));
+    ASSERT_TRUE(kvtest::WriteEmptyShaderTable(m_content));
     m_session = std::make_unique<host::Session>(kvtest::StaticEngineApi(), m_content);
     if (!g_pLib3D) g_pLib3D = new Lib3D();
     m_session->Start(host::SessionConfig{});
@@ -49,11 +47,7 @@ class ScriptedInput : public kvtest::GLTest {
   }
 
   void TearDown() override {
-    m_session.reset();
-    appDeinit();
-    delete g_pLib3D;
-    g_pLib3D = nullptr;
-    kvtest::ResetBridge();
+    kvtest::EndSession(m_session);
     platform_SetVirtualClock(0, 0);
     GLTest::TearDown();
   }

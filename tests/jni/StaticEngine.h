@@ -3,8 +3,14 @@
 #pragma once
 #include <platform/Platform.h>
 
+#include <memory>
+#include <string>
+
 #include "EngineApi.h"
+#include "Lib3D/Lib3D.h"
+#include "Session.h"
 #include "app.h"
+#include "content/ByteWriter.h"
 
 namespace kvtest {
 
@@ -31,6 +37,22 @@ inline void ResetBridge() {
   mAccelerometerX = mAccelerometerY = mAccelerometerZ = 0.0f;
   mOrientationX = mOrientationY = mOrientationZ = 0.0f;
   mEnv = nullptr;
+}
+
+// An empty shader table in the content folder: start-up needs the file, not any shader in it.
+inline bool WriteEmptyShaderTable(const std::string& contentDir) {
+  content::ByteWriter shaders;
+  shaders.i32(0);
+  return content::WriteFile(contentDir + "/shaderSettings.bar", shaders.data());
+}
+
+// Ends the session and the library it started, and resets the bridge for the next test.
+inline void EndSession(std::unique_ptr<host::Session>& session) {
+  session.reset();
+  appDeinit();
+  delete g_pLib3D;
+  g_pLib3D = nullptr;
+  ResetBridge();
 }
 
 }  // namespace kvtest

@@ -107,19 +107,12 @@ class BridgeTest : public kvtest::GLTest {
     kvtest::ResetBridge();
     g_calls = Calls{};
     m_content = kvtest::MakeTempDir("bridge");
-    // An empty shader table: start-up needs the file, not any shader in it.
-    content::ByteWriter shaders;
-    shaders.i32(0);
-    ASSERT_TRUE(content::WriteFile(m_content + "/shaderSettings.bar", shaders.data()));
+    ASSERT_TRUE(kvtest::WriteEmptyShaderTable(m_content));
     m_session = std::make_unique<host::Session>(kvtest::StaticEngineApi(), m_content);
   }
 
   void TearDown() override {
-    m_session.reset();
-    appDeinit();
-    delete g_pLib3D;
-    g_pLib3D = nullptr;
-    kvtest::ResetBridge();
+    kvtest::EndSession(m_session);
     GLTest::TearDown();
   }
 

@@ -8,6 +8,14 @@ void Rgba(ByteWriter& w, const uint8_t c[4]) {
 }
 }  // namespace
 
+ShaderUnit MakeUnit(int32_t envMode, uint8_t map, uint8_t coordSet) {
+  ShaderUnit u;
+  u.envMode = envMode;
+  u.map = map;
+  u.coordSet = coordSet;
+  return u;
+}
+
 void WriteShaderRecord(ByteWriter& w, const ShaderRecord& s) {
   w.u8(s.cull);
   w.u8(s.colorSource);

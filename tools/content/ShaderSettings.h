@@ -59,6 +59,9 @@ struct ShaderRecord {
   std::vector<ShaderUnit> units;
 };
 
+// A unit of the given environment over mesh stage map and coordinate set.
+ShaderUnit MakeUnit(int32_t envMode, uint8_t map = 0, uint8_t coordSet = 0);
+
 // One record as it stands in the file.
 void WriteShaderRecord(ByteWriter& w, const ShaderRecord& s);
 // The whole file: the count, then the records in order.

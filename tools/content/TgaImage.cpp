@@ -9,7 +9,7 @@ std::vector<uint8_t> WriteTga(int width, int height, int bitsPerPixel, const std
   w.u8(0);  // id length
   w.u8(0);  // no colour map
   w.u8(2);  // uncompressed true colour
-  w.zeros(5);  // colour map specification
+  w.zeros(5);  // colour map fields, unused
   w.u16(0);  // x origin
   w.u16(0);  // y origin
   w.u16(static_cast<uint16_t>(width));

@@ -9,21 +9,14 @@
 namespace {
 
 using content::ShaderRecord;
+using content::MakeUnit;
 using content::ShaderUnit;
 namespace glc = content::glc;
-
-ShaderUnit Unit(int32_t mode, uint8_t map = 0, uint8_t coordSet = 0) {
-  ShaderUnit u;
-  u.envMode = mode;
-  u.map = map;
-  u.coordSet = coordSet;
-  return u;
-}
 
 ShaderRecord Opaque(bool textured = true, bool vertexColors = false) {
   ShaderRecord s;
   s.colorSource = vertexColors ? 1 : 0;
-  if (textured) s.units.push_back(Unit(glc::MODULATE));
+  if (textured) s.units.push_back(MakeUnit(glc::MODULATE));
   return s;
 }
 
@@ -85,13 +78,13 @@ ShaderRecord Flat2D(bool textured) {
 
 // Second unit over a lightmap or reflection set: texture stage 1, coordinate set 1.
 ShaderRecord TwoUnits(ShaderRecord s, ShaderUnit second) {
-  if (s.units.empty()) s.units.push_back(Unit(glc::MODULATE));
+  if (s.units.empty()) s.units.push_back(MakeUnit(glc::MODULATE));
   s.units.push_back(second);
   return s;
 }
 
 ShaderUnit Interpolate(uint8_t map, uint8_t coordSet, uint8_t envAlpha) {
-  ShaderUnit u = Unit(glc::COMBINE, map, coordSet);
+  ShaderUnit u = MakeUnit(glc::COMBINE, map, coordSet);
   u.combineRgb = glc::INTERPOLATE;
   u.srcRgb[0] = glc::TEXTURE;
   u.srcRgb[1] = glc::PREVIOUS;
@@ -106,7 +99,7 @@ ShaderUnit Interpolate(uint8_t map, uint8_t coordSet, uint8_t envAlpha) {
 }
 
 ShaderUnit Combine(int32_t combineRgb, uint8_t map, uint8_t coordSet) {
-  ShaderUnit u = Unit(glc::COMBINE, map, coordSet);
+  ShaderUnit u = MakeUnit(glc::COMBINE, map, coordSet);
   u.combineRgb = combineRgb;
   u.combineAlpha = glc::MODULATE;
   return u;
@@ -119,9 +112,9 @@ std::vector<ShaderRecord> DemoShaders() {
   t[2] = Opaque();  // fallback for shader numbers outside the table
   t[3] = Opaque(true, true);
   t[4] = Blended();  // textures with alpha are switched to 31
-  t[5] = TwoUnits(Opaque(), Unit(glc::MODULATE, 1, 1));  // lightmapped scenery
+  t[5] = TwoUnits(Opaque(), MakeUnit(glc::MODULATE, 1, 1));  // lightmapped scenery
   t[6] = TwoUnits(Lit(64), Interpolate(1, 1, 200));    // car paint with its reflection
-  t[7] = TwoUnits(Lit(48), Unit(glc::ADD, 1, 1));
+  t[7] = TwoUnits(Lit(48), MakeUnit(glc::ADD, 1, 1));
   t[8] = AlphaTested(true);
   t[9] = Additive();
   t[10] = Blended(false, true);

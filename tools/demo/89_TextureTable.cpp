@@ -4,7 +4,9 @@
 
 #include "DemoStep.h"
 #include "GeneralContent.h"
+#include "GeneralSprites.h"
 #include "GeneralTextures.h"
+#include "content/SpriteFile.h"
 
 namespace demo {
 
@@ -18,6 +20,13 @@ std::vector<content::TextureTableEntry>& GeneralTextures() {
 KV_DEMO_STEP(89, "texture table") {
   (void)ctx;
   std::string error;
+  // Sprite n draws with texture id n + 1 from slot n.
+  const auto& sprites = demo::GeneralSprites();
+  const int spriteCount = sprites.empty() ? 0 : sprites.rbegin()->first + 1;
+  if (!content::CheckSpriteTextureSlots(demo::GeneralTextures(), spriteCount, &error)) {
+    fprintf(stderr, "texture table: %s\n", error.c_str());
+    return false;
+  }
   if (!content::TextureTableLibs(demo::GeneralTextures(), demo::GeneralContent().textures, &error)) {
     fprintf(stderr, "texture table: %s\n", error.c_str());
     return false;

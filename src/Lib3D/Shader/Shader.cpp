@@ -54,6 +54,16 @@ void SetColor4(float out[4], float r, float g, float b, float a) {
   out[3] = a;
 }
 
+// The three sources and operands of a combine function.
+void SetArgs(int src[3], int op[3], int src0, int op0, int src1, int op1, int src2, int op2) {
+  src[0] = src0;
+  op[0] = op0;
+  src[1] = src1;
+  op[1] = op1;
+  src[2] = src2;
+  op[2] = op2;
+}
+
 }  // namespace
 
 // ---- TexEnvCombine ----
@@ -102,23 +112,13 @@ void TexEnvCombine::Apply(int unit) {
 
 void TexEnvCombine::ColorOp(int combine, int src0, int op0, int src1, int op1, int src2, int op2, float scale) {
   m_combineRgb = combine;
-  m_srcRgb[0] = src0;
-  m_opRgb[0] = op0;
-  m_srcRgb[1] = src1;
-  m_opRgb[1] = op1;
-  m_srcRgb[2] = src2;
-  m_opRgb[2] = op2;
+  SetArgs(m_srcRgb, m_opRgb, src0, op0, src1, op1, src2, op2);
   m_rgbScale = scale;
 }
 
 void TexEnvCombine::AlphaOp(int combine, int src0, int op0, int src1, int op1, int src2, int op2, float scale) {
   m_combineAlpha = combine;
-  m_srcAlpha[0] = src0;
-  m_opAlpha[0] = op0;
-  m_srcAlpha[1] = src1;
-  m_opAlpha[1] = op1;
-  m_srcAlpha[2] = src2;
-  m_opAlpha[2] = op2;
+  SetArgs(m_srcAlpha, m_opAlpha, src0, op0, src1, op1, src2, op2);
   m_alphaScale = scale;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "content/ByteWriter.h"
 #include "demo/GeneralTextures.h"
+#include "support/DemoGame.h"
 #include "support/TestDirs.h"
 
 namespace {
@@ -76,42 +77,15 @@ void ExpectNear(uint32_t got, int r, int g, int b, int tolerance, const char* wh
 
 class DemoPictureTest : public kvtest::GLTest {};
 
-// The game goes with the test, however it ends.
-struct GameGuard {
-  Game* game = nullptr;
-  ~GameGuard() {
-    delete game;
-    g_pMainGameClass = nullptr;
-    platform_SetVirtualClock(0, 0);
-  }
-};
-
 TEST_F(DemoPictureTest, GeneralPackageTexturesThroughTheBatch) {
-  const std::string tool = std::string(KV_BINARY_DIR) + "/tools/kvcontent";
-  FILE* probe = fopen(tool.c_str(), "rb");
-  if (!probe) GTEST_SKIP() << "content builder not built: " << tool;
-  fclose(probe);
-  const std::string dir = kvtest::MakeTempDir("kvdemo");
-  ASSERT_EQ(system((tool + " demo " + dir + " >/dev/null").c_str()), 0);
-  kvtest::MemoryAssets assets;
-  assets.SetProvider([dir](const std::string& name, std::vector<uint8_t>& out) {
-    return content::ReadFile(dir + "/" + name, out);
-  });
   kvtest::ResetGLState();
-  platform_SetVirtualClock(33, 1000000);
-  mErrorOnSDCard = 0;
-
-  // Start-up as the bridge runs it: the game's objects and tables, then the drawing layer.
-  GameGuard guard;
-  Game* game = guard.game = new Game(const_cast<char*>("Droid"), 854, 480, 0, 0);
-  g_pMainGameClass = game;
-  ASSERT_EQ(game->InitAppData(nullptr), 0);
+  kvtest::DemoGame demo;
+  ASSERT_TRUE(demo.Start());
+  Game* game = demo.game();
   ASSERT_NE(g_pTexLib, nullptr);
-  ASSERT_EQ(g_pLib3D->Init3D(), 0);
-  ASSERT_EQ(g_pLib3D->Init3DShaders(), 0);
-  // The textures of sprites 0-69 (the three pictures first, the fonts', empty ones between),
-  // six formats, the size table.
-  ASSERT_EQ(g_pTexLib->GetSlotCount(0), 70 + 6 + 1);
+  // The textures of sprites 0-85 (the three pictures first, then the fonts' and the other
+  // sheets' pages), six formats, the size table.
+  ASSERT_EQ(g_pTexLib->GetSlotCount(0), 86 + 6 + 1);
   EXPECT_EQ(g_pTexLib->GetPack(0)->m_slots[0].m_size, 8 | 6 << 4);  // the logo: 256 x 64
   EXPECT_EQ(g_pTexLib->GetPack(0)->m_slots[2].m_size, 8 | 7 << 4);  // the font page: 256 x 128
 
@@ -124,8 +98,7 @@ TEST_F(DemoPictureTest, GeneralPackageTexturesThroughTheBatch) {
   for (int i = 0; i < 5; ++i) wanted.push_back(g_pTexLib->GetTexIdx(demo::kTexFormatsFirst + i, 0));
   for (int s : wanted) EXPECT_TRUE(g_pTexLib->IsOwnTexture(g_pTexLib->GetPack(0)->m_slots[s].m_texture)) << s;
 
-  platform_AdvanceClockBy(33);
-  game->TimerCallback();
+  demo.Frame();
   const std::vector<uint8_t> s = kvtest::ReadScreen();
   kvtest::SaveScreen("demo_picture");
 

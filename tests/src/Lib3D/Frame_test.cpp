@@ -14,19 +14,11 @@ using kvtest::GLInt;
 using kvtest::GLRecorder;
 using kvtest::Lib3DTest;
 using kvtest::PixelAt;
+using kvtest::ReadGL;
 
 namespace {
 
 constexpr uint32_t kWhiteClear = 0xFFFFFF00u;  // the frame clears to white with alpha 0
-
-CMatrix ReadGL(GLenum which) {
-  GLfloat gl[16];
-  glGetFloatv(which, gl);
-  CMatrix m;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) m.m[4 * r + c] = gl[4 * c + r];
-  return m;
-}
 
 void ExpectNear(const CMatrix& a, const CMatrix& b) {
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(a.m[i], b.m[i], 1e-5f * (1.0f + std::fabs(b.m[i]))) << "element " << i;

@@ -62,4 +62,14 @@ inline int GLInt(GLenum pname) {
   return v[0];
 }
 
+// OpenGL's matrix (column order) read back as our row-major layout.
+inline CMatrix ReadGL(GLenum which) {
+  GLfloat gl[16];
+  glGetFloatv(which, gl);
+  CMatrix m;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) m.m[4 * r + c] = gl[4 * c + r];
+  return m;
+}
+
 }  // namespace kvtest

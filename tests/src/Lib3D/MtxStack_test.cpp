@@ -10,6 +10,7 @@
 
 using kvtest::GLRecorder;
 using kvtest::Lib3DTest;
+using kvtest::ReadGL;
 
 namespace {
 
@@ -21,16 +22,6 @@ CMatrix Translation(float x, float y, float z) {
   CMatrix t;
   t.DefTranslate(x, y, z);
   return t;
-}
-
-// OpenGL's matrix (column order) read back as our row-major layout.
-CMatrix ReadGL(GLenum which) {
-  GLfloat gl[16];
-  glGetFloatv(which, gl);
-  CMatrix m;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) m.m[4 * r + c] = gl[4 * c + r];
-  return m;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CSingleton.h"
+#include "Game.h"
 #include "Lib3D/UnicodeUtils.h"
 #include "Packages/GamePackageMgr.h"
 #include "Packages/Package.h"
@@ -229,4 +230,25 @@ TEST(StringLookup, GlobalLookupWithoutAGame) {
   EXPECT_EQ(Text(GetStringShort(5)), u"!!NOT LOADED!!");
   EXPECT_EQ(reinterpret_cast<const void*>(GetString(5)), reinterpret_cast<const void*>(GetStringShort(5)));
   EXPECT_FALSE(TestString(5));
+}
+
+// The manager starts in the host's phone language when it has texts (0 to 5), else in 0;
+// the global lookups go through the game's manager.
+TEST(StringLookup, PhoneLanguageAndTheGamesManager) {
+  struct Case {
+    int phone, language;
+  } cases[] = {{3, 3}, {5, 5}, {0, 0}, {6, 0}, {-1, 0}};
+  Game* saved = g_pMainGameClass;
+  for (const Case& c : cases) {
+    Game game(const_cast<char*>("Droid"), 854, 480, 0, c.phone);
+    g_pMainGameClass = &game;
+    StringManager m;
+    EXPECT_EQ(m.GetLanguage(), c.language) << c.phone;
+    game.m_stringManager = &m;
+    EXPECT_EQ(Text(GetStringShort(7)), u"!!NOT LOADED!!");
+    EXPECT_EQ(Text(GetStringShort(4096)), u"ERR!!");
+    EXPECT_EQ(GetStringShort(-1), nullptr);
+    game.m_stringManager = nullptr;
+  }
+  g_pMainGameClass = saved;
 }

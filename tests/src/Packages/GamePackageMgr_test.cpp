@@ -13,6 +13,7 @@
 #include "PackageFixtures.h"
 #include "Packages/Package.h"
 #include "content/ByteWriter.h"
+#include "support/DemoContent.h"
 #include "support/GeneralPackageAssets.h"
 #include "support/LogCapture.h"
 #include "support/MemoryAssets.h"
@@ -117,17 +118,12 @@ TEST(PackageManagerSingleton, OneInstanceAndNoRegistrarsYet) {
 
 // The demo content's general package is well-formed for every table reader.
 TEST(DemoGeneralPackage, BindsAndEveryTableIsWellFormed) {
-  const std::string tool = std::string(KV_BINARY_DIR) + "/tools/kvcontent";
-  FILE* probe = fopen(tool.c_str(), "rb");
-  if (!probe) GTEST_SKIP() << "content builder not built: " << tool;
-  fclose(probe);
+  if (!kvtest::HaveContentTool()) GTEST_SKIP() << "content builder not built: " << kvtest::ContentTool();
   const std::string dir = kvtest::MakeTempDir("kvdemo");
-  ASSERT_EQ(system((tool + " demo " + dir + " >/dev/null").c_str()), 0);
+  ASSERT_EQ(kvtest::BuildDemoContent(dir), 0);
 
   kvtest::MemoryAssets assets;
-  assets.SetProvider([dir](const std::string& name, std::vector<uint8_t>& out) {
-    return content::ReadFile(dir + "/" + name, out);
-  });
+  kvtest::ServeFolder(assets, dir);
   GamePackageMgr mgr;
   mErrorOnSDCard = 0;
   ASSERT_EQ(mgr.Init(), 0);
@@ -140,10 +136,11 @@ TEST(DemoGeneralPackage, BindsAndEveryTableIsWellFormed) {
   ASSERT_NE(config, nullptr);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(config->readShort(), 0) << i;
   EXPECT_FALSE(config->shortRead());
-  // Lib 7: the offset table of sprites 0-69 (the fonts, the others empty).
+  // Lib 7: the offset table of sprites 0-85 (the fonts, the start-up screens' sheets and
+  // numbered sheets for the rest).
   FileHeader sprites;
   EXPECT_EQ(sprites.LoadHeader(package->GetLZMAFile(7), 0), 0);
-  EXPECT_EQ(sprites.m_lastIndex, 70);
+  EXPECT_EQ(sprites.m_lastIndex, 86);
   // Lib 5: an object table whose only entry closes it.
   EXPECT_EQ(package->GetLZMAFile(5)->readShort(), 1);
   for (int lib : {2, 4, 6, 9, 10, 11, 12, 13, 14}) EXPECT_EQ(package->GetLZMAFile(lib)->readShort(), 0) << lib;

@@ -13,6 +13,7 @@
 #include "content/ByteWriter.h"
 #include "content/ShaderSettings.h"
 #include "support/MemoryAssets.h"
+#include "support/DemoContent.h"
 #include "support/GLFixture.h"
 #include "support/GLRecorder.h"
 #include "support/LogCapture.h"
@@ -21,19 +22,12 @@
 namespace {
 
 using content::ShaderRecord;
+using content::MakeUnit;
 using content::ShaderUnit;
 namespace glc = content::glc;
 
-ShaderUnit Unit(int32_t mode, uint8_t map = 0, uint8_t coordSet = 0) {
-  ShaderUnit u;
-  u.envMode = mode;
-  u.map = map;
-  u.coordSet = coordSet;
-  return u;
-}
-
 ShaderUnit CombineUnit(int32_t combineRgb) {
-  ShaderUnit u = Unit(glc::COMBINE);
+  ShaderUnit u = MakeUnit(glc::COMBINE);
   u.combineRgb = combineRgb;
   u.combineAlpha = glc::ADD;
   u.srcRgb[0] = glc::PRIMARY_COLOR;
@@ -66,7 +60,7 @@ enum {
 // The small table the tests load: one shader for each way a record can be built.
 std::vector<ShaderRecord> Fixture() {
   std::vector<ShaderRecord> t(kCount);
-  t[kPlain].units.push_back(Unit(glc::MODULATE));
+  t[kPlain].units.push_back(MakeUnit(glc::MODULATE));
 
   ShaderRecord& m = t[kMaterial];
   m.cull = 1;
@@ -94,9 +88,9 @@ std::vector<ShaderRecord> Fixture() {
   t[kLitNoMaterial].lighting = 1;
   t[kReplace].units.push_back(CombineUnit(glc::REPLACE));
   t[kDot3Rgba].units.push_back(CombineUnit(glc::DOT3_RGBA));
-  t[kMap255].units.push_back(Unit(glc::ADD, 255, 255));
+  t[kMap255].units.push_back(MakeUnit(glc::ADD, 255, 255));
 
-  t[kInterpolate].units.push_back(Unit(glc::MODULATE));
+  t[kInterpolate].units.push_back(MakeUnit(glc::MODULATE));
   ShaderUnit in = CombineUnit(glc::INTERPOLATE);
   in.map = 1;
   in.coordSet = 1;
@@ -109,10 +103,10 @@ std::vector<ShaderRecord> Fixture() {
   c.color[0] = 51, c.color[1] = 102, c.color[2] = 153, c.color[3] = 204;
   c.cull = 3;
 
-  t[kMaps].units.push_back(Unit(glc::MODULATE, 7, 3));
-  t[kMaps].units.push_back(Unit(glc::MODULATE, 1, 1));
+  t[kMaps].units.push_back(MakeUnit(glc::MODULATE, 7, 3));
+  t[kMaps].units.push_back(MakeUnit(glc::MODULATE, 1, 1));
 
-  for (int i = 0; i < 3; ++i) t[kThreeUnits].units.push_back(Unit(glc::ADD, static_cast<uint8_t>(i)));
+  for (int i = 0; i < 3; ++i) t[kThreeUnits].units.push_back(MakeUnit(glc::ADD, static_cast<uint8_t>(i)));
   return t;
 }
 
@@ -619,8 +613,7 @@ TEST_F(ShaderTest, UnitsPastTheSecondAreRefused) {
 // The demo content's table: every id the engine names, in the state its users expect.
 TEST_F(ShaderTest, DemoTableHoldsEveryShaderTheEngineNames) {
   std::string dir = kvtest::MakeTempDir("shaders");
-  std::string cmd = std::string(KV_BINARY_DIR) + "/tools/kvcontent demo " + dir + " > /dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  ASSERT_EQ(kvtest::BuildDemoContent(dir), 0) << dir;
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(content::ReadFile(dir + "/shaderSettings.bar", bytes));
   m_assets.Add(ShaderMgr::kSettingsFile, bytes);

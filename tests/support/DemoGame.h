@@ -1,0 +1,59 @@
+// A Game started on the demo content as the bridge starts it (the game's objects and tables,
+// then the drawing layer and its shaders), on the virtual clock; deleted with the fixture.
+#pragma once
+#include <gtest/gtest.h>
+#include <platform/Platform.h>
+
+#include <string>
+
+#include "Game.h"
+#include "Lib3D/Lib3D.h"
+#include "Packages/GamePackageMgr.h"
+#include "support/DemoContent.h"
+#include "support/TestDirs.h"
+
+namespace kvtest {
+
+class DemoGame {
+ public:
+  DemoGame() = default;
+  DemoGame(const DemoGame&) = delete;
+  DemoGame& operator=(const DemoGame&) = delete;
+  ~DemoGame() {
+    delete m_game;
+    g_pMainGameClass = nullptr;
+    platform_SetVirtualClock(0, 0);
+  }
+
+  // Builds the demo content and starts the game on it; a failure says which step.
+  ::testing::AssertionResult Start() {
+    if (!HaveContentTool()) return ::testing::AssertionFailure() << "content builder not built: " << ContentTool();
+    m_dir = MakeTempDir("kvdemo");
+    if (BuildDemoContent(m_dir) != 0) return ::testing::AssertionFailure() << "the content builder failed";
+    ServeFolder(m_assets, m_dir);
+    platform_SetVirtualClock(33, 1000000);
+    mErrorOnSDCard = 0;
+    m_game = new Game(const_cast<char*>("Droid"), 854, 480, 0, 0);
+    g_pMainGameClass = m_game;
+    if (m_game->InitAppData(nullptr) != 0) return ::testing::AssertionFailure() << "InitAppData failed";
+    if (!g_pLib3D || g_pLib3D->Init3D() != 0) return ::testing::AssertionFailure() << "Init3D failed";
+    if (g_pLib3D->Init3DShaders() != 0) return ::testing::AssertionFailure() << "Init3DShaders failed";
+    return ::testing::AssertionSuccess();
+  }
+
+  // One frame of the game, 33 ms after the last.
+  void Frame() {
+    platform_AdvanceClockBy(33);
+    m_game->TimerCallback();
+  }
+
+  Game* game() const { return m_game; }
+  const std::string& dir() const { return m_dir; }
+
+ private:
+  MemoryAssets m_assets;
+  std::string m_dir;
+  Game* m_game = nullptr;
+};
+
+}  // namespace kvtest

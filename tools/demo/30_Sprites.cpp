@@ -1,0 +1,284 @@
+// The general package's sprites other than the fonts, and their texture pages: the logo,
+// the loading and storage-error sheet, the panels and buttons, and a small numbered sheet
+// for every other number up to 85 (the start-up screens mark sprites 0 to 85). Every
+// picture is drawn here and sprite n's page is texture id n + 1; sprites 0 to 2 cut the
+// logo, background and font-page pictures that already hold ids 1 to 3.
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DemoFonts.h"
+#include "DemoStep.h"
+#include "GeneralSprites.h"
+#include "GeneralTextures.h"
+#include "content/PixelCanvas.h"
+#include "content/SpriteFile.h"
+#include "content/SpriteSheet.h"
+
+namespace {
+
+using content::Argb;
+using content::Canvas;
+using content::SpriteAFrame;
+using content::SpriteFile;
+using content::SpriteFModule;
+using content::SpriteSheetBuilder;
+
+constexpr int kSpriteCount = 86;
+
+constexpr Argb kNavy = 0xFF101828;
+constexpr Argb kNavyLight = 0xFF24344F;
+constexpr Argb kOrange = 0xFFFF8A00;
+constexpr Argb kWhite = 0xFFFFFFFF;
+constexpr Argb kGrey = 0xFF8894A8;
+constexpr Argb kShadow = 0xB0000000;
+constexpr Argb kPanel = 0xF0283650;
+constexpr Argb kBox = 0xE0182238;
+
+struct Built {
+  std::vector<uint8_t> file;
+  std::vector<uint8_t> texture;  // empty: the sprite's id is another step's picture
+};
+
+bool Finish(SpriteSheetBuilder& sheet, SpriteFile& file, Built& out, const char* what) {
+  std::string error;
+  if (!sheet.Pack(&error)) {
+    fprintf(stderr, "sprite %s: %s\n", what, error.c_str());
+    return false;
+  }
+  file.modules = sheet.Modules();
+  out.file = content::WriteSpriteFile(file);
+  out.texture = sheet.TextureStream();
+  return true;
+}
+
+SpriteFModule At(int module, int dx, int dy, uint8_t flags = 0) {
+  return {static_cast<uint16_t>(module), static_cast<int16_t>(dx), static_cast<int16_t>(dy), flags};
+}
+
+// ---- panels: nine tiles of t x t pixels laid out over a w x h box
+
+struct NineSlice {
+  int first;  // module of the top-left tile; then top, top-right, left, centre, right, ...
+  int tile;
+};
+
+NineSlice AddNineSlice(SpriteSheetBuilder& sheet, int t, Argb fill, Argb border, int radius) {
+  Canvas box(3 * t, 3 * t, 0);
+  const int w = 3 * t, r = radius;
+  // A rounded box with a 2-pixel border, then cut into its nine tiles.
+  for (int y = 0; y < w; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int cx = x < r ? r - x : (x >= w - r ? x - (w - r - 1) : 0);
+      const int cy = y < r ? r - y : (y >= w - r ? y - (w - r - 1) : 0);
+      const int d2 = cx * cx + cy * cy;
+      if (d2 > r * r) continue;
+      const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= w - 2 || d2 > (r - 2) * (r - 2);
+      box.Set(x, y, edge ? border : fill);
+    }
+  NineSlice n{sheet.PictureCount(), t};
+  for (int ty = 0; ty < 3; ++ty)
+    for (int tx = 0; tx < 3; ++tx) {
+      Canvas piece(t, t, 0);
+      for (int y = 0; y < t; ++y)
+        for (int x = 0; x < t; ++x) piece.Set(x, y, box.At(tx * t + x, ty * t + y));
+      sheet.AddPicture(piece);
+    }
+  return n;
+}
+
+// The frame modules of a box of cols x rows tiles at (x, y).
+std::vector<SpriteFModule> BoxParts(const NineSlice& n, int cols, int rows, int x = 0, int y = 0) {
+  std::vector<SpriteFModule> parts;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const int tx = c == 0 ? 0 : (c == cols - 1 ? 2 : 1);
+      const int ty = r == 0 ? 0 : (r == rows - 1 ? 2 : 1);
+      parts.push_back(At(n.first + ty * 3 + tx, x + c * n.tile, y + r * n.tile));
+    }
+  return parts;
+}
+
+Canvas Button(int w, int h, Argb fill, Argb border) {
+  Canvas b(w, h, 0);
+  b.Fill(2, 2, w - 4, h - 4, fill);
+  b.Outline(0, 0, w, h, 2, border);
+  b.Gradient(4, 4, w - 8, h / 3, 0x40FFFFFF, 0x00FFFFFF);
+  return b;
+}
+
+// ---- the named sheets
+
+// Frame 0, drawn at the screen's centre: an emblem split orange | white above the
+// wordmark.
+bool Logo(Built& out) {
+  SpriteSheetBuilder sheet;
+  Canvas emblem(96, 96, 0);
+  emblem.Disc(47, 47, 46, kWhite);
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 48; ++x)
+      if (emblem.At(x, y) >> 24) emblem.Set(x, y, kOrange);
+  emblem.Ring(47, 47, 46, 3, kNavyLight);
+  const std::string name = "KALVERO";
+  Canvas word(Canvas::TextWidth(name, 4) + 2, 30, 0);
+  word.Text(2, 2, name, 4, kShadow);
+  word.Text(0, 0, name, 4, kWhite);
+  const int e = sheet.AddPicture(emblem);
+  const int w = sheet.AddPicture(word);
+  SpriteFile file;
+  file.AddFrame({At(e, -48, -90), At(w, -word.width() / 2, 14)});
+  file.AddAnim({{0, 1, 0, 0, 0}});
+  return Finish(sheet, file, out, "logo");
+}
+
+// Frame 0 the full-screen background, 1 to 3 the progress bar's back, front and fill,
+// 4 the hint box.
+bool LoadingSheet(Built& out) {
+  SpriteSheetBuilder sheet;
+  Canvas tile(64, 64, kNavy);
+  for (int i = 0; i < 64; ++i) tile.Blend(i, 63 - i, 0x18FFFFFF);
+  const int bg = sheet.AddPicture(tile);
+  Canvas stripe(64, 6, kOrange);
+  const int top = sheet.AddPicture(stripe);
+  const int back = sheet.AddPicture(Canvas(32, 14, 0xFF05080F));
+  Canvas fill(32, 10, 0);
+  fill.Gradient(0, 0, 32, 10, 0xFFFFB040, kOrange);
+  const int fillM = sheet.AddPicture(fill);
+  const int line = sheet.AddPicture(Canvas(32, 2, kWhite));
+  const int cap = sheet.AddPicture(Canvas(2, 14, kWhite));
+  const NineSlice box = AddNineSlice(sheet, 32, kBox, kGrey, 12);
+
+  SpriteFile file;
+  std::vector<SpriteFModule> screen;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 14; ++x) screen.push_back(At(bg, 64 * x, 64 * y));
+  for (int x = 0; x < 14; ++x) screen.push_back(At(top, 64 * x, 0));
+  file.AddFrame(screen);
+  std::vector<SpriteFModule> barBack, barFront, barFill;
+  for (int k = 0; k < 14; ++k) {
+    barBack.push_back(At(back, 32 * k, 0));
+    barFront.push_back(At(line, 32 * k, 0));
+    barFront.push_back(At(line, 32 * k, 12));
+    barFill.push_back(At(fillM, 32 * k, 2));
+  }
+  barFront.push_back(At(cap, 0, 0));
+  barFront.push_back(At(cap, 446, 0));
+  file.AddFrame(barBack);
+  file.AddFrame(barFront);
+  file.AddFrame(barFill);
+  file.AddFrame(BoxParts(box, 18, 6));
+  return Finish(sheet, file, out, "loading sheet");
+}
+
+// Frame 0: the confirmation panel.
+bool PanelSheet(Built& out) {
+  SpriteSheetBuilder sheet;
+  const NineSlice box = AddNineSlice(sheet, 32, kPanel, kOrange, 14);
+  SpriteFile file;
+  file.AddFrame(BoxParts(box, 15, 7));
+  return Finish(sheet, file, out, "panel");
+}
+
+Canvas Numbered(int n) {
+  const std::string label = std::to_string(n);
+  Canvas c(Canvas::TextWidth(label, 1) + 6, 11, kNavyLight);
+  c.Outline(0, 0, c.width(), c.height(), 1, kGrey);
+  c.Text(3, 2, label, 1, kWhite);
+  return c;
+}
+
+// Frames 0 to 220, of which 219 and 220 are the button and the pressed button; the others
+// show the sprite's number.
+bool ButtonSheet(int n, Built& out) {
+  SpriteSheetBuilder sheet;
+  const int label = sheet.AddPicture(Numbered(n));
+  const int up = sheet.AddPicture(Button(160, 44, kNavyLight, kOrange));
+  const int down = sheet.AddPicture(Button(160, 44, kOrange, kWhite));
+  SpriteFile file;
+  file.fmodules = {At(label, 0, 0), At(up, -80, -22), At(down, -80, -22)};
+  for (int f = 0; f < 219; ++f) file.AddFrameOver(0, 1);
+  file.AddFrameOver(1, 1);
+  file.AddFrameOver(2, 1);
+  return Finish(sheet, file, out, "buttons");
+}
+
+// Frames 0 to 2 numbered, 3 the tutorial box, 4 its button.
+bool TutorialPanel(int n, Built& out) {
+  SpriteSheetBuilder sheet;
+  const int label = sheet.AddPicture(Numbered(n));
+  const NineSlice box = AddNineSlice(sheet, 32, kPanel, kGrey, 12);
+  const int button = sheet.AddPicture(Button(160, 44, kNavyLight, kOrange));
+  SpriteFile file;
+  for (int f = 0; f < 3; ++f) file.AddFrame({At(label, 0, 0)});
+  file.AddFrame(BoxParts(box, 14, 6));
+  file.AddFrame({At(button, 0, 0)});
+  return Finish(sheet, file, out, "tutorial panel");
+}
+
+// One numbered picture: frame 0, and animation 0 showing it.
+bool NumberedSheet(int n, Built& out) {
+  SpriteSheetBuilder sheet;
+  const int m = sheet.AddPicture(Numbered(n));
+  SpriteFile file;
+  file.AddFrame({At(m, 0, 0)});
+  file.AddAnim({{0, 1, 0, 0, 0}});
+  return Finish(sheet, file, out, "numbered");
+}
+
+// Sprites 0 to 2 show whole the pictures of texture ids 1 to 3 (their rows top first, so
+// the frame module turns them the right way up).
+bool PictureSheet(int w, int h, bool centred, Built& out) {
+  SpriteFile file;
+  file.modules = {{0, 0, static_cast<uint16_t>(w), static_cast<uint16_t>(h)}};
+  file.fmodules = {At(0, centred ? -w / 2 : 0, centred ? -h / 2 : 0, content::kSpriteMirrorY)};
+  // The in-race panel buttons are frames 219 and 220 of sprite 2.
+  for (int f = 0; f < 221; ++f) file.AddFrameOver(0, 1);
+  out.file = content::WriteSpriteFile(file);
+  return true;
+}
+
+bool IsFont(int n) {
+  for (const demo::DemoFont& f : demo::DemoFontTable())
+    if (f.sprite == n) return true;
+  return false;
+}
+
+bool BuildSprite(int n, Built& out) {
+  switch (n) {
+    case 0:
+      return PictureSheet(256, 64, true, out);
+    case 1:
+      return PictureSheet(256, 256, false, out);
+    case 2:
+      return PictureSheet(256, 128, false, out);
+    case 28:
+      return Logo(out);
+    case 59:
+      return LoadingSheet(out);
+    case 15:
+      return PanelSheet(out);
+    case 21:
+      return ButtonSheet(n, out);
+    case 64:
+      return TutorialPanel(n, out);
+    default:
+      return NumberedSheet(n, out);
+  }
+}
+
+}  // namespace
+
+KV_DEMO_STEP(30, "sprites") {
+  (void)ctx;
+  auto& sprites = demo::GeneralSprites();
+  auto& textures = demo::GeneralTextures();
+  for (int n = 0; n < kSpriteCount; ++n) {
+    if (IsFont(n)) continue;  // the fonts step brings them
+    Built built;
+    if (!BuildSprite(n, built)) return false;
+    sprites[n] = built.file;
+    if (!built.texture.empty()) textures.push_back({static_cast<uint16_t>(n + 1), built.texture});
+  }
+  return true;
+}

@@ -1,0 +1,101 @@
+// The general package's strings (lib 15): one strings file per language 0 to 5 with the
+// texts the start-up, loading, resume and panel screens show, and the loading hints.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DemoStep.h"
+#include "GeneralContent.h"
+#include "content/StringsFile.h"
+
+namespace {
+
+constexpr int kLanguages = 6;
+
+// Texts by id, in the languages 0 to 4 (language 5 shows the first).
+struct Text {
+  int id;
+  const char* text[5];
+};
+
+const Text kTexts[] = {
+    {14, {"YES", "OUI", "JA", "SÌ", "SÍ"}},
+    {15, {"NO", "NON", "NEIN", "NO", "NO"}},
+    {19, {"LOADING", "CHARGEMENT", "LADEN", "CARICAMENTO", "CARGANDO"}},
+    {20, {"TAP TO CONTINUE", "TOUCHEZ POUR CONTINUER", "TIPPEN ZUM FORTFAHREN", "TOCCA PER CONTINUARE",
+          "TOCA PARA CONTINUAR"}},
+    {24, {"KM/H", "KM/H", "KM/H", "KM/H", "KM/H"}},
+    {25, {"MPH", "MPH", "MPH", "MPH", "MPH"}},
+    {118, {"-", "-", "-", "-", "-"}},
+    {139,
+     {"THE GAME DATA CANNOT BE READ. TAP TO QUIT.", "LES DONNÉES DU JEU SONT ILLISIBLES. TOUCHEZ POUR QUITTER.",
+      "DIE SPIELDATEN SIND NICHT LESBAR. TIPPEN ZUM BEENDEN.", "I DATI DEL GIOCO NON SONO LEGGIBILI. TOCCA PER USCIRE.",
+      "NO SE PUEDEN LEER LOS DATOS. TOCA PARA SALIR."}},
+    {140, {"RESUMING", "REPRISE", "FORTSETZEN", "RIPRESA", "REANUDANDO"}},
+    {1045, {"NEXT", "SUIVANT", "WEITER", "AVANTI", "SIGUIENTE"}},
+    {1154, {"OK", "OK", "OK", "OK", "OK"}},
+    {1155, {"CANCEL", "ANNULER", "ABBRECHEN", "ANNULLA", "CANCELAR"}},
+    {1643, {"HINT", "ASTUCE", "TIPP", "CONSIGLIO", "CONSEJO"}},
+};
+
+// Hint titles sit at 3071 + the table's entries, each followed by its lines.
+constexpr int kHintTitles[22] = {1, 5, 12, 15, 17, 21, 26, 29, 34, 38, 41, 44, 47, 49, 51, 53, 55, 57, 59, 61, 63, 65};
+
+const char* const kHints[21][7] = {
+    {"BRAKING", "BRAKE BEFORE THE TURN, NOT IN IT.", "LET GO OF THE BRAKE AS YOU STEER IN.", "ACCELERATE OUT OF THE APEX."},
+    {"DRIFTING", "TAP THE BRAKE AT SPEED TO START A DRIFT.", "STEER AGAINST THE SLIDE TO HOLD IT.",
+     "A LONG DRIFT FILLS YOUR BOOST.", "LET GO TO STRAIGHTEN UP.", "DRIFT POINTS ADD UP IN A ROW.",
+     "A WALL ENDS THE CHAIN."},
+    {"BOOST", "BOOST IS FASTEST ON A STRAIGHT.", "KEEP SOME FOR THE LAST LAP."},
+    {"SHORTCUTS", "WATCH FOR GAPS IN THE BARRIERS."},
+    {"TRAFFIC", "CARS AHEAD SLOW YOU DOWN.", "PASS ON THE OPEN SIDE.", "NEAR MISSES EARN POINTS."},
+    {"POLICE", "A CHASE STARTS WHEN YOU SPEED.", "LOSE THEM IN THE SIDE STREETS.", "A STOP ENDS THE RACE.",
+     "ROADBLOCKS HAVE GAPS."},
+    {"GARAGE", "NEW PARTS RAISE TOP SPEED.", "TUNE GRIP FOR THE CITY."},
+    {"CAREER", "WIN EVENTS TO OPEN NEW CITIES.", "EVERY CITY HAS FOUR EVENTS.", "STARS SHOW YOUR BEST.",
+     "REPLAY FOR MORE MONEY."},
+    {"MONEY", "EVERY RACE PAYS.", "PLACES PAY MORE THAN FINISHES.", "BUY PARTS BEFORE CARS."},
+    {"CONTROLS", "TILT TO STEER.", "CHOOSE BUTTONS IN THE OPTIONS."},
+    {"CAMERA", "TAP THE SCREEN TOP TO CHANGE VIEW.", "THE CLOSE VIEW FEELS FASTER."},
+    {"SOUND", "TURN THE MUSIC DOWN IN THE OPTIONS.", "ENGINE NOTES TELL THE REVS."},
+    {"RACE", "OVERTAKE ALL RIVALS."},
+    {"ELIMINATION", "LAST PLACE LEAVES EACH LAP."},
+    {"TIME ATTACK", "BEAT THE CLOCK."},
+    {"DUEL", "STAY AHEAD OF ONE RIVAL."},
+    {"DRIFT", "SCORE THE MOST DRIFT POINTS."},
+    {"SPEED TRAP", "PASS THE CAMERAS FLAT OUT."},
+    {"CHASE", "CATCH THE RUNNING CAR."},
+    {"ESCAPE", "LOSE THE POLICE."},
+    {"TAKEDOWN", "STOP THE TARGET CARS."},
+};
+
+void Put(content::StringsFile& file, int id, const std::string& utf8) {
+  auto& pack = file.packs[id / content::kStringsPerPack];
+  const size_t index = static_cast<size_t>(id % content::kStringsPerPack);
+  if (pack.size() <= index) pack.resize(index + 1);
+  pack[index] = content::Utf8ToUtf16(utf8);
+}
+
+content::StringsFile Language(int language) {
+  content::StringsFile file;
+  const int column = language < 5 ? language : 0;
+  for (const Text& t : kTexts) Put(file, t.id, t.text[column]);
+  for (int h = 0; h < 21; ++h) {
+    const int title = 3071 + kHintTitles[h];
+    const int lines = kHintTitles[h + 1] - kHintTitles[h] - 1;
+    Put(file, title, kHints[h][0]);
+    for (int k = 0; k < lines; ++k) Put(file, title + 1 + k, kHints[h][1 + k] ? kHints[h][1 + k] : "");
+  }
+  return file;
+}
+
+}  // namespace
+
+KV_DEMO_STEP(30, "strings") {
+  (void)ctx;
+  auto& strings = demo::GeneralContent().strings;
+  strings.clear();
+  for (int language = 0; language < kLanguages; ++language)
+    strings.push_back(content::WriteStringsFile(Language(language)));
+  return true;
+}
