@@ -235,6 +235,8 @@ void Texture::Reset() {
   delete[] m_names;
   m_names = nullptr;
   m_nameCount = 0;
+  // The lost names are gone with the array; names made from here on are this context's.
+  m_namesLost = 0;
   CleanHSV();
   VideoFree(m_decodeBuffer);
   VideoFree(m_palette);

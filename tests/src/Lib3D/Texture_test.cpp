@@ -822,6 +822,21 @@ TEST_F(TextureTest, ContextLossDropsNamesAndDataThenReloads) {
   EXPECT_TRUE(glspy::Deleted().empty());
 }
 
+TEST_F(TextureTest, ReloadAfterALossWithoutClearingTheFlagStillOwnsItsNewNames) {
+  const Bytes stream = content::TextureStreamRGBA8(2, 2, Image(2, 2, 4));
+  auto t = std::make_unique<Texture>(7, 0);
+  ASSERT_EQ(Load(*t, stream), 0);
+  t->OGLContextLost();
+  // Loaded again in the new context by a caller that never cleared the flag.
+  ASSERT_EQ(Load(*t, stream), 0);
+  EXPECT_FALSE(t->NamesLost());
+  const GLuint name = t->GetGLName(0);
+  ASSERT_NE(name, 0u);
+  glspy::Reset();
+  t.reset();
+  EXPECT_EQ(glspy::Deleted(), std::vector<GLuint>{name}) << "the new name leaked";
+}
+
 TEST_F(TextureTest, BindingAddsTheDataSizeToTheStatistics) {
   Texture t(1, 0);
   ASSERT_EQ(Load(t, content::TextureStreamRGBA8(4, 2, Image(4, 2, 1))), 0);
