@@ -16,6 +16,7 @@
 #include "Session.h"
 #include "app.h"
 #include "content/ByteWriter.h"
+#include "jni/StaticEngine.h"
 #include "support/FuzzGL.h"
 #include "support/FuzzTarget.h"
 
@@ -31,29 +32,9 @@ enum Op : uint8_t {
   kFocus, kUnfocus, kCanInterrupt, kSurface, kMusicEnd, kStart, kOpCount
 };
 
-// The entry table of the engine linked into this executable, as the host sees a library.
-host::EngineApi StaticApi() {
-  host::EngineApi api;
-#define KV_STATIC_ENTRY(field, cls, method, type) api.field = &KV_JNI_NAME(cls, method);
-  KV_ENGINE_ENTRIES(KV_STATIC_ENTRY)
-#undef KV_STATIC_ENTRY
-#define KV_STATIC_PLATFORM(field, name, type) api.field = &name;
-  KV_PLATFORM_ENTRIES(KV_STATIC_PLATFORM)
-#undef KV_STATIC_PLATFORM
-  return api;
-}
-
-// The bridge's process state as the library is loaded.
+// The bridge's process state, and the touch state, as the library is loaded.
 void ResetBridge() {
-  gAppAlive = 0;
-  mAppPaused = 0;
-  mbOGLLostContext = 0;
-  m_timerForResume = 0;
-  mTimeCallbackFinished = 1;
-  mbUsePVRT = 1;
-  mAccelerometerX = mAccelerometerY = mAccelerometerZ = 0.0f;
-  mOrientationX = mOrientationY = mOrientationZ = 0.0f;
-  // The touch state, as zero as a fresh library's.
+  kvtest::ResetBridge();
   for (MouseItem& item : CTouchScreen::s_mouseItems) item = MouseItem{};
   CTouchScreen::s_mouseCount = 0;
   CTouchScreen::s_MouseEvenQueueLength = 0;
@@ -109,7 +90,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
   config.keyboard = in.Range(0, 2);
   config.usePVRT = in.Range(0, 1);
   {
-    host::Session session(StaticApi(), ContentDir());
+    host::Session session(kvtest::StaticEngineApi(), ContentDir());
     bool started = false;
     // Most runs start first; some send entries before start-up.
     if (in.U8() % 4) {
