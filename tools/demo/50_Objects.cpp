@@ -1,0 +1,24 @@
+// The general package's object table: the ids the front end and race loading ask for
+// (garage room 300, tuning buttons 600, road reflection 900, sky and scenery 30800-30808),
+// each an empty slot until the model files are made.
+#include <cstdio>
+#include <string>
+
+#include "DemoStep.h"
+#include "GeneralContent.h"
+#include "content/ObjectTable.h"
+
+KV_DEMO_STEP(50, "objects lib") {
+  (void)ctx;
+  std::vector<content::ObjectTableEntry> objects;
+  for (int id : {300, 600, 900}) objects.push_back({static_cast<uint16_t>(id), content::EmptyObjectItem()});
+  for (int id = 30800; id <= 30808; ++id) objects.push_back({static_cast<uint16_t>(id), content::EmptyObjectItem()});
+  std::string error;
+  std::vector<uint8_t> lib5 = content::WriteObjectTable(objects, &error);
+  if (lib5.empty()) {
+    fprintf(stderr, "objects lib: %s\n", error.c_str());
+    return false;
+  }
+  demo::GeneralContent().libs[5] = lib5;
+  return true;
+}
