@@ -128,7 +128,7 @@ inline std::unique_ptr<StaticSceneObject> MakeObject(CAniObjDLists* mesh, int ki
 
 // Shaders of the render group tests: 0-31 opaque, one texture unit, depth tested and
 // no culling; 8 and 12 blend by source alpha; 6, 7 and 9 use two units; 10 and 12 none;
-// 2, 9, 10 and 12 take vertex colours; 31 tests alpha.
+// 2, 8, 9, 10 and 12 take vertex colours; 31 tests alpha.
 inline std::vector<content::ShaderRecord> GroupShaders() {
   std::vector<content::ShaderRecord> t(32);
   for (content::ShaderRecord& s : t) {
@@ -145,6 +145,7 @@ inline std::vector<content::ShaderRecord> GroupShaders() {
   t[10].units.clear();
   t[12].units.clear();
   t[12].colorSource = 1;
+  t[8].colorSource = 1;
   t[2].colorSource = 1;
   t[9].colorSource = 1;
   t[10].colorSource = 1;

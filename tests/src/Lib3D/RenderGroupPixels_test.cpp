@@ -27,6 +27,7 @@ MeshSpec Wall(float x0, float x1, float y, float z0, float z1, uint32_t color = 
 class RenderGroupPixelsTest : public kvtest::RenderGroupTest {
  protected:
   static constexpr int kBoxTex = 20;
+  static constexpr int kWhiteTex = 21;
 
   void SetUp() override {
     RenderGroupTest::SetUp();
@@ -37,38 +38,44 @@ class RenderGroupPixelsTest : public kvtest::RenderGroupTest {
         uint8_t* p = &px[(y * 4 + x) * 4];
         p[0] = 220, p[1] = 30, p[2] = 30, p[3] = x < 2 ? 255 : 0;
       }
-    Register(kvtest::PackageWithTextures({{kBoxTex, content::TextureStreamRGBA8(4, 4, px)}}));
+    Register(kvtest::PackageWithTextures(
+        {{kBoxTex, content::TextureStreamRGBA8(4, 4, px)}, {kWhiteTex, kvtest::SolidStream(4, 4, 0xFFFFFFFF)}}));
 
-    // Road tiles (kind 1, vertex colours through shader 10), 4 x 4 of 200 units.
+    // Road tiles (kind 1, vertex colours over a white texture), 4 x 4 of 200 units.
     for (int i = 0; i < 4; ++i)
       for (int j = 0; j < 4; ++j) {
         const uint32_t c = (i + j) % 2 ? 0x505050FF : 0x707070FF;
         MeshSpec tile = kvtest::Quad(-400.0f + 200 * i, -400.0f + 200 * j, -200.0f + 200 * i, -200.0f + 200 * j, 0, c);
-        tile.groups[0].shader = 10;
-        AddObject(AddMesh(tile), 1);
+        tile.groups[0] = {kWhiteTex, 2, 1, {}};
+        StaticSceneObject* o = AddObject(AddMesh(tile), 1);
+        static_cast<CAniMgrDLists*>(o->m_aniMgr)->SetTextures();
       }
     // The box's front, shader 4 over the alpha texture.
     MeshSpec box = Wall(-100, 100, 0, 0, 200);
     box.groups[0] = {kBoxTex, 4, 1, {}};
     m_box = AddObject(AddMesh(box), 0);
     static_cast<CAniMgrDLists*>(m_box->m_aniMgr)->SetTextures();
-    LoadAll();
-    // Two transparent panes (shader 12: vertex colours, blended), the green one behind.
+    // Two transparent panes (shader 8: vertex colours, blended), the green one behind.
     MeshSpec far = Wall(150, 450, 200, 50, 250, 0x00FF0080);
-    far.groups[0].shader = 12;
+    far.groups[0] = {kWhiteTex, 8, 1, {}};
     MeshSpec near = Wall(200, 400, 100, 50, 250, 0x0000FF80);
-    near.groups[0].shader = 12;
+    near.groups[0] = {kWhiteTex, 8, 1, {}};
     m_near = AddObject(AddMesh(near), 0);
     m_far = AddObject(AddMesh(far), 0);
+    static_cast<CAniMgrDLists*>(m_near->m_aniMgr)->SetTextures();
+    static_cast<CAniMgrDLists*>(m_far->m_aniMgr)->SetTextures();
+    LoadAll();
+    m_ownCamera = lib().m_camera;
     lib().m_camera = &m_camera;
   }
   void TearDown() override {
-    lib().m_camera = nullptr;
+    lib().m_camera = m_ownCamera;  // the device deletes its own
     RenderGroupTest::TearDown();
   }
 
   void LookFrom(float x, float y, float z) {
     m_camera.setPos(x, y, z, IPARAM::kImmediate, 0);
+    m_camera.update();  // the orientation is taken from the position reached
     m_camera.LookAt(0, 0, 0);
     m_camera.update();
     for (StaticSceneObject* o : m_ptrs) {
@@ -79,6 +86,8 @@ class RenderGroupPixelsTest : public kvtest::RenderGroupTest {
 
   // One frame as the scene draws it; the layout pixel of each world point afterwards.
   void Frame(gxRenderGroup& group) {
+    // The clear respects the depth mask, which the panes' shader leaves off.
+    lib().m_shaderMgr->SetShader(1);
     lib().BeginRendering();
     group.OrderRenderGroups(nullptr, 0);
     for (int list = 0; list < 5; ++list) group.RenderGroups(list, false);
@@ -99,6 +108,7 @@ class RenderGroupPixelsTest : public kvtest::RenderGroupTest {
   }
 
   CCamera m_camera;
+  CCamera* m_ownCamera = nullptr;
   CMatrix m_proj;
   StaticSceneObject* m_box = nullptr;
   StaticSceneObject* m_near = nullptr;
@@ -108,6 +118,8 @@ class RenderGroupPixelsTest : public kvtest::RenderGroupTest {
 TEST_F(RenderGroupPixelsTest, SceneryLandsInItsPixelsWithPanesBlendedFarToNear) {
   gxRenderGroup group;
   ASSERT_EQ(group.Init(Objects(), ObjectCount()), 0);
+  auto* boxMesh = static_cast<CAniObjDLists*>(m_box->m_aniMgr->GetAniObj());
+  EXPECT_EQ(boxMesh->m_groups[0].m_shader, 31);
   LookFrom(0, -800, 400);
   Frame(group);  // the first ordering sorts by texture and shader
   Frame(group);  // from now on the panes go far to near
@@ -144,7 +156,9 @@ TEST_F(RenderGroupPixelsTest, AnOrbitingCameraKeepsTheSceneryInView) {
       if (s[i] > 60 && s[i] < 130 && s[i] == s[i + 1] && s[i + 1] == s[i + 2]) ++grey;
     }
     EXPECT_GT(grey, 10000) << step;  // the road
-    if (step != 2) EXPECT_GT(reds, 200) << step;  // the box (its front faces one way)
+    if (step != 2) {
+      EXPECT_GT(reds, 200) << step;  // the box
+    }
   }
 }
 

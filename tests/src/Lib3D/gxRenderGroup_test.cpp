@@ -127,7 +127,9 @@ TEST_F(RenderGroupListsTest, SortedListsRunByTextureThenShaderDescending) {
       EXPECT_EQ(items[i]->m_group->m_texIds[0], c.out[i].first) << i;
       EXPECT_EQ(items[i]->m_group->m_shader, c.out[i].second) << i;
     }
-    if (c.in.size() == 4) EXPECT_EQ(items[0], group.GetItem(1));  // the first 5 stays first
+    if (c.in.size() == 4) {
+      EXPECT_EQ(items[0], group.GetItem(1));  // the first 5 stays first
+    }
   }
 }
 
@@ -196,10 +198,11 @@ class RenderGroupDrawTest : public kvtest::RenderGroupTest {
     m_camera.setPos(0, -500, 200, CCamera_kImmediate(), 0);
     m_camera.LookAt(0, 0, 0);
     m_camera.update();
+    m_ownCamera = lib().m_camera;
     lib().m_camera = &m_camera;
   }
   void TearDown() override {
-    lib().m_camera = nullptr;
+    lib().m_camera = m_ownCamera;  // the device deletes its own
     RenderGroupTest::TearDown();
   }
   static int CCamera_kImmediate() { return IPARAM::kImmediate; }
@@ -207,6 +210,7 @@ class RenderGroupDrawTest : public kvtest::RenderGroupTest {
   Texture* m_texA = nullptr;
   Texture* m_texB = nullptr;
   CCamera m_camera;
+  CCamera* m_ownCamera = nullptr;
 };
 
 TEST_F(RenderGroupDrawTest, WithoutRoadTheOpaqueListIsDrawnFirstAndNotAgain) {
@@ -475,10 +479,7 @@ TEST_F(RenderGroupDataTest, ALevelBeyondSixteenBitIndicesIsRefused) {
   big.xyz.assign(3 * 40000, 1.0f);
   big.indices = {0, 1, 39999};
   big.groups = {MeshGroupSpec{}};
-  CAniObjDLists* mesh = AddMesh(big);
-  AddObject(mesh, 0);
-  gxRenderGroup ok;
-  EXPECT_EQ(ok.Init(Objects(), ObjectCount()), 0);  // 40,000 fit
+  AddObject(AddMesh(big), 0);
   AddObject(AddMesh(big), 0);
   kvtest::LogCapture log;
   gxRenderGroup group;
@@ -487,7 +488,10 @@ TEST_F(RenderGroupDataTest, ALevelBeyondSixteenBitIndicesIsRefused) {
   EXPECT_EQ(log.Count("gxRenderGroup", "cannot be drawn"), 1);
   group.OrderRenderGroups(nullptr, 0);
   EXPECT_EQ(group.RenderGroups(3, false), 0);
-  EXPECT_NE(m_meshes[1]->m_vertices, nullptr);  // nothing was handed over
+  EXPECT_NE(m_meshes[0]->m_vertices, nullptr);  // nothing was handed over
+  gxRenderGroup one;
+  EXPECT_EQ(one.Init(Objects(), 1), 0);  // 40,000 fit
+  EXPECT_EQ(one.GetItemCount(), 1);
 }
 
 TEST_F(RenderGroupDataTest, ItemsWithoutAnObjectAreReportedAndSkipped) {
