@@ -88,6 +88,8 @@ struct Window {
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's own connections (D-Bus) go only with its last subsystem.
+    if (video && SDL_WasInit(0) == 0) SDL_Quit();
   }
 };
 

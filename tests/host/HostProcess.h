@@ -4,9 +4,11 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/DemoContent.h"
 
@@ -34,6 +36,23 @@ inline HostResult RunHost(const std::string& args, const std::string& env = "") 
 inline std::string MakeDemoContent(const std::string& dir) {
   std::string content = dir + "/demo";
   return BuildDemoContent("'" + content + "' 2>/dev/null") == 0 ? content : std::string();
+}
+
+// The number that follows each place where text occurs in output, in order.
+inline std::vector<long> NumbersAfter(const std::string& output, const std::string& text) {
+  std::vector<long> found;
+  for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+    found.push_back(std::strtol(output.c_str() + at + text.size(), nullptr, 10));
+  return found;
+}
+
+// The number just before text, or -1 ("300 frames headless").
+inline long NumberBefore(const std::string& output, const std::string& text) {
+  size_t at = output.find(text);
+  if (at == std::string::npos) return -1;
+  size_t start = at;
+  while (start > 0 && isdigit(static_cast<unsigned char>(output[start - 1]))) --start;
+  return start == at ? -1 : std::strtol(output.c_str() + start, nullptr, 10);
 }
 
 // The PNG's colour type, or -1 when the file is no PNG.

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "content/ByteWriter.h"
@@ -72,11 +71,10 @@ TEST(HostRun, LongHeadlessRunKeepsMemoryFlat) {
   HostResult r = RunHost("--headless --content '" + content + "' --data '" + dir + "/data' --frames 3000 "
                          "--frame-ms 40 --memory-every 1000", env);
   ASSERT_EQ(r.status, 0) << r.output;
-  std::regex line("frame (\\d+): peak memory (\\d+) KiB");
   long peak[4] = {-1, -1, -1, -1};
-  for (std::sregex_iterator it(r.output.begin(), r.output.end(), line), end; it != end; ++it) {
-    int frame = std::stoi((*it)[1]);
-    if (frame % 1000 == 0 && frame / 1000 <= 3) peak[frame / 1000] = std::stol((*it)[2]);
+  for (int k = 1; k <= 3; ++k) {
+    std::vector<long> at = kvtest::NumbersAfter(r.output, "frame " + std::to_string(k * 1000) + ": peak memory ");
+    if (!at.empty()) peak[k] = at[0];
   }
   ASSERT_GT(peak[1], 0) << r.output;
   ASSERT_GT(peak[3], 0) << r.output;
