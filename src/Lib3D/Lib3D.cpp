@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <android/log.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -239,7 +240,9 @@ void Lib3D::LookUpMatrixPalette() {
       m_glWeightPointerOES = weight;
     }
   }
-  if (!HasMatrixPalette())
+  // The driver's answer does not change within a process: say it once, not per set-up.
+  static std::atomic<bool> s_told{false};
+  if (!HasMatrixPalette() && !s_told.exchange(true))
     __android_log_print(ANDROID_LOG_INFO, "Lib3D", "no GL_OES_matrix_palette: skinning is done on the CPU");
 }
 
