@@ -277,9 +277,9 @@ TEST_F(BridgeTest, TouchesCarryTheirPointerSlotAndOutOfRangePointersAreDropped) 
   S().TouchMoved(1, 1, -1);
   S().TouchReleased(1, 1, 7);
   EXPECT_EQ(g_calls.touches.size(), 3u) << "an event outside the two slots was queued";
-  EXPECT_EQ(log.Count("ASSERT", "jni/app: notifyTouchPress: "), 1);
-  EXPECT_EQ(log.Count("ASSERT", "jni/app: notifyTouchMoved: "), 1);
-  EXPECT_EQ(log.Count("ASSERT", "jni/app: notifyTouchReleased: "), 1);
+  EXPECT_EQ(log.Count("ASSERT", "jni/app: notifyTouchPress: 156"), 1);
+  EXPECT_EQ(log.Count("ASSERT", "jni/app: notifyTouchMoved: 146"), 1);
+  EXPECT_EQ(log.Count("ASSERT", "jni/app: notifyTouchReleased: 165"), 1);
 }
 
 TEST_F(BridgeTest, KeysReachTheGameAsPressAndRelease) {
