@@ -63,7 +63,6 @@ CAniObjDLists* MakeMesh(int n) {
 struct Level {
   std::unique_ptr<Lib3D> lib;
   kvtest::MemoryAssets assets;
-  CCamera camera;
   std::vector<std::unique_ptr<CAniObjDLists>> meshes;
   std::vector<std::unique_ptr<StaticSceneObject>> objects;
   std::vector<StaticSceneObject*> ptrs;
@@ -85,10 +84,12 @@ struct Level {
     shaders[4].blendDst = content::glc::ONE_MINUS_SRC_ALPHA;
     assets.Add("shaderSettings.bar", content::WriteShaderSettings(shaders));
     if (lib->Init3DShaders() != 0) return;
-    camera.setPos(0, -3000, 800, IPARAM::kImmediate, 0);
-    camera.LookAt(0, 0, 0);
-    camera.update();
-    lib->m_camera = &camera;
+    CCamera* camera = lib->m_camera;
+    if (!camera) return;
+    camera->setPos(0, -3000, 800, IPARAM::kImmediate, 0);
+    camera->update();
+    camera->LookAt(0, 0, 0);
+    camera->update();
     Build();
     ok = true;
   }
@@ -126,6 +127,22 @@ Level& TheLevel() {
 
 double g_groupsNs = 0, g_plainNs = 0;
 
+// Mean time of draw() per iteration, the driver's queued work finished outside the timing.
+template <class Fn>
+double TimeFrames(benchmark::State& state, Fn draw) {
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    draw();
+    const auto t1 = std::chrono::steady_clock::now();
+    total += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+  }
+  return state.iterations() ? total / static_cast<double>(state.iterations()) : 0;
+}
+
 void BM_RenderGroups(benchmark::State& state) {
   Level& l = TheLevel();
   if (!l.ok) return state.SkipWithError("no headless context");
@@ -133,18 +150,10 @@ void BM_RenderGroups(benchmark::State& state) {
   gxRenderGroup group;
   group.Init(l.ptrs.data(), kObjects);
   group.OrderRenderGroups(nullptr, 0);
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+  g_groupsNs = TimeFrames(state, [&] {
     group.OrderRenderGroups(nullptr, 0);
     for (int list = 0; list < 5; ++list) group.RenderGroups(list, false);
-    const auto t1 = std::chrono::steady_clock::now();
-    total += std::chrono::duration<double, std::nano>(t1 - t0).count();
-    state.PauseTiming();
-    glFinish();
-    state.ResumeTiming();
-  }
-  g_groupsNs = total / static_cast<double>(state.iterations());
+  });
   state.counters["items"] = group.GetItemCount();
 }
 
@@ -161,17 +170,9 @@ void BM_PlainDraws(benchmark::State& state) {
   l.lib->m_shaderMgr->SetShader(1);
   group.SendToGPU();
   const unsigned short* idx = group.GetBuffer().m_indices;
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+  g_plainNs = TimeFrames(state, [&] {
     for (gxRenderItem* it : order) glDrawElements(GL_TRIANGLES, kVerts, GL_UNSIGNED_SHORT, idx + it->m_firstIndex);
-    const auto t1 = std::chrono::steady_clock::now();
-    total += std::chrono::duration<double, std::nano>(t1 - t0).count();
-    state.PauseTiming();
-    glFinish();
-    state.ResumeTiming();
-  }
-  g_plainNs = total / static_cast<double>(state.iterations());
+  });
 }
 
 void BM_EngineShare(benchmark::State& state) {

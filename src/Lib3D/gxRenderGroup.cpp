@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "Assert.h"
-#include "Game.h"
 #include "Lib3D/Animation/CAniObjDLists.h"
 #include "Lib3D/Camera.h"
 #include "Lib3D/Lib3D.h"
+#include "Lib3D/Lib3DGame.h"
 #include "Lib3D/Shader/Shader.h"
 #include "Lib3D/Texture.h"
 #include "Lib3D/TexturesLibrary.h"
@@ -456,7 +456,7 @@ int gxRenderGroup::RenderGroups(int list, bool) {
       const int start = group.m_cmdStarts[k];
       glDrawElements(GL_TRIANGLES, group.m_cmdStarts[k + 1] - start, GL_UNSIGNED_SHORT,
                      m_buffer.m_indices + item->m_firstIndex + start);
-      ++Game::s_draw_elemenst_call[0];
+      Lib3DGame::CountDrawElementsCall();
     }
     lib->m_perfFaces += group.m_numTris;
     lib->m_perfVerts += group.m_numVerts;
