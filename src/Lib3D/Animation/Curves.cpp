@@ -156,7 +156,7 @@ int gxPolynomial::Laguerre(gxComplex& z) const {
     if (iter % 10 == 0) step = step * frac[iter / 10];
     z = z - step;
   }
-  GAME_ASSERT(!"Laguerre did not converge");
+  GAME_ASSERT_AT(false, "Laguerre", 739);
   return 0;
 }
 
@@ -175,7 +175,7 @@ int gxPolynomial::computeRoots_Linear(float* out) const {
 
 int gxPolynomial::computeRoots_Linear(float lo, float hi, float* out) const {
   if (degree < 1 || c[1] == 0.0f) {
-    GAME_ASSERT(degree >= 1 && c[1] != 0.0f);
+    GAME_ASSERT_AT(false, "computeRoots_Linear", 586);
     return 0;
   }
   const float r = -c[0] / c[1];
@@ -217,7 +217,7 @@ int gxPolynomial::computeRoots_NonZero(float* out) const {
   p.boundRoots(lo, hi);
   gxComplex z(lo, 0.0f);
   if (!p.Laguerre(z)) {
-    GAME_ASSERT(!"no root found");
+    GAME_ASSERT_AT(false, "computeRoots_NonZero", 889);
     return 0;
   }
   if (NearZero(z.im)) {
@@ -237,7 +237,7 @@ int gxPolynomial::computeRoots_NonZero(float lo, float hi, float* out) const {
   if (hi < lower || lo > upper) return 0;
   gxComplex z(lower, 0.0f);
   if (!p.Laguerre(z)) {
-    GAME_ASSERT(!"no root found in range");
+    GAME_ASSERT_AT(false, "computeRoots_NonZero", 834);
     return 0;
   }
   if (NearZero(z.im)) {
@@ -332,7 +332,7 @@ float gxBezierCurve2::ParamFromArcLength(float t0, float s) const {
     if (std::fabs(step) < 0.000001f) return t;
     t -= step;
   }
-  GAME_ASSERT(!"arc length search did not converge");
+  GAME_ASSERT_AT(false, "ParamFromArcLength", 1052);
   return t;
 }
 
@@ -370,7 +370,7 @@ gxBezierCurve3::gxBezierCurve3(int n, Vector3d* points)
     : m_degree(0), m_points(nullptr), m_d1(nullptr), m_d2(nullptr), m_d3(nullptr), m_choose(nullptr),
       m_sigma(nullptr), m_recip(nullptr), m_powT0(nullptr), m_powOmT0(nullptr), m_powT1(nullptr),
       m_powOmT1(nullptr) {
-  GAME_ASSERT(n >= 2);
+  GAME_ASSERT_AT(n >= 2, "gxBezierCurve3", 1155);
   // Below degree 1 there is nothing to difference: an empty curve.
   if (n < 1 || !points) return;
   const int twoN = 2 * n;
@@ -446,25 +446,25 @@ Vector3d gxBezierCurve3::Bernstein(int m, const Vector3d* pts, float t) const {
 }
 
 Vector3d gxBezierCurve3::eval(float t) const {
-  GAME_ASSERT(t >= 0.0f && t <= 1.0f);
+  GAME_ASSERT_AT(t >= 0.0f && t <= 1.0f, "eval", 1272);
   if (m_degree < 1) return Vector3d();
   return Bernstein(m_degree, m_points, t);
 }
 
 Vector3d gxBezierCurve3::GetFirstDerivative(float t) const {
-  GAME_ASSERT(t >= 0.0f && t <= 1.0f);
+  GAME_ASSERT_AT(t >= 0.0f && t <= 1.0f, "GetFirstDerivative", 1294);
   if (m_degree < 1) return Vector3d();
   return Bernstein(m_degree - 1, m_d1, t) * static_cast<float>(m_degree);
 }
 
 Vector3d gxBezierCurve3::GetSecondDerivative(float t) const {
-  GAME_ASSERT(t >= 0.0f && t <= 1.0f);
+  GAME_ASSERT_AT(t >= 0.0f && t <= 1.0f, "GetSecondDerivative", 1318);
   if (m_degree < 2) return Vector3d();
   return Bernstein(m_degree - 2, m_d2, t) * static_cast<float>(m_degree * (m_degree - 1));
 }
 
 Vector3d gxBezierCurve3::GetThirdDerivative(float t) const {
-  GAME_ASSERT(t >= 0.0f && t <= 1.0f);
+  GAME_ASSERT_AT(t >= 0.0f && t <= 1.0f, "GetThirdDerivative", 1342);
   if (m_degree < 3) return Vector3d();
   return Bernstein(m_degree - 3, m_d3, t) * static_cast<float>(m_degree * (m_degree - 1) * (m_degree - 2));
 }

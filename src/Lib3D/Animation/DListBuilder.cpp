@@ -32,7 +32,7 @@ int DListVertexBuilder::Init(GXVtxDescList* desc, const DListSources& sources) {
     if (d->type == GXINDEX_NONE) continue;
     const int a = d->attr;
     if (a == GXATTR_PNMTXIDX) {
-      GAME_ASSERT(d->type == GXINDEX_DIRECT);
+      GAME_ASSERT_AT(d->type == GXINDEX_DIRECT, "BuildDisplayLists", 523);
       m_pnmtxWidth = 1;
     } else if (a == 9) {
       m_posWidth = IndexWidth(d->type);
@@ -152,7 +152,7 @@ int DListVertexBuilder::AddGroup(unsigned char* list, int length, int maxCommand
     starts[commands + 1] = starts[commands] + c.count;
     ++commands;
   });
-  if (why == dlist::STOP_INVALID) GAME_ASSERT(!"invalid display-list command");
+  GAME_ASSERT_AT(why != dlist::STOP_INVALID, "BuildDisplayLists", 595);
   return rc;
 }
 

@@ -20,7 +20,7 @@ int GetDListVtxSize(GXVtxDescList* desc) {
     } else if (a == GXATTR_BONE_WEIGHT) {
       size += 120;
     } else {
-      AssertFailed(__FILE__, __func__, 220);
+      GAME_ASSERT_AT(false, "GetDListVtxSize", 220);
     }
   }
   return size;
@@ -33,7 +33,7 @@ void GetDListInfo(unsigned char* list, int length, GXVtxDescList* desc, int& tri
     triangles += dlist::Triangles(c.kind, c.count);
     vertices += c.count;
   });
-  if (why == dlist::STOP_INVALID) AssertFailed(__FILE__, __func__, 313);
+  GAME_ASSERT_AT(why != dlist::STOP_INVALID, "GetDListInfo", 313);
 }
 
 void SetupDList(unsigned char* list, int length, GXVtxDescList* desc, int vtxFmt) {
@@ -44,20 +44,20 @@ void SetupDList(unsigned char* list, int length, GXVtxDescList* desc, int vtxFmt
   }
   const dlist::Stop why = dlist::Walk(list, length, GetDListVtxSize(desc), false,
                                       [&](const dlist::Command& c) { list[c.offset] |= static_cast<unsigned char>(vtxFmt); });
-  if (why == dlist::STOP_INVALID) AssertFailed(__FILE__, __func__, 260);
+  GAME_ASSERT_AT(why != dlist::STOP_INVALID, "SetupDList", 260);
 }
 
 int CountDListCommands(unsigned char* list, int length, int vtxSize) {
   int n = 0;
-  if (dlist::Walk(list, length, vtxSize, false, [&](const dlist::Command&) { ++n; }) == dlist::STOP_INVALID)
-    AssertFailed(__FILE__, __func__, 964);
+  const dlist::Stop why = dlist::Walk(list, length, vtxSize, false, [&](const dlist::Command&) { ++n; });
+  GAME_ASSERT_AT(why != dlist::STOP_INVALID, "CountDListCommands", 964);
   return n;
 }
 
 int CountDListVerts(unsigned char* list, int length, int vtxSize) {
   int n = 0;
-  if (dlist::Walk(list, length, vtxSize, false, [&](const dlist::Command& c) { n += c.count; }) == dlist::STOP_INVALID)
-    AssertFailed(__FILE__, __func__, 925);
+  const dlist::Stop why = dlist::Walk(list, length, vtxSize, false, [&](const dlist::Command& c) { n += c.count; });
+  GAME_ASSERT_AT(why != dlist::STOP_INVALID, "CountDListVerts", 925);
   return n;
 }
 

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "IO/LittleEndian.h"
+
 // One entry of a display list's vertex descriptor; a list ends with attribute 255.
 struct GXVtxDescList {
   int attr;
@@ -96,7 +98,7 @@ Stop Walk(const unsigned char* list, int length, int vtxSize, bool fillerEnds, V
       break;
     }
     const int left = length - pos;
-    const int count = left >= kHeaderBytes ? list[pos + 1] | (list[pos + 2] << 8) : -1;
+    const int count = left >= kHeaderBytes ? LittleEndian::U16(list + pos + 1) : -1;
     // 64-bit: a count of 65535 times a large vertex size stays exact.
     if (count < 0 || static_cast<int64_t>(kHeaderBytes) + static_cast<int64_t>(count) * vtxSize > left) {
       __android_log_print(ANDROID_LOG_ERROR, "DList", "command at %d of %d vertices does not fit %d bytes: dropped",

@@ -152,7 +152,7 @@ TEST(Polynomial, ZeroLeadingCoefficientsUseTheLowerDegree) {
   EXPECT_EQ(Poly({3, 0}).computeRoots_Linear(out), 0);
   EXPECT_EQ(log.Count("ASSERT"), 0);
   EXPECT_EQ(Poly({3, 0}).computeRoots_Linear(-10, 10, out), 0);
-  EXPECT_EQ(log.Count("ASSERT"), 1);
+  EXPECT_EQ(log.Count("ASSERT", "src/Lib3D/Animation/Curves: computeRoots_Linear: 586"), 1);
   EXPECT_EQ(Poly({-4, 2, 0}).computeRoots_Quadric(out), 1);
   EXPECT_FLOAT_EQ(out[0], 2.0f);
   // A cubic written with a zero top coefficient is the quadratic below it.
@@ -168,7 +168,9 @@ TEST(Polynomial, LaguerreFailureReportsNoRoots) {
   EXPECT_TRUE(Roots(p).empty());
   float out[10];
   EXPECT_EQ(p.computeRoots(0.0f, 1.0f, out, 0.0f), 0);
-  EXPECT_GE(log.Count("ASSERT"), 3);
+  EXPECT_EQ(log.Count("ASSERT", "Laguerre: 739"), 3);
+  EXPECT_EQ(log.Count("ASSERT", "computeRoots_NonZero: 889"), 1);
+  EXPECT_EQ(log.Count("ASSERT", "computeRoots_NonZero: 834"), 1);
 
   gxComplex w(0.5f, 0);
   EXPECT_EQ(Poly({-6, 11, -6, 1}).Laguerre(w), 1);
