@@ -154,10 +154,18 @@ bool ReadIndex(BoundedReader& r) {
   return true;
 }
 
+// A one-byte count, then that many records of `bytes` each, all of which must be there.
+bool ReadCount(BoundedReader& r, const char* what, uint32_t bytes, int& count) {
+  count = 0;
+  if (!r.Has(1)) return LogCut(kConfigFile, what), false;
+  count = r.U8();
+  if (!r.Has(static_cast<uint64_t>(count) * bytes)) return LogCut(kConfigFile, what), false;
+  return true;
+}
+
 bool ReadEventPoints(BoundedReader& r, PointSystem* points) {
-  if (!r.Has(1)) return LogCut(kConfigFile, "the event points"), false;
-  const int count = r.U8();
-  if (!r.Has(count * 8u)) return LogCut(kConfigFile, "the event points"), false;
+  int count;
+  if (!ReadCount(r, "the event points", 8, count)) return false;
   if (count > kEventRows) LogExtra("event rows", count, kEventRows);
   for (int i = 0; i < count; ++i)
     for (int t = 0; t < PointSystem::kPointTypeCount; ++t) {
@@ -168,10 +176,9 @@ bool ReadEventPoints(BoundedReader& r, PointSystem* points) {
 }
 
 bool ReadCrimeThresholds(BoundedReader& r, PointSystem* points) {
-  if (!r.Has(1)) return LogCut(kConfigFile, "the crime thresholds"), false;
-  const int count = r.U8();
+  int count;
+  if (!ReadCount(r, "the crime thresholds", 2, count)) return false;
   if (count != kCrimeLevels) ConfigAssert(7915);
-  if (!r.Has(count * 2u)) return LogCut(kConfigFile, "the crime thresholds"), false;
   for (int i = 0; i < count; ++i) {
     const int v = r.U16();
     if (i < kCrimeLevels && points) points->m_crimeThresholds[i] = v;
@@ -180,10 +187,9 @@ bool ReadCrimeThresholds(BoundedReader& r, PointSystem* points) {
 }
 
 bool ReadSlots(BoundedReader& r, Game& game) {
-  if (!r.Has(1)) return LogCut(kConfigFile, "the eight values"), false;
-  const int count = r.U8();
+  int count;
+  if (!ReadCount(r, "the eight values", 4, count)) return false;
   if (count != kConfigSlots) ConfigAssert(7924);
-  if (!r.Has(count * 4u)) return LogCut(kConfigFile, "the eight values"), false;
   for (int i = 0; i < count; ++i) {
     const int v = r.I32();
     if (i < kConfigSlots) game.m_configSlots[i] = v;
@@ -192,10 +198,9 @@ bool ReadSlots(BoundedReader& r, Game& game) {
 }
 
 bool ReadGirls(BoundedReader& r, Game& game) {
-  if (!r.Has(1)) return LogCut(kConfigFile, "the girls"), false;
-  const int count = r.U8();
+  int count;
+  if (!ReadCount(r, "the girls", 5, count)) return false;
   if (count != kGirls) ConfigAssert(7973);
-  if (!r.Has(count * 5u)) return LogCut(kConfigFile, "the girls"), false;
   for (int i = 0; i < count; ++i) {
     const int level = r.U8();
     int bonus[4];
@@ -208,10 +213,9 @@ bool ReadGirls(BoundedReader& r, Game& game) {
 }
 
 bool ReadKits(BoundedReader& r, Game& game) {
-  if (!r.Has(1)) return LogCut(kConfigFile, "the tuning kits"), false;
-  const int count = r.U8();
+  int count;
+  if (!ReadCount(r, "the tuning kits", 44, count)) return false;
   if (count > kMaxKits) ConfigAssert(7987);
-  if (!r.Has(count * 44u)) return LogCut(kConfigFile, "the tuning kits"), false;
   const int kept = count < kMaxKits ? count : kMaxKits;
   for (int i = 0; i < count; ++i) {
     int words[11];
@@ -233,9 +237,8 @@ bool ReadKits(BoundedReader& r, Game& game) {
 }
 
 bool ReadThresholds(BoundedReader& r, Game& game) {
-  if (!r.Has(1)) return LogCut(kConfigFile, "the completion thresholds"), false;
-  const int count = r.U8();
-  if (!r.Has(count * 4u)) return LogCut(kConfigFile, "the completion thresholds"), false;
+  int count;
+  if (!ReadCount(r, "the completion thresholds", 4, count)) return false;
   if (count > kThresholds) LogExtra("completion thresholds", count, kThresholds);
   for (int i = 0; i < count; ++i) {
     const int v = r.I32();
