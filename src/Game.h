@@ -216,6 +216,10 @@ class Game {
   void RecordSettings();
   unsigned GetReplaySettings();
 
+  // --- road map of a scene ---
+  // Index of scene number n (from 1) in the scene table; no failure.
+  int GetSceneIndex(int n) const { return n - 1; }
+
   // --- music front and profile ---
   void ResumeAudio(bool, int frames);
   void ResumeMusic();

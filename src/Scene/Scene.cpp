@@ -1,7 +1,7 @@
 #include "Scene/Scene.h"
 
 Scene::Scene() {}
-Scene::~Scene() {}
+Scene::~Scene() { FreeRoadMap(); }
 
 // Not built yet: the slow-motion decision of crashes.
 void Scene::UpdateLogicalFPS() {}
