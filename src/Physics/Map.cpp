@@ -1,15 +1,11 @@
 #include "Physics/Map.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include <android/log.h>
 
-#include "Game.h"
-#include "IO/File_CNT.h"
-#include "Packages/GamePackageMgr.h"
-#include "Packages/Package.h"
-#include "CSingleton.h"
 #include "Physics/CollisionBody.h"
 #include "Physics/CollideCar.h"
 #include "Physics/FixedMath.h"
@@ -23,11 +19,16 @@ namespace {
 constexpr int kMaxShortcuts = 50;
 constexpr int kPointsPerSection = 9;
 constexpr int kSectionPointBytes = 27 * 2;
-constexpr unsigned kInitAssertLine = 214;
 
-void LogRoad(const char* what, int a, int b) {
+}  // namespace
+
+void LogRoadData(const char* what, int a, int b) {
   __android_log_print(ANDROID_LOG_ERROR, "CMap", "road data: %s (%d, %d)", what, a, b);
 }
+
+namespace {
+
+void LogRoad(const char* what, int a, int b) { LogRoadData(what, a, b); }
 
 // Bounded little-endian reading of one entry.
 class EntryCursor {
@@ -135,21 +136,7 @@ void CMap::FreeBodies() {
   m_trackBodyCount = 0;
 }
 
-int CMap::Init(int sceneNumber, void*, int carCount, int playerCarIndex, int, const Vector4s*) {
-  Game* game = g_pMainGameClass;
-  const int index = game ? game->GetSceneIndex(sceneNumber) : -1;
-  if (!game || !game->m_scenes || index < 0 || index >= game->m_sceneCount) {
-    LogRoad("no scene record for the scene number", sceneNumber, game ? game->m_sceneCount : 0);
-    FreeBodies();
-    FreeRoad();
-    return kBadScene;
-  }
-  const SceneInfo& scene = game->m_scenes[index];
-  return InitFromEntry(scene.package, scene.numberInPackage, carCount, playerCarIndex);
-}
-
-int CMap::InitFromEntry(int packageIndex, int k, int carCount, int playerCarIndex) {
-  m_roadEntry = k;
+int CMap::InitFromData(const uint8_t* entry, uint32_t size, int carCount, int playerCarIndex) {
   FreeBodies();
   FreeRoad();
   m_roadData.m_slowdownWall = 64;
@@ -159,43 +146,7 @@ int CMap::InitFromEntry(int packageIndex, int k, int carCount, int playerCarInde
   m_playerCarIndex = playerCarIndex;
   m_lapCount = 5;
   m_raceType = 1;
-
-  GamePackageMgr* mgr = CSingleton<GamePackageMgr>::GetInstance();
-  CGamePackage* package = mgr && packageIndex >= 0 && packageIndex < mgr->GetPackageCount()
-                              ? mgr->GetPackage(packageIndex)
-                              : nullptr;
-  LZMAFile* file = package ? package->GetLZMAFile(kRoadLib) : nullptr;
-  const int32_t libSize = package ? package->GetMainPackage().GetLibSize(kRoadLib) : 0;
-  if (!file || libSize <= 0) {
-    AssertFailed(kMapSourceFile, "Init", kInitAssertLine);
-    if (file) package->CloseLZMA(kRoadLib);
-    return kNoRoad;
-  }
-
-  // The whole lib from its start: the entry table, then the entry up to the lib's end.
-  uint8_t* lib = new (std::nothrow) uint8_t[static_cast<uint32_t>(libSize)];
-  int result = kMalformed;
-  if (lib && file->read(lib, static_cast<uint32_t>(libSize)) == static_cast<uint32_t>(libSize)) {
-    EntryCursor table(lib, static_cast<uint32_t>(libSize));
-    const int count = table.Has(2) ? table.I16() : 0;
-    const uint32_t dataStart = 2u + 6u * static_cast<uint32_t>(count > 0 ? count : 0);
-    if (count < 2 || k < 1 || k >= count || dataStart > static_cast<uint32_t>(libSize)) {
-      LogRoad("no such entry", k, count);
-    } else {
-      EntryCursor at(lib + 2 + 6 * k, 4);
-      const int32_t offset = at.I32();
-      if (offset < 0 || static_cast<uint32_t>(offset) >= static_cast<uint32_t>(libSize) - dataStart) {
-        LogRoad("entry offset outside the lib", k, offset);
-      } else {
-        const uint32_t start = dataStart + static_cast<uint32_t>(offset);
-        result = ReadEntry(lib + start, static_cast<uint32_t>(libSize) - start);
-      }
-    }
-  } else {
-    LogRoad("lib cannot be read", libSize, 0);
-  }
-  delete[] lib;
-  package->CloseLZMA(kRoadLib);
+  const int result = entry ? ReadEntry(entry, size) : kMalformed;
   if (result != kOk) {
     FreeBodies();
     FreeRoad();

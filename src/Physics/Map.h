@@ -118,6 +118,8 @@ class CMap {
   int Init(int sceneNumber, void* cars, int carCount, int playerCarIndex, int extra, const Vector4s* startPosition);
   // The same for entry k (the scene's number in its package) of the package's lib 12.
   int InitFromEntry(int packageIndex, int k, int carCount, int playerCarIndex);
+  // The same from one entry's bytes (reading stops at size).
+  int InitFromData(const uint8_t* entry, uint32_t size, int carCount, int playerCarIndex);
   void SetupRace(int raceType, int laps, int opponents);
 
   RoadSection& GetRoadSection(int i) {
@@ -179,3 +181,5 @@ class CMap {
 
 // Where an assertion of the map's source file is reported.
 extern const char* const kMapSourceFile;
+// Logs why road data was refused.
+void LogRoadData(const char* what, int a, int b);

@@ -148,4 +148,18 @@ TrackBox BoxAt(const CentrePoint& centre, float dx, float dz, float halfLong, fl
   return box;
 }
 
+TrackBox DividerBox(const CentrePoint& junction, float mx, float mz, float sx, float sz, float from, float to,
+                    float halfWide) {
+  float ux = mx + sx, uz = mz + sz;
+  const float len = std::hypot(ux, uz);
+  if (len > 0) {
+    ux /= len;
+    uz /= len;
+  }
+  CentrePoint c = junction;
+  c.x += ux * (from + to) / 2;
+  c.z += uz * (from + to) / 2;
+  return BoxAt(c, ux, uz, (to - from) / 2, halfWide);
+}
+
 }  // namespace content

@@ -39,4 +39,10 @@ std::vector<TrackSection> SectionsAlong(const std::vector<CentrePoint>& line, co
 // (dx, dz) and its second `halfWide` across it.
 TrackBox BoxAt(const CentrePoint& centre, float dx, float dz, float halfLong, float halfWide);
 
+// A shortcut's gate: a thin divider between the two roads that meet at `junction`, along
+// the bisector of their unit directions away from it (main m, shortcut s), from `from` to
+// `to` units out. Its line runs through the junction.
+TrackBox DividerBox(const CentrePoint& junction, float mx, float mz, float sx, float sz, float from, float to,
+                    float halfWide);
+
 }  // namespace content

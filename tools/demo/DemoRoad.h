@@ -78,12 +78,7 @@ inline content::TrackRoad CityLoop() {
     uz = z / len;
   };
   auto divider = [&](const content::CentrePoint& at, float mx, float mz, float sx, float sz) {
-    float ux, uz;
-    unit(mx + sx, mz + sz, ux, uz);
-    content::CentrePoint c = at;
-    c.x += ux * 45 * m;
-    c.z += uz * 45 * m;
-    return content::BoxAt(c, ux, uz, 20 * m, 0.5f * m);
+    return content::DividerBox(at, mx, mz, sx, sz, 25 * m, 65 * m, 0.5f * m);
   };
   float mx, mz, sx, sz;
   unit(line[layout.leave + 1].x - a.x, line[layout.leave + 1].z - a.z, mx, mz);
