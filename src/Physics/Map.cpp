@@ -127,7 +127,16 @@ void CMap::FreeBodies() {
   delete[] m_collidableBodies;
   m_collidableBodies = nullptr;
   m_collidableCount = 0;
-  for (int i = 0; i < m_bgBodyCount; ++i) delete m_bgBodies[i];
+  // The boxes have no virtual destructor: each is deleted as what its kind says it is.
+  for (int i = 0; i < m_bgBodyCount; ++i) {
+    CCollisionBody* body = m_bgBodies[i];
+    if (body && body->m_kind == CCollisionBody::KIND_RAMP)
+      delete static_cast<CRampCollisionBody*>(body);
+    else if (body && body->m_kind == CCollisionBody::KIND_SOLID)
+      delete static_cast<CStaticCollisionBody*>(body);
+    else
+      delete body;
+  }
   delete[] m_bgBodies;
   delete[] m_bgBodyKinds;
   m_bgBodies = nullptr;
