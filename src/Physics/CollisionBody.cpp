@@ -36,6 +36,17 @@ Vector3d TurnedAxis(const Vector3d& v, float angle) {
   return out * 4096.0f;
 }
 
+// v scaled to 4096 over its length; for a zero length, `other` turned by `angle` about the
+// vertical, and a length of 1.
+Vector3d AxisOf(const Vector3d& v, float& length, const Vector3d& other, float angle) {
+  length = v.Length();
+  if (length == 0.0f) {
+    length = 1.0f;
+    return TurnedAxis(other, angle);
+  }
+  return Vector3d(v.x * 4096.0f / length, v.y * 4096.0f / length, v.z * 4096.0f / length);
+}
+
 int BoundingRadius(int e1, int e2) {
   const uint64_t sum = static_cast<uint64_t>(static_cast<int64_t>(e2) * e2) + static_cast<uint64_t>(static_cast<int64_t>(e1) * e1);
   if (sum <= 0xFFFFFFFFull) return ISqrt(static_cast<unsigned>(sum));
@@ -60,22 +71,9 @@ void CCollisionBody::SetBoxFromVertices(const Vector4s& c0, const Vector4s& c1, 
   const Vector3d centre = (((f0 + f1) + f2) + f3) * 0.25f;
   const Vector3d u = (f0 + f1) * 0.5f - centre;
   const Vector3d w = (f0 + f2) * 0.5f - centre;
-  float e1 = u.Length();
-  Vector3d axis1;
-  if (e1 == 0.0f) {
-    axis1 = TurnedAxis(w, 1.5707964f);
-    e1 = 1.0f;
-  } else {
-    axis1 = Vector3d(u.x * 4096.0f / e1, u.y * 4096.0f / e1, u.z * 4096.0f / e1);
-  }
-  float e2 = w.Length();
-  Vector3d axis2;
-  if (e2 == 0.0f) {
-    axis2 = TurnedAxis(axis1, 4.712389f);
-    e2 = 1.0f;
-  } else {
-    axis2 = Vector3d(w.x * 4096.0f / e2, w.y * 4096.0f / e2, w.z * 4096.0f / e2);
-  }
+  float e1 = 0, e2 = 0;
+  const Vector3d axis1 = AxisOf(u, e1, w, 1.5707964f);
+  const Vector3d axis2 = AxisOf(w, e2, axis1, 4.712389f);
   SetBox(ToFixed(centre), ToFixed(axis1), ToFixed(axis2), ToInt(e1), ToInt(e2));
 }
 

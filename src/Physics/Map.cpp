@@ -401,34 +401,32 @@ void CMap::ComputeSectionValues() {
   }
 }
 
+namespace {
+
+// The plane through q spanned by u and v (each made unit), B = 1 when it would be 0.
+void SetLanePlane(int32_t (&pl)[RoadSection::kPlaneCount][8], int a, int lane, Vector4s u, Vector4s v,
+                  const Vector4s& q) {
+  u.Normalize();
+  v.Normalize();
+  const Vector4s n = u.CrossShift(v);
+  pl[a][lane] = n.x;
+  pl[a + 1][lane] = n.y != 0 ? n.y : 1;
+  pl[a + 2][lane] = n.z;
+  pl[a + 3][lane] = -(q.x * pl[a][lane] + q.z * pl[a + 2][lane] + q.y * pl[a + 1][lane]);
+}
+
+}  // namespace
+
 void CMap::ComputeCollisionPlaneParams(int k, int p, int l0, int l1, int lane) {
   RoadSection& s = m_roadData.m_sections[k];
   const RoadSection& pr = m_roadData.m_sections[p];
   int32_t(&pl)[RoadSection::kPlaneCount][8] = s.m_planes;
 
-  Vector4s u = s.m_points[l1] - s.m_points[l0];
-  Vector4s v = pr.m_points[l0] - s.m_points[l0];
-  u.Normalize();
-  v.Normalize();
-  Vector4s n = u.CrossShift(v);
-  pl[RoadSection::kA1][lane] = n.x;
-  pl[RoadSection::kB1][lane] = n.y != 0 ? n.y : 1;
-  pl[RoadSection::kC1][lane] = n.z;
-  const Vector4s& q1 = s.m_points[l0];
-  pl[RoadSection::kD1][lane] = -(q1.x * pl[RoadSection::kA1][lane] + q1.z * pl[RoadSection::kC1][lane] +
-                                 q1.y * pl[RoadSection::kB1][lane]);
-
-  u = s.m_points[l1] - pr.m_points[l0];
-  v = pr.m_points[l1] - pr.m_points[l0];
-  u.Normalize();
-  v.Normalize();
-  n = u.CrossShift(v);
-  pl[RoadSection::kA2][lane] = n.x;
-  pl[RoadSection::kB2][lane] = n.y != 0 ? n.y : 1;
-  pl[RoadSection::kC2][lane] = n.z;
-  const Vector4s& q2 = pr.m_points[l1];
-  pl[RoadSection::kD2][lane] = -(q2.x * pl[RoadSection::kA2][lane] + q2.z * pl[RoadSection::kC2][lane] +
-                                 q2.y * pl[RoadSection::kB2][lane]);
+  // Triangle S[L], S[L + 1], P[L], then triangle S[L + 1], P[L], P[L + 1].
+  SetLanePlane(pl, RoadSection::kA1, lane, s.m_points[l1] - s.m_points[l0], pr.m_points[l0] - s.m_points[l0],
+               s.m_points[l0]);
+  SetLanePlane(pl, RoadSection::kA2, lane, s.m_points[l1] - pr.m_points[l0], pr.m_points[l1] - pr.m_points[l0],
+               pr.m_points[l1]);
 }
 
 void CMap::SetupRace(int raceType, int laps, int opponents) {

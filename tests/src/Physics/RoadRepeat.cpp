@@ -13,36 +13,9 @@
 #include "Physics/Map.h"
 #include "content/TrackWriter.h"
 #include "demo/DemoRoad.h"
+#include "RepeatDigest.h"
 
 namespace {
-
-struct RoadDigest {
-  uint64_t h = 1469598103934665603ull;
-  void Add(uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-      h ^= (v >> (8 * i)) & 0xFFu;
-      h *= 1099511628211ull;
-    }
-  }
-  void Add(int v) { Add(static_cast<uint32_t>(v)); }
-  void Add(float f) {
-    uint32_t bits;
-    memcpy(&bits, &f, sizeof bits);
-    Add(bits);
-  }
-  void Add(const Vector4s& v) {
-    Add(v.x);
-    Add(v.y);
-    Add(v.z);
-  }
-};
-
-::testing::AssertionResult Matches(const RoadDigest& d, uint64_t expected) {
-  if (d.h == expected) return ::testing::AssertionSuccess();
-  char text[64];
-  snprintf(text, sizeof text, "digest 0x%016llxull", static_cast<unsigned long long>(d.h));
-  return ::testing::AssertionFailure() << text;
-}
 
 bool LoadDemo(CMap& map) {
   std::vector<uint8_t> entry;
@@ -56,7 +29,7 @@ TEST(RoadRepeat, DemoTrackDerivedValues) {
   CMap map;
   ASSERT_TRUE(LoadDemo(map));
   const RoadStruct& r = map.m_roadData;
-  RoadDigest d;
+  Digest d;
   for (int i = 0; i < r.m_sectionCount; ++i) {
     const RoadSection& s = r.m_sections[i];
     for (const Vector4s& p : s.m_points) d.Add(p);
@@ -96,7 +69,7 @@ TEST(RoadRepeat, TrackingRoundTheLoop) {
   car.m_section = 1;
   car.m_prevSection = 0;
   car.m_nextSection = 2;
-  RoadDigest d;
+  Digest d;
   bool tookShortcut = false;
   // Along the lanes' centre lines, four points a section, changing lane now and then; the
   // shortcut's sections are driven on the laps that take it.
