@@ -14,6 +14,7 @@
 namespace {
 
 class MapDrawTest : public kvtest::Lib3DTest {};
+class MapDrawDemo : public kvtest::GLTest {};
 
 // Looks straight down on the road: drawing x across, drawing y up the screen.
 class RoadFromAbove : public gxGameState {
@@ -71,7 +72,7 @@ TEST_F(MapDrawTest, OneStripPerSectionButEachShortcutsLast) {
   EXPECT_EQ(rec.Count("glDrawArrays"), 0);
 }
 
-TEST(MapDrawDemo, CityLoopAndShortcutFromAbove) {
+TEST_F(MapDrawDemo, CityLoopAndShortcutFromAbove) {
   kvtest::ResetGLState();
   kvtest::DemoGame demo;
   ASSERT_TRUE(demo.Start());
