@@ -6,6 +6,8 @@
 
 #include <android/log.h>
 
+#include "IO/LittleEndian.h"
+
 #include "Physics/CollisionBody.h"
 #include "Physics/CollideCar.h"
 #include "Physics/FixedMath.h"
@@ -39,16 +41,15 @@ class EntryCursor {
   uint32_t Left() const { return m_size - m_pos; }
   uint8_t U8() { return m_data[m_pos++]; }
   uint16_t U16() {
-    uint16_t v = static_cast<uint16_t>(m_data[m_pos] | m_data[m_pos + 1] << 8);
+    const uint16_t v = LittleEndian::U16(m_data + m_pos);
     m_pos += 2;
     return v;
   }
   int16_t I16() { return static_cast<int16_t>(U16()); }
   int32_t I32() {
-    uint32_t v = static_cast<uint32_t>(m_data[m_pos]) | static_cast<uint32_t>(m_data[m_pos + 1]) << 8 |
-                 static_cast<uint32_t>(m_data[m_pos + 2]) << 16 | static_cast<uint32_t>(m_data[m_pos + 3]) << 24;
+    const int32_t v = LittleEndian::S32(m_data + m_pos);
     m_pos += 4;
-    return static_cast<int32_t>(v);
+    return v;
   }
 
  private:

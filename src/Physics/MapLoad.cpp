@@ -4,6 +4,7 @@
 #include "CSingleton.h"
 #include "Game.h"
 #include "IO/File_CNT.h"
+#include "IO/LittleEndian.h"
 #include "Packages/GamePackageMgr.h"
 #include "Packages/Package.h"
 #include "Physics/Map.h"
@@ -11,11 +12,6 @@
 namespace {
 
 constexpr unsigned kInitAssertLine = 214;
-
-int32_t ReadI32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
 
 }  // namespace
 
@@ -53,12 +49,12 @@ int CMap::InitFromEntry(int packageIndex, int k, int carCount, int playerCarInde
   uint8_t* lib = new (std::nothrow) uint8_t[static_cast<uint32_t>(libSize)];
   int result = kMalformed;
   if (lib && file->read(lib, static_cast<uint32_t>(libSize)) == static_cast<uint32_t>(libSize)) {
-    const int count = libSize >= 2 ? static_cast<int16_t>(lib[0] | lib[1] << 8) : 0;
+    const int count = libSize >= 2 ? LittleEndian::S16(lib) : 0;
     const uint32_t dataStart = 2u + 6u * static_cast<uint32_t>(count > 0 ? count : 0);
     if (count < 2 || k < 1 || k >= count || dataStart > static_cast<uint32_t>(libSize)) {
       LogRoadData("no such entry", k, count);
     } else {
-      const int32_t offset = ReadI32(lib + 2 + 6 * k);
+      const int32_t offset = LittleEndian::S32(lib + 2 + 6 * k);
       if (offset < 0 || static_cast<uint32_t>(offset) >= static_cast<uint32_t>(libSize) - dataStart) {
         LogRoadData("entry offset outside the lib", k, offset);
       } else {

@@ -8,6 +8,7 @@
 #include "Physics/Map.h"
 #include "RoadFixture.h"
 #include "Scene/Scene.h"
+#include "support/EngineGlobals.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -15,7 +16,6 @@ namespace {
 class Tracking : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_saved = g_pMainGameClass;
     m_game = new Game(const_cast<char*>("Droid"), 854, 480, 0, 0);
     g_pMainGameClass = m_game;
     m_game->m_scene = new Scene;
@@ -30,7 +30,6 @@ class Tracking : public ::testing::Test {
     delete m_game->m_scene;
     m_game->m_scene = nullptr;
     delete m_game;
-    g_pMainGameClass = m_saved;
   }
   Scene* scene() { return m_game->m_scene; }
   const RoadStruct& road() { return scene()->m_map->m_roadData; }
@@ -66,8 +65,8 @@ class Tracking : public ::testing::Test {
     return false;
   }
 
+  kvtest::EngineGlobals m_globals;  // first: put back last
   Game* m_game = nullptr;
-  Game* m_saved = nullptr;
   roadtest::LoopWithShortcut m_loop;
   CCar m_player;
 };

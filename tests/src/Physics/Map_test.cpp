@@ -7,6 +7,7 @@
 #include "Physics/Map.h"
 #include "RoadFixture.h"
 #include "content/ByteWriter.h"
+#include "support/EngineGlobals.h"
 #include "support/LogCapture.h"
 
 using roadtest::RoadPackage;
@@ -330,7 +331,7 @@ TEST(MapInit, EntriesOutsideTheTableAndMissingRoads) {
 }
 
 TEST(MapInit, SceneNumbersComeFromTheSceneTable) {
-  Game* saved = g_pMainGameClass;
+  kvtest::EngineGlobals globals;
   Game game(const_cast<char*>("Droid"), 854, 480, 0, 0);
   g_pMainGameClass = &game;
   SceneInfo scenes[2] = {};
@@ -361,7 +362,7 @@ TEST(MapInit, SceneNumbersComeFromTheSceneTable) {
   }
   game.m_scenes = nullptr;
   game.m_sceneCount = 0;
-  g_pMainGameClass = saved;
+  g_pMainGameClass = nullptr;
 }
 
 TEST(MapInit, WoodenObjects) {

@@ -3,10 +3,11 @@
 // of the float types that the physics never calls.
 #include "Game.h"
 #include "IO/File_CNT.h"
+#include "Lib3D/Lib3DGame.h"
 #include "Random.h"
 
 Game* g_pMainGameClass = nullptr;
 
-int Game::increaseNr(int, int to, int) { return to; }
+float Lib3DGame::PerspectiveExtraSpeed(float current) { return current; }
 float LZMAFile::readFloat() { return 0.0f; }
 float getRand(float low, float) { return low; }
