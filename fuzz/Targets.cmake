@@ -12,6 +12,8 @@ set(KV_FUZZ_TARGETS
   strings
   sprite
   sprite_manager
+  objects_library
+  overlay
   road
 )
 
