@@ -16,6 +16,7 @@ set(KV_FUZZ_TARGETS
   overlay
   game_config
   package_config
+  road
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES
