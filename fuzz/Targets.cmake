@@ -12,6 +12,10 @@ set(KV_FUZZ_TARGETS
   strings
   sprite
   sprite_manager
+  objects_library
+  overlay
+  game_config
+  package_config
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES
