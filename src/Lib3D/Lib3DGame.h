@@ -29,3 +29,11 @@ void AddTextureBytes(int64_t bytes);
 void CountDrawElementsCall();
 
 }  // namespace Lib3DGame
+
+// Animation players' clock (src/Game_Anim.cpp).
+namespace Lib3DGame {
+// The game clock in ms (0 without a game).
+int GameTime();
+// The slow-motion divisor (0 when off or without a game).
+int SlowMotionFactor();
+}  // namespace Lib3DGame
