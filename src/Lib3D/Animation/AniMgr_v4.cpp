@@ -40,7 +40,7 @@ int AniMgr_v4::Init() {
 CAniObj* AniMgr_v4::GetAniObj() { return m_model; }
 
 gxAnimation* AniMgr_v4::CrtAnim() {
-  if (!m_model || m_crtAnim < 0 || m_crtAnim >= m_model->m_animCount) return nullptr;
+  if (!m_model || !m_model->m_anims || m_crtAnim < 0 || m_crtAnim >= m_model->m_animCount) return nullptr;
   return &m_model->m_anims[m_crtAnim];
 }
 

@@ -105,6 +105,7 @@ int AniObj_v4::Load(LZMAFile* file, unsigned short*, unsigned short, short*, sho
   int n = 0;
   for (;;) {
     if (n == kMaxFmtEntries) return fail(ERR_MATERIALS, "vertex format (no end within 29 entries)");
+    if (!Fits(4)) return fail(ERR_MATERIALS, "vertex format");
     fmt[n].attr = static_cast<unsigned char>(file->readChar());
     fmt[n].cnt = static_cast<unsigned char>(file->readChar());
     fmt[n].type = static_cast<unsigned char>(file->readChar());

@@ -61,7 +61,14 @@ float* gxBSpline::getBases(float t, int first, int span) {
   return B;
 }
 
+float gxBSpline::ClampTime(float t) const {
+  // Outside the domain the curve holds its ends rather than extrapolating.
+  if (!(t > 0.0f)) return 0.0f;
+  return t > m_knots[m_count] ? m_knots[m_count] : t;
+}
+
 void gxBSpline::eval(float t, float* out) {
+  t = ClampTime(t);
   int first, span;
   getIndices(t, first, span);
   const float* B = getBases(t, first, span);
@@ -92,6 +99,7 @@ float* gxBSplineExpQuat::getBases(float t, int first, int span) {
 }
 
 void gxBSplineExpQuat::eval(float t, float* out) {
+  t = ClampTime(t);
   int first, span;
   getIndices(t, first, span);
   const float* B = getBases(t, first, span);

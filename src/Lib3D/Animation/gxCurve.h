@@ -50,6 +50,8 @@ class gxBSpline : public gxCurve {
   int GetType() override { return GXCURVE_BSPLINE; }
   virtual float* getBases(float t, int first, int span);
   void getIndices(float t, int& first, int& span) const;
+  // t held to 0 .. the domain's end (NaN to 0).
+  float ClampTime(float t) const;
 
   const float* m_control;
   const float* m_knots;
