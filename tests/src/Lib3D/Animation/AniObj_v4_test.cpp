@@ -213,6 +213,24 @@ TEST_F(AnimModelTest, RefusedDataNamesItsSection) {
   }
 }
 
+TEST_F(AnimModelTest, BoxBuiltRacerLoadsInTheCarLayout) {
+  content::BoxModelSpec spec;
+  spec.meshes = 35;
+  spec.pivots = 36;
+  spec.placeholders = 18;
+  auto obj = LoadModel(content::BoxAnimModel(spec));
+  ASSERT_TRUE(obj);
+  EXPECT_EQ(obj->m_meshCount, 35);
+  EXPECT_EQ(obj->m_pchCount, 18);
+  EXPECT_EQ(obj->m_channelBase, 72);
+  EXPECT_EQ(obj->m_channelCount, 74);
+  for (int i = 0; i < 35; ++i) {
+    EXPECT_EQ(obj->m_meshes[i].m_locals[0].m_globalPivot, i + 1);
+    EXPECT_FALSE(obj->m_meshes[i].m_skinned);
+    EXPECT_EQ(obj->m_meshes[i].m_groups[0].m_dlists[0].m_triangles, 12);
+  }
+}
+
 TEST_F(AnimModelTest, CutItemsAreRefusedWithoutReadingPastThem) {
   const auto bytes = content::WriteAnimModel(ChainModel());
   for (size_t cut = 0; cut < bytes.size(); cut += 7) {
