@@ -21,7 +21,11 @@ bool Streamed(const CSoundInfo& info) { return (info.flags & SND_STREAMED) != 0;
 
 SoundPack::~SoundPack() {
   if (snd_info) {
-    for (int i = 0; i < snd_num; ++i) snd_info[i].instances.Free();
+    // Records still listed (a manager never initialised keeps them) go with the pack.
+    for (int i = 0; i < snd_num; ++i) {
+      for (int k = 0; k < snd_info[i].instances.Count(); ++k) delete snd_info[i].instances[k];
+      snd_info[i].instances.Free();
+    }
     delete[] snd_info;
   }
   snd_info = nullptr;

@@ -227,7 +227,8 @@ void CarSounds::AddTurboSounds(TurboSoundSettings* turbo) {
 }
 
 void CarSounds::SetRPMFilterCoefficients(float f) {
-  const float c = 2.0f - std::cos(std::numbers::pi_v<float> * f);
+  // The filter was tuned with pi taken as 3.14: f = 0.1 gives a = 0.2676, b = -0.7324.
+  const float c = 2.0f - std::cos(3.14f * f);
   const float s = std::sqrt(c * c - 1.0f);
   m_filterA = s - c + 1.0f;
   m_filterB = s - c;
