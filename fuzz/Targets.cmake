@@ -12,6 +12,7 @@ set(KV_FUZZ_TARGETS
   strings
   sprite
   sprite_manager
+  host_audio
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES

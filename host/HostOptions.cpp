@@ -31,6 +31,7 @@ const char* HostUsage() {
          "  --out DIR          folder for screenshots (default: .)\n"
          "  --language N       phone language handed to the game (-1: none it supports)\n"
          "  --frame-ms N       virtual milliseconds per headless frame (default 33)\n"
+         "  --audio FILE       headless: write what the mixer played to this WAV file\n"
          "  --pvrt 0|1         tell the game to use PVRTC textures (default: as the GL offers)\n"
          "Headless is the default without a display. In a window: the mouse is touch pointer 0,\n"
          "Escape is back, F1 menu, arrows and Enter the d-pad (left/right also tilt), F12 a screenshot.\n";
@@ -75,6 +76,9 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* o, std::string* error)
     } else if (arg == "--script") {
       if (!value(&v)) return false;
       o->script = v;
+    } else if (arg == "--audio") {
+      if (!value(&v)) return false;
+      o->audio = v;
     } else if (arg == "--out") {
       if (!value(&v)) return false;
       o->out = v;

@@ -11,6 +11,7 @@
 #include "HostLog.h"
 #include "Screenshot.h"
 #include "Session.h"
+#include "WavFile.h"
 
 namespace host {
 
@@ -83,15 +84,19 @@ int RunHeadless(const HostOptions& options, const EngineApi& api, const std::vec
     Session session(api, options.content);
     session.SetContextRecreator([&] { return gl.Create(config.width, config.height); });
     session.Start(config);
+    session.Media().Mixer().SetRecording(!options.audio.empty());
     for (int frame = 0; frame < frames; ++frame) {
       driver.BeforeRender(session, frame);
       session.Render();
+      session.Media().Mixer().Advance(options.frameMs);
       driver.AfterRender(frame, config.width, config.height);
       api.advanceFrameClock();
       completed = frame + 1;
       if (session.App().ExitRequested()) break;
     }
     session.Destroy();
+    if (!options.audio.empty() && !WriteWavFile(options.audio, AudioMixer::kRate, 2, session.Media().Mixer().Recorded()))
+      HostLog('E', "cannot write the mixed audio to %s", options.audio.c_str());
   }
   if (driver.EventsLeft() > 0)
     HostLog('W', "%d script events come after the last frame and were not delivered", driver.EventsLeft());

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "AudioOut.h"
 #include "HostLog.h"
 #include "HostRun.h"
 #include "KeyMap.h"
@@ -74,6 +75,8 @@ int RunWindow(const HostOptions& options, const EngineApi& api, const std::vecto
   session.SetContextRecreator([&] { return win.NewContext(); });
   session.App().SetBackgroundHandler([&] { SDL_MinimizeWindow(win.window); });
   session.Start(config);
+  SdlAudioOut audio;
+  audio.Open(session.Media().Mixer());
 
   bool mouseDown = false;
   bool left = false, right = false;
@@ -139,6 +142,7 @@ int RunWindow(const HostOptions& options, const EngineApi& api, const std::vecto
     if (session.App().ExitRequested()) quit = true;
   }
   session.Destroy();
+  audio.Close();
   printf("kalvero_host: %d frames in a window; %d screenshots in %s\n", frame, driver.ShotsSaved(),
          driver.OutDir().c_str());
   return 0;
