@@ -34,6 +34,8 @@ void MediaPlayer::Init(int sounds, int playersPerSound) {
 }
 
 MediaPlayer::Player* MediaPlayer::At(int sound, int instance, const char* what) {
+  // The engine keeps a fourth record for a multi-instance sound; no player stands behind it.
+  if (sound >= 0 && sound < Sounds() && instance >= m_playersPerSound && instance < 4) return nullptr;
   if (sound < 0 || sound >= Sounds() || instance < 0 || instance >= m_playersPerSound) {
     HostLog('W', "media player: %s(%d, %d) outside the tables", what, sound, instance);
     return nullptr;

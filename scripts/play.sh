@@ -19,7 +19,7 @@ mkdir -p "$out"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   mode=(--window)
 else
-  mode=(--headless --frames 300 --shots 1,60,120,135,170,205,220,245,270,299)
+  mode=(--headless --frames 300 --shots 1,60,120,135,170,205,220,245,270,299 --audio "$out/audio.wav")
 fi
 exec "$build/host/kalvero_host" "${mode[@]}" --library "$build/libkalvero5.so" --content "$content" \
   --data "$build/data" --out "$out" --script "$root/host/demo.script" "$@"

@@ -31,9 +31,98 @@ int* CopyArray(const int* src, int n, int fill) {
 float Ratio(int num, int den) { return static_cast<float>(num) / static_cast<float>(den); }
 }  // namespace
 
+bool TurboSoundSettings::CopyFrom(const TurboSoundSettings& o) {
+  if (this == &o) return true;
+  int* ids = CopyArray(o.blowOffIds, o.blowOffCount, 0);
+  int* thresholds = o.blowOffThresholds ? CopyArray(o.blowOffThresholds, o.blowOffCount + 1, 0) : nullptr;
+  if (o.blowOffCount > 0 && (!ids || (o.blowOffThresholds && !thresholds))) {
+    delete[] ids;
+    delete[] thresholds;
+    return false;
+  }
+  delete[] blowOffIds;
+  delete[] blowOffThresholds;
+  int* keepIds = ids;
+  int* keepThresholds = thresholds;
+  // Every scalar, then the arrays of our own.
+  enabled = o.enabled;
+  valuesGiven = o.valuesGiven;
+  initialTurboValue = o.initialTurboValue;
+  blowOffThresholdsGiven = o.blowOffThresholdsGiven;
+  initialBlowOffValue = o.initialBlowOffValue;
+  spoolId = o.spoolId;
+  turboFactor = o.turboFactor;
+  spoolReference = o.spoolReference;
+  spoolGain = o.spoolGain;
+  spoolFullGain = o.spoolFullGain;
+  spoolStart = o.spoolStart;
+  secondEnabled = o.secondEnabled;
+  secondId = o.secondId;
+  secondGain = o.secondGain;
+  secondFullGain = o.secondFullGain;
+  secondStart = o.secondStart;
+  blowOffCount = o.blowOffCount;
+  blowOffGain = o.blowOffGain;
+  blowOffIds = keepIds;
+  blowOffThresholds = keepThresholds;
+  return true;
+}
+
 TurboSoundSettings::~TurboSoundSettings() {
   delete[] blowOffIds;
   delete[] blowOffThresholds;
+}
+
+namespace {
+bool CopyLayerSettings(CarSoundLayerSettings& out, const CarSoundLayerSettings& in) {
+  CarSoundLayerSettings l;
+  l.count = in.count > 0 ? in.count : 0;
+  l.gain = in.gain;
+  l.ids = CopyArray(in.ids, l.count, 0);
+  l.referenceRPM = CopyArray(in.referenceRPM, l.count, 0);
+  l.fadeInStart = CopyArray(in.fadeInStart, l.count, 0);
+  l.fadeOutEnd = CopyArray(in.fadeOutEnd, l.count, 0);
+  if (l.count > 0 && (!l.ids || !l.referenceRPM || !l.fadeInStart || !l.fadeOutEnd)) {
+    FreeLayerSettings(l);
+    return false;
+  }
+  FreeLayerSettings(out);
+  out = l;
+  return true;
+}
+}  // namespace
+
+bool CarSoundSettings::CopyFrom(const CarSoundSettings& o) {
+  if (this == &o) return true;
+  if (!CopyLayerSettings(on, o.on) || !CopyLayerSettings(off, o.off) || !turbo.CopyFrom(o.turbo)) return false;
+  initialThrottleState = o.initialThrottleState;
+  rpmHysteresis = o.rpmHysteresis;
+  maxRPM = o.maxRPM;
+  idleRPM = o.idleRPM;
+  rpmRateSmoothing = o.rpmRateSmoothing;
+  initialGear = o.initialGear;
+  excludedGear[0] = o.excludedGear[0];
+  excludedGear[1] = o.excludedGear[1];
+  rumbleEnabled = o.rumbleEnabled;
+  rumbleStopsOnThrottle = o.rumbleStopsOnThrottle;
+  rumblePitchFollowsRPM = o.rumblePitchFollowsRPM;
+  rumbleId = o.rumbleId;
+  rumbleGain = o.rumbleGain;
+  rumbleReferenceRPM = o.rumbleReferenceRPM;
+  rumbleFullGainRPM = o.rumbleFullGainRPM;
+  rumbleMinRPM = o.rumbleMinRPM;
+  rumbleMaxRPM = o.rumbleMaxRPM;
+  rumbleRateLow = o.rumbleRateLow;
+  rumbleRateHigh = o.rumbleRateHigh;
+  startUpEnabled = o.startUpEnabled;
+  startUpId = o.startUpId;
+  startUpGain = o.startUpGain;
+  clutchEnabled = o.clutchEnabled;
+  clutchId = o.clutchId;
+  clutchGain = o.clutchGain;
+  rpmFilterEnabled = o.rpmFilterEnabled;
+  rpmFilterFrequency = o.rpmFilterFrequency;
+  return true;
 }
 
 CarSoundSettings::~CarSoundSettings() {
@@ -48,19 +137,12 @@ CarSounds::~CarSounds() {
 
 void CarSounds::FreeTables() {
   for (Layer* l : {&m_on, &m_off}) {
-    delete[] l->ids;
-    delete[] l->referenceRPM;
-    delete[] l->fadeInStart;
-    delete[] l->fadeOutEnd;
     delete[] l->instances;
     delete l->fade;
     *l = Layer{};
   }
-  delete[] m_blowOffIds;
-  delete[] m_blowOffThresholds;
   delete[] m_blowOffInstances;
-  m_blowOffIds = m_blowOffThresholds = m_blowOffInstances = nullptr;
-  m_blowOffCount = 0;
+  m_blowOffInstances = nullptr;
 }
 
 // ------------------------------------------------------------------ statics
@@ -103,18 +185,17 @@ float CarSounds::InterpolateFlatEnded(int a, int b, int x, float va, float vb) {
 
 // ------------------------------------------------------------------ set-up
 
-bool CarSounds::CopyLayer(Layer& out, const CarSoundLayerSettings& in) {
-  const int n = in.count > 0 ? in.count : 0;
-  out.count = n;
+bool CarSounds::SetUpLayer(Layer& out, const CarSoundLayerSettings& in) {
+  out.count = in.count > 0 ? in.count : 0;
   out.gain = in.gain;
+  out.ids = in.ids;
+  out.referenceRPM = in.referenceRPM;
+  out.fadeInStart = in.fadeInStart;
+  out.fadeOutEnd = in.fadeOutEnd;
   out.active = 0;
   out.fade = new SoundFade;
-  if (n == 0) return out.fade != nullptr;
-  out.ids = CopyArray(in.ids, n, 0);
-  out.referenceRPM = CopyArray(in.referenceRPM, n, 0);
-  out.fadeInStart = CopyArray(in.fadeInStart, n, 0);
-  out.fadeOutEnd = CopyArray(in.fadeOutEnd, n, 0);
-  out.instances = CopyArray(nullptr, n, -1);
+  if (out.count == 0) return out.fade != nullptr;
+  out.instances = CopyArray(nullptr, out.count, -1);
   if (!out.fade || !out.ids || !out.referenceRPM || !out.fadeInStart || !out.fadeOutEnd || !out.instances) {
     out.count = 0;
     return false;
@@ -122,53 +203,40 @@ bool CarSounds::CopyLayer(Layer& out, const CarSoundLayerSettings& in) {
   return true;
 }
 
-bool CarSounds::SetUpTurbo(const TurboSoundSettings& t) {
-  m_turboEnabled = t.enabled != 0;
-  m_blowOffThresholdsGiven = t.blowOffThresholdsGiven != 0;
+// The turbo's values the profile leaves out come from the maximum revs.
+bool CarSounds::SetUpTurbo() {
+  TurboSoundSettings& t = m_cfg.turbo;
   m_turboValue = t.initialTurboValue;
   m_blowOffValue = t.initialBlowOffValue;
-  m_spoolId = t.spoolId;
-  m_spoolGain = t.spoolGain;
-  m_secondEnabled = t.secondEnabled != 0;
-  m_secondId = t.secondId;
-  m_secondGain = t.secondGain;
-  m_blowOffGain = t.blowOffGain;
-  if (!m_turboEnabled) return true;
-  if (t.valuesGiven) {
-    m_spoolReference = t.spoolReference;
-    m_spoolFullGain = t.spoolFullGain;
-    m_spoolStart = t.spoolStart;
-    m_secondFullGain = t.secondFullGain;
-    m_secondStart = t.secondStart;
-  } else {
-    m_spoolReference = static_cast<int>(static_cast<float>(m_maxRPM) * 0.3f);
-    m_spoolFullGain = static_cast<int>(static_cast<float>(m_maxRPM) * 0.6f);
-    m_spoolStart = static_cast<int>(static_cast<float>(m_maxRPM) * 0.08f);
-    m_secondFullGain = m_maxRPM;
-    m_secondStart = 0;
+  delete[] m_blowOffInstances;
+  m_blowOffInstances = nullptr;
+  if (!t.enabled) return true;
+  const float max = static_cast<float>(m_cfg.maxRPM);
+  if (!t.valuesGiven) {
+    t.spoolReference = static_cast<int>(max * 0.3f);
+    t.spoolFullGain = static_cast<int>(max * 0.6f);
+    t.spoolStart = static_cast<int>(max * 0.08f);
+    t.secondFullGain = m_cfg.maxRPM;
+    t.secondStart = 0;
   }
   m_spoolPitchBlend = 1.0f - t.turboFactor;
-  delete[] m_blowOffIds;
-  delete[] m_blowOffThresholds;
-  delete[] m_blowOffInstances;
-  m_blowOffIds = m_blowOffThresholds = m_blowOffInstances = nullptr;
-  m_blowOffCount = 0;
   const int m = t.blowOffCount > 0 ? t.blowOffCount : 0;
+  t.blowOffCount = 0;
   if (m == 0) return true;
-  m_blowOffIds = CopyArray(t.blowOffIds, m, 0);
   m_blowOffInstances = CopyArray(nullptr, m, -1);
-  m_blowOffThresholds = new int[static_cast<unsigned>(m) + 1u];
-  if (!m_blowOffIds || !m_blowOffInstances || !m_blowOffThresholds) return false;
-  if (m_blowOffThresholdsGiven && t.blowOffThresholds) {
-    for (int k = 0; k <= m; ++k) m_blowOffThresholds[k] = t.blowOffThresholds[k];
-  } else {
-    m_blowOffThresholdsGiven = false;
-    m_blowOffThresholds[0] = 0;
-    m_blowOffThresholds[m] = m_maxRPM;
-    const int step = static_cast<int>(static_cast<float>(m_maxRPM) / static_cast<float>(m));
-    for (int k = m; k >= 2; --k) m_blowOffThresholds[k - 1] = m_blowOffThresholds[k] - step;
+  if (!t.blowOffThresholdsGiven || !t.blowOffThresholds) {
+    t.blowOffThresholdsGiven = 0;
+    delete[] t.blowOffThresholds;
+    t.blowOffThresholds = new int[static_cast<unsigned>(m) + 1u];
+    if (t.blowOffThresholds) {
+      t.blowOffThresholds[0] = 0;
+      t.blowOffThresholds[m] = m_cfg.maxRPM;
+      const int step = static_cast<int>(max / static_cast<float>(m));
+      for (int k = m; k >= 2; --k) t.blowOffThresholds[k - 1] = t.blowOffThresholds[k] - step;
+    }
   }
-  m_blowOffCount = m;
+  if (!t.blowOffIds || !t.blowOffThresholds || !m_blowOffInstances) return false;
+  t.blowOffCount = m;
   return true;
 }
 
@@ -177,45 +245,22 @@ void CarSounds::Init(CarSoundSettings* s) {
   StopAllSounds();
   FreeTables();
   m_initialised = false;
+  if (!m_cfg.CopyFrom(*s)) return;
   m_updateState = 0;
-  m_throttle = s->initialThrottleState;
+  m_throttle = m_cfg.initialThrottleState;
   m_prevThrottle = -1;
-  m_hysteresis = s->rpmHysteresis;
-  m_maxRPM = s->maxRPM;
-  m_idleRPM = s->idleRPM;
-  m_rpm = m_prevRPM = s->idleRPM;
+  m_rpm = m_prevRPM = m_cfg.idleRPM;
   m_rpmRate = m_absRPMRate = 0.0f;
-  m_smoothing = s->rpmRateSmoothing;
-  m_gear = m_prevGear = s->initialGear;
+  m_gear = m_prevGear = m_cfg.initialGear;
   m_gearChanged = 0;
-  m_excludedGear[0] = s->excludedGear[0];
-  m_excludedGear[1] = s->excludedGear[1];
-  m_rumbleEnabled = s->rumbleEnabled != 0;
-  m_rumbleStopsOnThrottle = s->rumbleStopsOnThrottle != 0;
-  m_rumblePitchFollowsRPM = s->rumblePitchFollowsRPM != 0;
-  m_rumbleId = s->rumbleId;
-  m_rumbleGain = s->rumbleGain;
-  m_rumbleReferenceRPM = s->rumbleReferenceRPM;
-  m_rumbleFullGainRPM = s->rumbleFullGainRPM;
-  m_rumbleMinRPM = s->rumbleMinRPM;
-  m_rumbleMaxRPM = s->rumbleMaxRPM;
-  m_rumbleRateLow = s->rumbleRateLow;
-  m_rumbleRateHigh = s->rumbleRateHigh;
-  m_startUpEnabled = s->startUpEnabled != 0;
-  m_startUpId = s->startUpId;
-  m_startUpGain = s->startUpGain;
-  m_clutchEnabled = s->clutchEnabled != 0;
-  m_clutchId = s->clutchId;
-  m_clutchGain = s->clutchGain;
   m_rumbleInstance = m_startUpInstance = m_clutchInstance = m_spoolInstance = m_secondInstance = -1;
-  if (!CopyLayer(m_on, s->on) || !CopyLayer(m_off, s->off)) {
+  if (!SetUpLayer(m_on, m_cfg.on) || !SetUpLayer(m_off, m_cfg.off)) {
     FreeTables();
     return;
   }
   if (!s_onOffFadingInitialized) InitOnOffCrossFadeGains(s_onOffCrossFadeDuration);
-  m_filterEnabled = s->rpmFilterEnabled != 0;
-  if (m_filterEnabled) SetRPMFilterCoefficients(s->rpmFilterFrequency);
-  if (!SetUpTurbo(s->turbo)) {
+  if (m_cfg.rpmFilterEnabled) SetRPMFilterCoefficients(m_cfg.rpmFilterFrequency);
+  if (!SetUpTurbo()) {
     FreeTables();
     return;
   }
@@ -223,7 +268,7 @@ void CarSounds::Init(CarSoundSettings* s) {
 }
 
 void CarSounds::AddTurboSounds(TurboSoundSettings* turbo) {
-  if (turbo) SetUpTurbo(*turbo);
+  if (turbo && m_cfg.turbo.CopyFrom(*turbo)) SetUpTurbo();
 }
 
 void CarSounds::SetRPMFilterCoefficients(float f) {
@@ -245,7 +290,7 @@ int CarSounds::FilterRPMValues(int rpm) {
 int CarSounds::GetCarHighRPMSoundId() const { return m_on.count > 4 && m_on.ids ? m_on.ids[4] : -1; }
 
 int CarSounds::GetBlowOffThreshold(int k) const {
-  return m_blowOffThresholds && k >= 0 && k <= m_blowOffCount ? m_blowOffThresholds[k] : 0;
+  return m_cfg.turbo.blowOffThresholds && k >= 0 && k <= m_cfg.turbo.blowOffCount ? m_cfg.turbo.blowOffThresholds[k] : 0;
 }
 
 // ------------------------------------------------------------------ sound calls
@@ -274,14 +319,14 @@ void CarSounds::StopAllSounds() {
   for (Layer* l : {&m_off, &m_on})
     for (int i = 0; i < l->count; ++i)
       if (Playing(l->ids[i], l->instances[i])) Silence(l->ids[i], l->instances[i]);
-  if (m_startUpEnabled && Playing(m_startUpId, m_startUpInstance)) Silence(m_startUpId, m_startUpInstance);
-  if (m_rumbleEnabled && Playing(m_rumbleId, m_rumbleInstance)) Silence(m_rumbleId, m_rumbleInstance);
-  if (m_clutchEnabled && Playing(m_clutchId, m_clutchInstance)) Silence(m_clutchId, m_clutchInstance);
-  if (m_turboEnabled) {
-    if (Playing(m_spoolId, m_spoolInstance)) Silence(m_spoolId, m_spoolInstance);
-    if (m_secondEnabled && Playing(m_secondId, m_secondInstance)) Silence(m_secondId, m_secondInstance);
-    for (int k = 0; k < m_blowOffCount; ++k)
-      if (Playing(m_blowOffIds[k], m_blowOffInstances[k])) Silence(m_blowOffIds[k], m_blowOffInstances[k]);
+  if (m_cfg.startUpEnabled && Playing(m_cfg.startUpId, m_startUpInstance)) Silence(m_cfg.startUpId, m_startUpInstance);
+  if (m_cfg.rumbleEnabled && Playing(m_cfg.rumbleId, m_rumbleInstance)) Silence(m_cfg.rumbleId, m_rumbleInstance);
+  if (m_cfg.clutchEnabled && Playing(m_cfg.clutchId, m_clutchInstance)) Silence(m_cfg.clutchId, m_clutchInstance);
+  if (m_cfg.turbo.enabled) {
+    if (Playing(m_cfg.turbo.spoolId, m_spoolInstance)) Silence(m_cfg.turbo.spoolId, m_spoolInstance);
+    if (m_cfg.turbo.secondEnabled && Playing(m_cfg.turbo.secondId, m_secondInstance)) Silence(m_cfg.turbo.secondId, m_secondInstance);
+    for (int k = 0; k < m_cfg.turbo.blowOffCount; ++k)
+      if (Playing(m_cfg.turbo.blowOffIds[k], m_blowOffInstances[k])) Silence(m_cfg.turbo.blowOffIds[k], m_blowOffInstances[k]);
   }
 }
 
@@ -298,17 +343,17 @@ void CarSounds::Update(CarSoundParameters* p) {
   if (p->state != 1) return;
 
   m_gear = p->gear;
-  m_gearChanged = m_gear != m_prevGear && m_gear != m_excludedGear[0] && m_gear != m_excludedGear[1] &&
-                  m_prevGear != m_excludedGear[0] && m_prevGear != m_excludedGear[1];
+  m_gearChanged = m_gear != m_prevGear && m_gear != m_cfg.excludedGear[0] && m_gear != m_cfg.excludedGear[1] &&
+                  m_prevGear != m_cfg.excludedGear[0] && m_prevGear != m_cfg.excludedGear[1];
   int rpm = p->rpm;
-  if (m_filterEnabled) rpm = FilterRPMValues(rpm);
-  m_rpm = rpm < 0 ? 0 : (rpm > m_maxRPM ? m_maxRPM : rpm);
-  m_rpmRate = (static_cast<float>(m_rpm - m_prevRPM) + m_rpmRate) * m_smoothing;
+  if (m_cfg.rpmFilterEnabled) rpm = FilterRPMValues(rpm);
+  m_rpm = rpm < 0 ? 0 : (rpm > m_cfg.maxRPM ? m_cfg.maxRPM : rpm);
+  m_rpmRate = (static_cast<float>(m_rpm - m_prevRPM) + m_rpmRate) * m_cfg.rpmRateSmoothing;
   m_absRPMRate = std::fabs(m_rpmRate);
   m_volume = p->volume;
   m_startUpFlag = p->startUp;
   m_turboValue = p->turboValue;
-  m_blowOffValue = m_blowOffThresholdsGiven ? p->blowOffValue : m_rpm;
+  m_blowOffValue = m_cfg.turbo.blowOffThresholdsGiven ? p->blowOffValue : m_rpm;
 
   if (m_off.fade->GetState() != SoundFade::kIdle) {
     m_off.fade->Update();
@@ -329,11 +374,11 @@ void CarSounds::Update(CarSoundParameters* p) {
 
   UpdateLayer(m_off);
   UpdateLayer(m_on);
-  if (m_rumbleEnabled) UpdateRumble();
+  if (m_cfg.rumbleEnabled) UpdateRumble();
   // The start-up sound is configured but the model never starts it.
-  if (m_startUpEnabled && m_startUpFlag) (void)Playing(m_startUpId, m_startUpInstance);
-  if (m_clutchEnabled) UpdateClutch();
-  if (m_turboEnabled) UpdateTurbo();
+  if (m_cfg.startUpEnabled && m_startUpFlag) (void)Playing(m_cfg.startUpId, m_startUpInstance);
+  if (m_cfg.clutchEnabled) UpdateClutch();
+  if (m_cfg.turbo.enabled) UpdateTurbo();
 
   m_prevThrottle = m_throttle;
   m_prevRPM = m_rpm;
@@ -356,14 +401,14 @@ void CarSounds::UpdateLayer(Layer& l) {
   float G = l.gain * m_volume;
   if (fade.GetState() != SoundFade::kIdle) G *= fade.GetVolume();
   const int rpm = m_rpm;
-  const int h = m_hysteresis;
+  const int h = m_cfg.rpmHysteresis;
   for (int i = 0; i < l.count; ++i) {
     const int id = l.ids[i];
     int& instance = l.instances[i];
     const int s = l.fadeInStart[i];
     const int e = l.fadeOutEnd[i];
     const int prevEnd = i > 0 ? l.fadeOutEnd[i - 1] : 0;
-    const int nextStart = i + 1 < l.count ? l.fadeInStart[i + 1] : m_maxRPM;
+    const int nextStart = i + 1 < l.count ? l.fadeInStart[i + 1] : m_cfg.maxRPM;
     const bool playing = Playing(id, instance);
     if (playing && (rpm < s - h || rpm > e + h)) {
       s_pSoundCallbacks->stopSound(id, instance);
@@ -394,32 +439,32 @@ void CarSounds::UpdateLayer(Layer& l) {
 
 void CarSounds::UpdateRumble() {
   const int rpm = m_rpm;
-  const int h = m_hysteresis;
-  const bool onThrottleStop = m_rumbleStopsOnThrottle && m_throttle > 0;
-  bool playing = Playing(m_rumbleId, m_rumbleInstance);
-  if (playing && (onThrottleStop || rpm < m_rumbleMinRPM - h || rpm > m_rumbleMaxRPM + h)) {
-    Silence(m_rumbleId, m_rumbleInstance);
+  const int h = m_cfg.rpmHysteresis;
+  const bool onThrottleStop = m_cfg.rumbleStopsOnThrottle && m_throttle > 0;
+  bool playing = Playing(m_cfg.rumbleId, m_rumbleInstance);
+  if (playing && (onThrottleStop || rpm < m_cfg.rumbleMinRPM - h || rpm > m_cfg.rumbleMaxRPM + h)) {
+    Silence(m_cfg.rumbleId, m_rumbleInstance);
     playing = false;
   }
-  if (!playing && (onThrottleStop || rpm < m_rumbleMinRPM || rpm > m_rumbleMaxRPM)) return;
-  float gain = m_volume * m_rumbleGain;
-  if (rpm <= m_rumbleFullGainRPM && m_rumbleFullGainRPM != m_rumbleMinRPM)
-    gain *= Ratio(rpm - m_rumbleMinRPM, m_rumbleFullGainRPM - m_rumbleMinRPM);
-  if (m_absRPMRate < m_rumbleRateLow) gain = 0.0f;
-  else if (m_absRPMRate < m_rumbleRateHigh) gain *= (m_absRPMRate - m_rumbleRateLow) / (m_rumbleRateHigh - m_rumbleRateLow);
+  if (!playing && (onThrottleStop || rpm < m_cfg.rumbleMinRPM || rpm > m_cfg.rumbleMaxRPM)) return;
+  float gain = m_volume * m_cfg.rumbleGain;
+  if (rpm <= m_cfg.rumbleFullGainRPM && m_cfg.rumbleFullGainRPM != m_cfg.rumbleMinRPM)
+    gain *= Ratio(rpm - m_cfg.rumbleMinRPM, m_cfg.rumbleFullGainRPM - m_cfg.rumbleMinRPM);
+  if (m_absRPMRate < m_cfg.rumbleRateLow) gain = 0.0f;
+  else if (m_absRPMRate < m_cfg.rumbleRateHigh) gain *= (m_absRPMRate - m_cfg.rumbleRateLow) / (m_cfg.rumbleRateHigh - m_cfg.rumbleRateLow);
   const float pitch =
-      m_rumblePitchFollowsRPM && m_rumbleReferenceRPM != 0 ? Ratio(rpm, m_rumbleReferenceRPM) : 1.0f;
+      m_cfg.rumblePitchFollowsRPM && m_cfg.rumbleReferenceRPM != 0 ? Ratio(rpm, m_cfg.rumbleReferenceRPM) : 1.0f;
   if (playing) {
-    s_pSoundCallbacks->setVolume(m_rumbleId, m_rumbleInstance, gain);
-    s_pSoundCallbacks->setPitch(m_rumbleId, m_rumbleInstance, pitch);
+    s_pSoundCallbacks->setVolume(m_cfg.rumbleId, m_rumbleInstance, gain);
+    s_pSoundCallbacks->setPitch(m_cfg.rumbleId, m_rumbleInstance, pitch);
   } else {
-    m_rumbleInstance = Start(m_rumbleId, true, gain, pitch);
+    m_rumbleInstance = Start(m_cfg.rumbleId, true, gain, pitch);
   }
 }
 
 void CarSounds::UpdateClutch() {
-  if (!m_gearChanged || Playing(m_clutchId, m_clutchInstance)) return;
-  m_clutchInstance = Start(m_clutchId, false, m_volume * m_clutchGain, 1.0f);
+  if (!m_gearChanged || Playing(m_cfg.clutchId, m_clutchInstance)) return;
+  m_clutchInstance = Start(m_cfg.clutchId, false, m_volume * m_cfg.clutchGain, 1.0f);
 }
 
 void CarSounds::UpdateTurbo() {
@@ -429,30 +474,30 @@ void CarSounds::UpdateTurbo() {
     if (v <= startValue) return 0.0f;
     return InterpolateFlatEnded(startValue, fullValue, v, 0.0f, full);
   };
-  const float spoolGain = gainFor(m_volume * m_spoolGain, m_spoolFullGain, m_spoolStart);
+  const float spoolGain = gainFor(m_volume * m_cfg.turbo.spoolGain, m_cfg.turbo.spoolFullGain, m_cfg.turbo.spoolStart);
   float pitch = 1.0f;
-  if (m_spoolReference != 0) {
-    const float r = Ratio(v, m_spoolReference);
+  if (m_cfg.turbo.spoolReference != 0) {
+    const float r = Ratio(v, m_cfg.turbo.spoolReference);
     pitch = r + (1.0f - r) * m_spoolPitchBlend;
   }
-  if (Playing(m_spoolId, m_spoolInstance)) {
-    s_pSoundCallbacks->setVolume(m_spoolId, m_spoolInstance, spoolGain);
-    s_pSoundCallbacks->setPitch(m_spoolId, m_spoolInstance, pitch);
+  if (Playing(m_cfg.turbo.spoolId, m_spoolInstance)) {
+    s_pSoundCallbacks->setVolume(m_cfg.turbo.spoolId, m_spoolInstance, spoolGain);
+    s_pSoundCallbacks->setPitch(m_cfg.turbo.spoolId, m_spoolInstance, pitch);
   } else {
-    m_spoolInstance = Start(m_spoolId, true, spoolGain, pitch);
+    m_spoolInstance = Start(m_cfg.turbo.spoolId, true, spoolGain, pitch);
   }
-  if (m_secondEnabled) {
-    const float g = gainFor(m_volume * m_secondGain, m_secondFullGain, m_secondStart);
-    if (Playing(m_secondId, m_secondInstance)) s_pSoundCallbacks->setVolume(m_secondId, m_secondInstance, g);
-    else m_secondInstance = Start(m_secondId, true, g, 1.0f);
+  if (m_cfg.turbo.secondEnabled) {
+    const float g = gainFor(m_volume * m_cfg.turbo.secondGain, m_cfg.turbo.secondFullGain, m_cfg.turbo.secondStart);
+    if (Playing(m_cfg.turbo.secondId, m_secondInstance)) s_pSoundCallbacks->setVolume(m_cfg.turbo.secondId, m_secondInstance, g);
+    else m_secondInstance = Start(m_cfg.turbo.secondId, true, g, 1.0f);
   }
-  const int m = m_blowOffCount;
+  const int m = m_cfg.turbo.blowOffCount;
   if (m <= 0) return;
   if (!m_gearChanged && !(m_throttle == 0 && m_prevThrottle != 0)) return;
   const int value = m_blowOffValue;
-  if (!(m_blowOffThresholds[0] < value && value < m_blowOffThresholds[m])) return;
+  if (!(m_cfg.turbo.blowOffThresholds[0] < value && value < m_cfg.turbo.blowOffThresholds[m])) return;
   int k = 1;
-  while (k < m && value > m_blowOffThresholds[k]) ++k;
-  if (Playing(m_blowOffIds[k - 1], m_blowOffInstances[k - 1])) return;
-  m_blowOffInstances[k - 1] = Start(m_blowOffIds[k - 1], false, m_volume * m_blowOffGain, 1.0f);
+  while (k < m && value > m_cfg.turbo.blowOffThresholds[k]) ++k;
+  if (Playing(m_cfg.turbo.blowOffIds[k - 1], m_blowOffInstances[k - 1])) return;
+  m_blowOffInstances[k - 1] = Start(m_cfg.turbo.blowOffIds[k - 1], false, m_volume * m_cfg.turbo.blowOffGain, 1.0f);
 }

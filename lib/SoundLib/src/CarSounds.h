@@ -44,6 +44,8 @@ struct TurboSoundSettings {
   ~TurboSoundSettings();
   TurboSoundSettings(const TurboSoundSettings&) = delete;
   TurboSoundSettings& operator=(const TurboSoundSettings&) = delete;
+  // A copy with arrays of its own; false (unchanged) when memory runs out.
+  bool CopyFrom(const TurboSoundSettings& other);
 
   unsigned char enabled = 0;
   unsigned char valuesGiven = 0;
@@ -72,6 +74,8 @@ struct CarSoundSettings {
   ~CarSoundSettings();
   CarSoundSettings(const CarSoundSettings&) = delete;
   CarSoundSettings& operator=(const CarSoundSettings&) = delete;
+  // A copy with arrays of its own; false when memory runs out.
+  bool CopyFrom(const CarSoundSettings& other);
 
   int initialThrottleState = 0;
   int rpmHysteresis = 20;
@@ -120,7 +124,7 @@ class CarSounds {
   void SetRPMFilterCoefficients(float f);
   // Nothing calls these two.
   void AddTurboSounds(TurboSoundSettings* turbo);
-  void RemoveTurboSounds() { m_turboEnabled = false; }
+  void RemoveTurboSounds() { m_cfg.turbo.enabled = 0; }
 
   static void RegisterCallbacks(CarSoundCallbacks* callbacks) { s_pSoundCallbacks = callbacks; }
   static void UnRegisterCallbacks();
@@ -144,21 +148,22 @@ class CarSounds {
   int GetBlowOffThreshold(int k) const;
 
  private:
+  // A layer's samples (the arrays are the copied settings') and what plays of them.
   struct Layer {
     int count = 0;
-    int* ids = nullptr;
+    const int* ids = nullptr;
     float gain = 0.0f;
-    int* referenceRPM = nullptr;
-    int* fadeInStart = nullptr;
-    int* fadeOutEnd = nullptr;
+    const int* referenceRPM = nullptr;
+    const int* fadeInStart = nullptr;
+    const int* fadeOutEnd = nullptr;
     int* instances = nullptr;
     SoundFade* fade = nullptr;
     int active = 0;
   };
 
   void FreeTables();
-  static bool CopyLayer(Layer& out, const CarSoundLayerSettings& in);
-  bool SetUpTurbo(const TurboSoundSettings& turbo);
+  static bool SetUpLayer(Layer& out, const CarSoundLayerSettings& in);
+  bool SetUpTurbo();
   bool Playing(int soundId, int instance) const;
   // Stops a recorded instance: volume 0, stop, forgotten.
   void Silence(int soundId, int& instance);
@@ -169,6 +174,7 @@ class CarSounds {
   void UpdateClutch();
   void UpdateTurbo();
 
+  CarSoundSettings m_cfg;  // the copy in use
   int m_updateState = 0;
   bool m_initialised = false;
   int m_throttle = 0;
@@ -191,51 +197,9 @@ class CarSounds {
   int m_clutchInstance = -1;
   int m_spoolInstance = -1;
   int m_secondInstance = -1;
+  int* m_blowOffInstances = nullptr;
   unsigned char m_startUpFlag = 0;
   int m_turboValue = 0;
   int m_blowOffValue = 0;
-
-  // The copied scalars of the settings.
-  int m_hysteresis = 20;
-  int m_maxRPM = 0;
-  int m_idleRPM = 0;
-  float m_smoothing = 0.8f;
-  int m_excludedGear[2] = {0, 0};
-  bool m_rumbleEnabled = false;
-  bool m_rumbleStopsOnThrottle = false;
-  bool m_rumblePitchFollowsRPM = false;
-  int m_rumbleId = 0;
-  float m_rumbleGain = 0.0f;
-  int m_rumbleReferenceRPM = 0;
-  int m_rumbleFullGainRPM = 0;
-  int m_rumbleMinRPM = 0;
-  int m_rumbleMaxRPM = 0;
-  float m_rumbleRateLow = 40.0f;
-  float m_rumbleRateHigh = 50.0f;
-  bool m_startUpEnabled = true;
-  int m_startUpId = 0;
-  float m_startUpGain = 0.0f;
-  bool m_clutchEnabled = false;
-  int m_clutchId = 0;
-  float m_clutchGain = 0.0f;
-  bool m_filterEnabled = false;
-  // Turbo.
-  bool m_turboEnabled = false;
-  bool m_blowOffThresholdsGiven = false;
-  int m_spoolId = 0;
   float m_spoolPitchBlend = 0.0f;
-  int m_spoolReference = 0;
-  float m_spoolGain = 0.0f;
-  int m_spoolFullGain = 0;
-  int m_spoolStart = 0;
-  bool m_secondEnabled = false;
-  int m_secondId = 0;
-  float m_secondGain = 0.0f;
-  int m_secondFullGain = 0;
-  int m_secondStart = 0;
-  int m_blowOffCount = 0;
-  int* m_blowOffIds = nullptr;
-  int* m_blowOffThresholds = nullptr;
-  int* m_blowOffInstances = nullptr;
-  float m_blowOffGain = 0.0f;
 };
