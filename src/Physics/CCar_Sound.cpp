@@ -1,4 +1,6 @@
 // The car's engine-sound callbacks over the game's sound manager.
+#include <new>
+
 #include "CGameSettings.h"
 #include "CSingleton.h"
 #include "CarSounds.h"
@@ -11,8 +13,9 @@ SoundManager* Sounds() { return g_pMainGameClass ? g_pMainGameClass->m_soundMana
 }  // namespace
 
 void CCar::RegisterCarSoundsCallbacks() {
-  CarSounds::RegisterCallbacks(new CarSoundCallbacks{isSoundPlayingCallback, playSoundCallback, stopSoundCallback,
-                                                     setPitchCallback, setVolumeCallback});
+  CarSoundCallbacks* table = new (std::nothrow) CarSoundCallbacks{
+      isSoundPlayingCallback, playSoundCallback, stopSoundCallback, setPitchCallback, setVolumeCallback};
+  if (table) CarSounds::RegisterCallbacks(table);
 }
 
 void CCar::UnRegisterCarSoundsCallbacks() { CarSounds::UnRegisterCallbacks(); }

@@ -1,5 +1,7 @@
 #include "Sound/SoundTest.h"
 
+#include <new>
+
 #include "CGameSettings.h"
 #include "CSingleton.h"
 #include "Game.h"
@@ -10,7 +12,7 @@ void SoundTest::Frame(Game* game) {
   const int frame = m_frame++;
   if (frame == 0) {
     if (!game->m_soundManager) {
-      game->m_soundManager = new SoundManager;
+      game->m_soundManager = new (std::nothrow) SoundManager;
       if (!game->m_soundManager) return;
       game->m_soundManager->Package_Register(0);
     }

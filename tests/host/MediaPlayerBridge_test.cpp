@@ -1,4 +1,5 @@
-// The host's end-of-track report reaches the engine through the bridge, between frames.
+// The host's end-of-track report reaches the engine through the bridge between frames and is
+// carried out by the next frame.
 #include <gtest/gtest.h>
 
 #include "Game.h"
@@ -8,6 +9,7 @@
 #include "MediaPlayer.h"
 #include "Sound/SoundManager.h"
 #include "app.h"
+#include "app_jni.h"
 #include "content/ByteWriter.h"
 #include "content/WavWriter.h"
 #include "support/LogCapture.h"
@@ -52,6 +54,8 @@ TEST(MediaPlayerBridge, TrackEndStopsInstanceZeroAndClearsTheCurrentTrack) {
   media.Mixer().Advance(200);  // past the track's 100 ms
   EXPECT_EQ(game->m_crtMusic, 4);  // nothing from the mixer itself
   media.ReportEnded();
+  EXPECT_EQ(game->m_crtMusic, 4);  // the engine carries the report out in its next frame
+  game->TimerCallback();
   EXPECT_EQ(game->m_crtMusic, -1);
   EXPECT_EQ(sounds.isSoundPlaying(4, 0, 0), 0);
   EXPECT_EQ(sounds.SamplePlaying(4, 0, 0), -1);

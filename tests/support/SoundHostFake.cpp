@@ -3,6 +3,7 @@
 #include "JavaNames.h"
 #include "JniEnvironment.h"
 #include "app.h"
+#include "app_jni.h"
 
 namespace kvtest {
 

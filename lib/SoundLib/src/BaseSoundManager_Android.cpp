@@ -2,6 +2,8 @@
 
 #include <android/log.h>
 
+#include <new>
+
 #include "Assert.h"
 #include "app.h"
 
@@ -76,7 +78,7 @@ void BaseSoundManager::toggleSound() {
 
 // The argument chooses the scheme; the words written are always the new pack's.
 void BaseSoundManager::Package_Register(int index) {
-  SoundPack* pack = new SoundPack;
+  SoundPack* pack = new (std::nothrow) SoundPack;
   if (!pack) return;
   pack->snd_info = new CSoundInfo[kPackSounds];
   if (!pack->snd_info) {
@@ -165,7 +167,7 @@ int BaseSoundManager::AppendInstance(int soundId, CSoundInfo& info) {
     m_capLogged = true;
     return -1;
   }
-  CSound* sound = new StaticSound(nullptr, true);
+  CSound* sound = new (std::nothrow) StaticSound(nullptr, true);
   SND_ASSERT_LINE(sound, "sound", 1010);
   if (!sound) return -1;
   if (!info.instances.Append(sound)) {
@@ -211,7 +213,7 @@ void BaseSoundManager::initSoundInstances(int soundId, int pack) {
   if (!info) return;
   if ((info->flags & (SND_HOST_INSTANCE | SND_MULTI_INSTANCE)) != (SND_HOST_INSTANCE | SND_MULTI_INSTANCE)) return;
   for (int k = 0; k < 3 && info->count < kMaxInstances; ++k) {
-    CSound* sound = new StaticSound(nullptr, true);
+    CSound* sound = new (std::nothrow) StaticSound(nullptr, true);
     SND_ASSERT_LINE(sound, "sound", 945);
     if (!sound || !info->instances.Append(sound)) {
       delete sound;
@@ -273,7 +275,7 @@ void BaseSoundManager::loadSound(int soundId, int pack) {
   for (int i = 0; i < 3; ++i) {
     if (nativeIsSoundLoaded(soundId, i) != -1) continue;
     if (info->count >= kMaxInstances) return;
-    CSound* sound = new StaticSound(nullptr, true);
+    CSound* sound = new (std::nothrow) StaticSound(nullptr, true);
     SND_ASSERT_LINE(sound, "sound", 1075);
     if (!sound || !info->instances.Append(sound)) {
       delete sound;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <new>
 #include <numbers>
 
 #include "BaseSoundManager_Android.h"
@@ -193,7 +194,7 @@ bool CarSounds::SetUpLayer(Layer& out, const CarSoundLayerSettings& in) {
   out.fadeInStart = in.fadeInStart;
   out.fadeOutEnd = in.fadeOutEnd;
   out.active = 0;
-  out.fade = new SoundFade;
+  out.fade = new (std::nothrow) SoundFade;
   if (out.count == 0) return out.fade != nullptr;
   out.instances = CopyArray(nullptr, out.count, -1);
   if (!out.fade || !out.ids || !out.referenceRPM || !out.fadeInStart || !out.fadeOutEnd || !out.instances) {

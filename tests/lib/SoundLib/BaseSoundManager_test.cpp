@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/EngineGlobals.h"
 #include "support/LogCapture.h"
 #include "support/SoundHostFake.h"
 
@@ -16,6 +17,7 @@ class SoundLibTest : public ::testing::Test {
   }
   void TearDown() override { BaseSoundManager::s_globalVolumeGain = 1.0f; }
 
+  kvtest::EngineGlobals m_globals;
   kvtest::LogCapture m_log;
   kvtest::SoundHostFake m_host;
   BaseSoundManager m_lib;

@@ -12,6 +12,7 @@
 #include "Random.h"
 #include "Scene/Scene.h"
 #include "Sound/SoundManager.h"
+#include "support/EngineGlobals.h"
 #include "support/LogCapture.h"
 #include "support/SoundHostFake.h"
 
@@ -48,6 +49,7 @@ class GameSoundTest : public ::testing::Test {
     m_game->SetMasterVolume(percent);
   }
 
+  kvtest::EngineGlobals m_globals;
   kvtest::LogCapture m_log;
   kvtest::SoundHostFake m_host;
   Game* m_game = nullptr;

@@ -5,6 +5,7 @@
 
 #include "CGameSettings.h"
 #include "CSingleton.h"
+#include "support/EngineGlobals.h"
 #include "support/LogCapture.h"
 #include "support/SoundHostFake.h"
 
@@ -21,6 +22,7 @@ class SoundManagerTest : public ::testing::Test {
     CSingleton<CGameSettings>::GetInstance()->SetMasterVolume(100);
   }
 
+  kvtest::EngineGlobals m_globals;
   kvtest::LogCapture m_log;
   kvtest::SoundHostFake m_host;
   SoundManager m_mgr;
