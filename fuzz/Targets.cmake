@@ -12,6 +12,11 @@ set(KV_FUZZ_TARGETS
   strings
   sprite
   sprite_manager
+  objects_library
+  overlay
+  game_config
+  package_config
+  road
   host_audio
 )
 

@@ -155,7 +155,8 @@ void Game::RefreshGameSounds() {
   mark(141, 145, true);
   if (m_scene) {
     mark(107, 109, true);
-    const int kind = m_cars && m_selectedCar >= 0 && m_selectedCar < m_carCount ? m_cars[m_selectedCar].engineSound : -1;
+    const int kind =
+        m_cars && m_selectedCar >= 0 && m_selectedCar < GetCarCount() ? m_cars[m_selectedCar].engineSound : -1;
     const EngineRange r = kind >= 0 && kind < 6 ? kEngineRanges[kind] : kV12Range;
     mark(r.first, r.last, true);
     if (kind == 4) mark(kV6TurboSpool, kV6TurboSpool, true);

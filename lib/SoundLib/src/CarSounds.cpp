@@ -148,6 +148,11 @@ void CarSounds::FreeTables() {
 
 // ------------------------------------------------------------------ statics
 
+void CarSounds::RegisterCallbacks(CarSoundCallbacks* callbacks) {
+  if (s_pSoundCallbacks != callbacks) delete s_pSoundCallbacks;
+  s_pSoundCallbacks = callbacks;
+}
+
 void CarSounds::UnRegisterCallbacks() {
   delete s_pSoundCallbacks;
   s_pSoundCallbacks = nullptr;

@@ -126,7 +126,8 @@ class CarSounds {
   void AddTurboSounds(TurboSoundSettings* turbo);
   void RemoveTurboSounds() { m_cfg.turbo.enabled = 0; }
 
-  static void RegisterCallbacks(CarSoundCallbacks* callbacks) { s_pSoundCallbacks = callbacks; }
+  // Takes the table (deleting one registered before, which would otherwise leak).
+  static void RegisterCallbacks(CarSoundCallbacks* callbacks);
   static void UnRegisterCallbacks();
   static void Clean();
   static void InitOnOffCrossFadeGains(int n);

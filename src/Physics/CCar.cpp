@@ -1,24 +1,32 @@
-// The car's engine-sound callbacks over the game's sound manager.
+#include "Physics/CCar.h"
+
 #include <new>
 
 #include "CGameSettings.h"
 #include "CSingleton.h"
 #include "CarSounds.h"
 #include "Game.h"
-#include "Physics/CCar.h"
 #include "Sound/SoundManager.h"
+
+void CCar::RegisterCarSoundsCallbacks() {
+  CarSoundCallbacks* table = new (std::nothrow) CarSoundCallbacks;
+  if (!table) return;
+  table->isSoundPlaying = &isSoundPlayingCallback;
+  table->playSound = &playSoundCallback;
+  table->stopSound = &stopSoundCallback;
+  table->setPitch = &setPitchCallback;
+  table->setVolume = &setVolumeCallback;
+  CarSounds::RegisterCallbacks(table);
+}
+
+void CCar::UnRegisterCarSoundsCallbacks() { CarSounds::UnRegisterCallbacks(); }
+
+// ------------------------------------------------------------------ engine sounds
+// The five callbacks over the game's sound manager, pack 0.
 
 namespace {
 SoundManager* Sounds() { return g_pMainGameClass ? g_pMainGameClass->m_soundManager : nullptr; }
 }  // namespace
-
-void CCar::RegisterCarSoundsCallbacks() {
-  CarSoundCallbacks* table = new (std::nothrow) CarSoundCallbacks{
-      isSoundPlayingCallback, playSoundCallback, stopSoundCallback, setPitchCallback, setVolumeCallback};
-  if (table) CarSounds::RegisterCallbacks(table);
-}
-
-void CCar::UnRegisterCarSoundsCallbacks() { CarSounds::UnRegisterCallbacks(); }
 
 // The engine and master volumes of the profile scale every engine sound's start.
 int CCar::playSoundCallback(int soundId, bool loop, float volume, float pitch) {
