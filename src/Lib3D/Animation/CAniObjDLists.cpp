@@ -583,6 +583,26 @@ Texture* SlotTexture(Texture*** row, int stage) {
   return slot ? *slot : nullptr;
 }
 
+// The shader a group draws with and the texture units it binds (the fewer of the shader's
+// and the group's).
+Shader* GroupShader(const gxGroup& group, int& shaderId, int& units) {
+  shaderId = ShaderIdFor(group);
+  Shader* shader = Shaders()->GetShader(shaderId);
+  units = shader ? shader->GetTexMapNum() : 0;
+  if (group.m_numStages < units) units = group.m_numStages;
+  return shader;
+}
+
+Texture*** SlotRow(Texture*** slots, int group) {
+  return slots ? slots + static_cast<size_t>(group) * CAniMgrDLists::kSlotsPerGroup : nullptr;
+}
+
+void BindStage(int unit, Texture* tex, uint16_t stageFlags) {
+  g_pLib3D->EnableTexMap(unit, tex, 0);
+  const _GXTexWrapMode wrap = StageWrap(stageFlags);
+  tex->SetWrapping(wrap, wrap);
+}
+
 }  // namespace
 
 int CAniObjDLists::Render(Texture*** slots, unsigned) {
@@ -596,20 +616,16 @@ int CAniObjDLists::Render(Texture*** slots, unsigned) {
     if ((mode == 1 && reflection) || (mode == 2 && !reflection)) continue;
     if (mode != 2 || group.m_shader == 26) Lib3DGame::CountUsedShader(group.m_shader);
 
-    const int shaderId = ShaderIdFor(group);
-    Shader* shader = sm->GetShader(shaderId);
+    int shaderId = 0, units = 0;
+    Shader* shader = GroupShader(group, shaderId, units);
     if (!shader) continue;
-    int units = shader->GetTexMapNum();
-    if (group.m_numStages < units) units = group.m_numStages;
-    Texture*** row = slots ? slots + static_cast<size_t>(g) * CAniMgrDLists::kSlotsPerGroup : nullptr;
+    Texture*** row = SlotRow(slots, g);
     Texture* last = nullptr;
     for (int u = 0; u < units; ++u) {
       Texture* tex = SlotTexture(row, shader->GetTexMap(u, group.m_numStages));
       if (!tex || tex == last) continue;
       last = tex;
-      lib->EnableTexMap(u, tex, 0);
-      const _GXTexWrapMode wrap = StageWrap(group.m_stageFlags[u]);
-      tex->SetWrapping(wrap, wrap);
+      BindStage(u, tex, group.m_stageFlags[u]);
     }
     lib->DisableUnusedTexMap(units);
     sm->SetShader(shaderId);
@@ -656,18 +672,13 @@ int CAniObjDLists::RenderGroups(Texture*** slots, unsigned char* groupsOn) {
   for (int g = 0; g < m_numGroups; ++g) {
     if (!groupsOn[g]) continue;
     const gxGroup& group = m_groups[g];
-    const int shaderId = ShaderIdFor(group);
-    Shader* shader = sm->GetShader(shaderId);
+    int shaderId = 0, units = 0;
+    Shader* shader = GroupShader(group, shaderId, units);
     if (!shader) continue;
-    int units = shader->GetTexMapNum();
-    if (group.m_numStages < units) units = group.m_numStages;
-    Texture*** row = slots ? slots + static_cast<size_t>(g) * CAniMgrDLists::kSlotsPerGroup : nullptr;
+    Texture*** row = SlotRow(slots, g);
     for (int u = 0; u < units; ++u) {
       Texture* tex = SlotTexture(row, u);
-      if (!tex) continue;
-      lib->EnableTexMap(u, tex, 0);
-      const _GXTexWrapMode wrap = StageWrap(group.m_stageFlags[u]);
-      tex->SetWrapping(wrap, wrap);
+      if (tex) BindStage(u, tex, group.m_stageFlags[u]);
     }
     SendBuffersToGPU(true, shader->GetTexCoord(0, m_numTexSets), shader->GetTexCoord(1, m_numTexSets));
     sm->SetShader(shaderId);
