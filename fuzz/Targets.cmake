@@ -16,6 +16,9 @@ set(KV_FUZZ_TARGETS
   overlay
   model_factory
   type97
+  game_config
+  package_config
+  road
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES

@@ -129,6 +129,7 @@ int Game::InitAppData(char*) {
 
   Sprite::InitFrCharMaps();
   CSingleton<SpriteManager>::GetInstance();
+  CSingleton<GamePackageMgr>::GetInstance()->SetRegistrar(GamePackageMgr::REG_CONFIG, &Game::RegisterPackageConfig);
   CSingleton<GamePackageMgr>::GetInstance()->Init();
   m_visualOption = 2;
   return 0;
@@ -225,12 +226,7 @@ void Game::TimerCallback() {
   m_frameStartTime = GetCurrentTimeMiliseconds();
   m_frameStartGameTime = m_gameTime;
 
-  if (m_musicResumeCountdown > 0 && --m_musicResumeCountdown == 0) {
-    gxGameState* top = CurrentState();
-    if (!m_musicHold && top && !top->isKindOf(STATE_TRAILER_MOVIE) &&
-        (IsStateActive(STATE_MAIN_MENU) || top->isKindOf(STATE_SPLASH)) && m_crtMusic != 1 && m_crtMusic != 2)
-      ResumeMusic();
-  }
+  if (m_musicResumeCountdown > 0 && --m_musicResumeCountdown == 0 && MusicMayResume()) ResumeMusic();
 
   if (m_padManager) m_padManager->Update();
   CTouchScreen::ProcessMouseEventQueue();
@@ -688,6 +684,15 @@ void Game::DoPlayMusic() {}
 
 // Not built yet: the profile file; nothing is written.
 int Game::SaveData(bool) { return -1; }
+
+// Not built yet: the profile file; as when no profile exists, only the flag is set.
+int Game::LoadData(bool, bool) {
+  m_profileLoaded = 1;
+  return -1;
+}
+
+// Not built yet: the car locks; the first car.
+int Game::GetFirstUnlockedCarId() { return 0; }
 
 // ------------------------------------------------------------------ host glue
 
