@@ -14,10 +14,13 @@ set(KV_FUZZ_TARGETS
   sprite_manager
   objects_library
   overlay
+  model_factory
+  type97
   game_config
   package_config
   road
   anim_model
+  host_audio
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES

@@ -18,29 +18,39 @@ class AniMgr_v4 : public CAniMgr {
 
   // 0, or -1 / -2 / -5 when the slot table, a mesh's slots or the saved pose cannot be had.
   int Init() override;
+  // Drawing and textures come with the animated model's rendering; until then nothing is
+  // drawn.
+  int RenderMesh(int, unsigned) override { return 0; }
+  int RenderMeshRange(int, int, bool) override { return 0; }
+  int RenderMeshGroups(int, unsigned char*) override { return 0; }
+  int GetMeshGroupTextureId(int, int) override { return 0; }
+  void ReplaceColorTexture(int, int, bool) override {}
+  void SetTextures() override {}
+  void SetTexMap(int, Texture**) override {}
+  int HasAlpha() override { return 0; }
   CAniObj* GetAniObj() override;
   // Ignored for an animation outside the model's; speed in percent.
   void SetAnim(int anim, bool loop, int speed) override;
-  void QueueAnim(int anim, bool loop);
-  void ClearAniQueue();
-  int GetLastAnimInQueue();
-  void UpdateAnim();
-  void SetFrame(float frame);
-  int GetCrtAnim() { return m_crtAnim; }
-  float GetCrtFrame() { return m_frame; }
-  float* GetBoundingCenter() { return m_bboxCenter; }
-  float GetBoundingRadius() { return m_bboxRadius; }
+  void QueueAnim(int anim, bool loop) override;
+  void ClearAniQueue() override;
+  int GetLastAnimInQueue() override;
+  void UpdateAnim() override;
+  void SetFrame(float frame) override;
+  int GetCrtAnim() override { return m_crtAnim; }
+  float GetCrtFrame() override { return m_frame; }
+  float* GetBoundingCenter() override { return m_bboxCenter; }
+  float GetBoundingRadius() override { return m_bboxRadius; }
   // Non-zero when the animation carries the box channels; min and max written then.
-  int ComputeBoundingBox(float* min, float* max);
+  int ComputeBoundingBox(float* min, float* max) override;
   // Non-zero when the bounding sphere under m may be in the view.
-  int IsVisible(CMatrix* m);
+  int IsVisible(CMatrix* m) override;
   // No ray ever hits an animated model.
-  int RayIntersect(int, Vector3d*, Vector3d*, Vector3d*, float*, Texture**, float*, float*) { return 0; }
+  int RayIntersect(int, Vector3d*, Vector3d*, Vector3d*, float*, Texture**, float*, float*) override { return 0; }
 
   // Pivots of the current pose.
-  void ClearComputedPivots();
-  void ComputeBasePivot();
-  void ComputeMeshPivots(int mesh);
+  void ClearComputedPivots() override;
+  void ComputeBasePivot() override;
+  void ComputeMeshPivots(int mesh) override;
   void ComputeGlobalPivot(int pivot);
   void GetLocalPivotMtx(int pivot, CMatrix& out);
   void ComputeRelativePCH(int placeholder, CMatrix* out, bool);
