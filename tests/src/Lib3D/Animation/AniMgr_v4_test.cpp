@@ -30,6 +30,16 @@ class AniPlayerTest : public kvtest::AnimModelTest {
     AnimModelTest::TearDown();
   }
   void At(int ms) { m_game->m_gameTime = ms; }
+  // Animation 0 looping from 0 ms, the clock at ms, this frame's pivots cleared and the
+  // base pivot computed.
+  void PoseAt(AniMgr_v4& p, int ms) {
+    At(0);
+    p.SetAnim(0, true, 100);
+    At(ms);
+    p.UpdateAnim();
+    p.ClearComputedPivots();
+    p.ComputeBasePivot();
+  }
   // A model of `anims` copies of the chain's animation.
   std::unique_ptr<AniObj_v4> Model(int anims) {
     auto m = ChainModel();
@@ -234,12 +244,7 @@ TEST_F(AniPlayerTest, StaticMeshTakesItsGlobalPivotWithoutTheBind) {
   EXPECT_FALSE(model->m_meshes[0].m_skinned);
   AniMgr_v4 p(model.get());
   ASSERT_EQ(p.Init(), 0);
-  At(0);
-  p.SetAnim(0, true, 100);
-  At(250);
-  p.UpdateAnim();
-  p.ClearComputedPivots();
-  p.ComputeBasePivot();
+  PoseAt(p, 250);
   p.ComputeMeshPivots(0);
   for (int i = 0; i < 16; ++i)
     EXPECT_EQ(model->m_meshes[0].m_meshPivots[0].m_matrix[i], model->m_globals[1].m_matrix[i]) << i;
@@ -260,12 +265,7 @@ TEST_F(AniPlayerTest, InfluencesBlendSkinMatricesElementByElement) {
   ASSERT_TRUE(model);
   AniMgr_v4 p(model.get());
   ASSERT_EQ(p.Init(), 0);
-  At(0);
-  p.SetAnim(0, true, 100);
-  At(300);
-  p.UpdateAnim();
-  p.ClearComputedPivots();
-  p.ComputeBasePivot();
+  PoseAt(p, 300);
   p.ComputeMeshPivots(0);
   const gxAniMesh& mesh = model->m_meshes[0];
   for (int i = 0; i < 16; ++i)
@@ -285,10 +285,7 @@ TEST_F(AniPlayerTest, PlaceholdersCopyRotationAndLookAt) {
   AniMgr_v4 p(model.get());
   ASSERT_EQ(p.Init(), 0);
   At(0);
-  p.SetAnim(0, true, 100);
-  p.UpdateAnim();
-  p.ClearComputedPivots();
-  p.ComputeBasePivot();
+  PoseAt(p, 0);
   p.ComputeGlobalPivot(2);
   for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10})
     EXPECT_FLOAT_EQ(model->m_globals[2].m_matrix[i], model->m_globals[1].m_matrix[i]) << i;
@@ -316,10 +313,7 @@ TEST_F(AniPlayerTest, PlaceholdersCopyRotationAndLookAt) {
   cam.update();
   AniMgr_v4 lp(lmodel.get());
   ASSERT_EQ(lp.Init(), 0);
-  lp.SetAnim(0, true, 100);
-  lp.UpdateAnim();
-  lp.ClearComputedPivots();
-  lp.ComputeBasePivot();
+  PoseAt(lp, 0);
   lp.ComputeGlobalPivot(2);
   // Back in world space the pivot's axis 0 points at the camera from the pivot.
   CMatrix w;
