@@ -12,6 +12,8 @@ set(KV_FUZZ_TARGETS
   strings
   sprite
   sprite_manager
+  game_config
+  package_config
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES

@@ -129,6 +129,7 @@ int Game::InitAppData(char*) {
 
   Sprite::InitFrCharMaps();
   CSingleton<SpriteManager>::GetInstance();
+  CSingleton<GamePackageMgr>::GetInstance()->SetRegistrar(GamePackageMgr::REG_CONFIG, &Game::RegisterPackageConfig);
   CSingleton<GamePackageMgr>::GetInstance()->Init();
   m_visualOption = 2;
   return 0;
@@ -682,6 +683,15 @@ void Game::DoPlayMusic() {}
 
 // Not built yet: the profile file; nothing is written.
 int Game::SaveData(bool) { return -1; }
+
+// Not built yet: the profile file; as when no profile exists, only the flag is set.
+int Game::LoadData(bool, bool) {
+  m_profileLoaded = 1;
+  return -1;
+}
+
+// Not built yet: the car locks; the first car.
+int Game::GetFirstUnlockedCarId() { return 0; }
 
 // ------------------------------------------------------------------ host glue
 

@@ -13,6 +13,7 @@
 
 class CarSceneObject;
 class CCar;
+class IFileReadI;
 class CMatrix;
 class GamePadManager;
 class gxGameState;
@@ -221,6 +222,10 @@ class Game {
   void ResumeMusic();
   void DoPlayMusic();
   int SaveData(bool profileOnly);
+  // Reads the saved profile (only its language when languageOnly).
+  int LoadData(bool languageOnly, bool loadBestResults);
+  // The first car index whose car is not locked; 0 when every car is locked.
+  int GetFirstUnlockedCarId();
 
   // ------------------------------------------------------------------ data
   int m_language;
@@ -398,6 +403,37 @@ class Game {
   int m_tutorialPhase = -1;
   int m_tutorialZoom = 0;
   int m_tutorialFrames = 0;
+
+  // --- configuration tables: "gamecfg.bar", "ia.bar" and each package's lib 0 (Game_Config.cpp) ---
+  static constexpr int kMaxPointOverrides = 64;
+  static constexpr int kMaxCities = 12;
+  static constexpr int kNoBestTime = 1073741823;
+  // 0, -7 (trail pool) or -33 (shader preparation). A call after a failure runs only the
+  // steps not done yet.
+  int InitGame();
+  void LoadConfigFiles();
+  // The package manager's configuration registrar: lib 0 of the package into the tables.
+  void Package_LoadConfig(int package);
+  static void RegisterPackageConfig(int package);
+  // Each reads its section from the reader's position, up to `end` (the reader's size when
+  // left out), and appends to the tables.
+  void LoadConfig_Scenes(IFileReadI* reader, int package, uint32_t end = UINT32_MAX);
+  void LoadConfig_MapOffsets(IFileReadI* reader, uint32_t end = UINT32_MAX);
+  void LoadConfig_Cars(IFileReadI* reader, int package, uint32_t end = UINT32_MAX);
+  int GetCarCount() const { return m_carCount; }
+  int GetCar_GenericCount() const { return m_genericCarCount; }
+  int GetSceneCount() const { return m_sceneCount; }
+  static int GetSceneIndex(int number) { return number - 1; }
+  // By scene number (from 1); null outside the table, or for a scene without a record.
+  SceneInfo* GetScene(int number);
+  TMapOffsets* GetSceneMapOffsets(int number);
+  // Rows of the police and traffic tables; null outside them (both may be empty).
+  CarInfo_Generic* GetPoliceCarInfo(int row);
+  CarInfo_Generic* GetTrafficCarInfo(int row);
+  int GetPoliceCarCount() const { return m_policeCarCount; }
+  int GetTrafficCarCount() const { return m_trafficCarCount; }
+  // InitGame's steps done so far (0 to 9).
+  int m_initGameSteps = 0;
 
  private:
   void RunRaceSteps(gxGameState* state, bool& endFrame);

@@ -131,10 +131,12 @@ TEST(DemoGeneralPackage, BindsAndEveryTableIsWellFormed) {
   CGamePackage* package = mgr.GetPackage(0);
   ASSERT_NE(package, nullptr);
 
-  // Lib 0: no scenes, map offsets or cars.
+  // Lib 0: the cities first, 4 to 12 of them.
   LZMAFile* config = package->GetLZMAFile(0);
   ASSERT_NE(config, nullptr);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(config->readShort(), 0) << i;
+  const int scenes = config->readShort();
+  EXPECT_GE(scenes, 4);
+  EXPECT_LE(scenes, 12);
   EXPECT_FALSE(config->shortRead());
   // Lib 7: the offset table of sprites 0-85 (the fonts, the start-up screens' sheets and
   // numbered sheets for the rest).
