@@ -127,8 +127,9 @@ int Game::LoadPackage(int package) {
   char path[512];
   if (!ResultsPath(package, path, sizeof path)) return -1;
   std::vector<uint8_t> bytes;
-  const long size = SaveFile::ReadWhole(path, bytes, 4 + static_cast<size_t>(kResultRecordSize) * kMaxResultRecords);
+  long size = SaveFile::ReadWhole(path, bytes, 4 + static_cast<size_t>(kResultRecordSize) * kMaxResultRecords);
   if (size == -1) return -1;
+  if (bytes.size() != static_cast<size_t>(size)) size = -2;
   SaveReader in(bytes.data(), bytes.size());
   const int32_t n = size >= 4 ? in.I32() : -1;
   if (size < 4 || n < 0 || size != 4 + static_cast<long>(kResultRecordSize) * n) {

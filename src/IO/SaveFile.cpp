@@ -84,7 +84,7 @@ long SaveFile::ReadWhole(const char* path, std::vector<uint8_t>& out, size_t max
   const long size = ops.size(file);
   if (size < 0 || static_cast<unsigned long>(size) > maxSize) {
     ops.close(file);
-    return -2;
+    return size < 0 ? -2 : size;
   }
   out.resize(static_cast<size_t>(size));
   const size_t got = size ? ops.read(out.data(), 1, out.size(), file) : 0;

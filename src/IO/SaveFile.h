@@ -37,8 +37,9 @@ class SaveFile {
   // simply replaced.
   static int WriteAtomic(const char* path, const void* data, size_t size);
 
-  // The whole file when its size is at most maxSize: its size, -1 when it cannot be
-  // opened, -2 when it is larger or a read comes up short (out is then empty).
+  // The file's size, with its bytes in out when that size is at most maxSize (a larger
+  // file is not read and out stays empty); -1 when it cannot be opened, -2 when its size
+  // is unknown or a read comes up short.
   static long ReadWhole(const char* path, std::vector<uint8_t>& out, size_t maxSize);
 
   // The file's size into *fileSize and its first n bytes into out, reading nothing past
