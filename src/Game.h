@@ -19,6 +19,8 @@ class GamePadManager;
 class gxGameState;
 class PointSystem;
 class RectEntry;
+class SaveReader;
+class SaveWriter;
 class Scene;
 class SoundManager;
 class StaticSceneObject;
@@ -217,13 +219,38 @@ class Game {
   void RecordSettings();
   unsigned GetReplaySettings();
 
-  // --- music front and profile ---
+  // --- music front ---
   void ResumeAudio(bool, int frames);
   void ResumeMusic();
   void DoPlayMusic();
+
+  // --- profile, best results, career unlocks and achievements (Game_Profile, Game_Career, Game_Achievements) ---
+  static constexpr const char* kProfileFile = "data.sav";
+  static constexpr int kNoBestTime = 0x3FFFFFFF;
+  static constexpr int kShortcutCount = 10;
+  // "data.sav" (and, unless profileOnly, every package's results): 0, or -1 when nothing
+  // could be written (the old files stay whole).
   int SaveData(bool profileOnly);
-  // Reads the saved profile (only its language when languageOnly).
-  int LoadData(bool languageOnly, bool loadBestResults);
+  // 0, or -1 for a missing, refused or unreadable profile (the first flag has no effect).
+  int LoadData(bool unused, bool languageOnly);
+  int ResetData();
+  int SavePackage(int package);
+  int LoadPackage(int package);
+  int SavePackages();
+  int LoadPackages();
+  void SetCrtScene_BestTime(int ms);
+  void SetCrtScene_BestScore(int score);
+  int GetCrtScene_ShortcutUnlocked(int i);
+  void SetCrtScene_ShortcutUnlocked(int i, bool found);
+  // The car of the garage car index is the one the garage shows.
+  bool IsShownGarageCar(int carIndex) const;
+  int GetCompletionPercent() const;
+  bool IsCityLocked(int city) const;
+  void UnlockItemsForCompletionLevel(int level, bool unused);
+  void UnlockItemsForEventsWon();
+  static int ResetAchievements();
+  static void SaveAchievements(SaveWriter* file);
+  static void LoadAchievements(SaveReader* file);
   // The first car index whose car is not locked; 0 when every car is locked.
   int GetFirstUnlockedCarId();
 
