@@ -13,6 +13,7 @@
 #include "Game.h"
 #include "Game_Config.h"
 #include "IO/File_CNT.h"
+#include "IO/LittleEndian.h"
 #include "Lib3D/AlterHSV.h"
 #include "Lib3D/CTrailManager.h"
 #include "Lib3D/Lib3D.h"
@@ -84,14 +85,12 @@ class BoundedReader {
   }
   uint16_t U16() {
     uint8_t b[2];
-    return Fetch(b, 2) ? static_cast<uint16_t>(b[0] | (b[1] << 8)) : 0;
+    return Fetch(b, 2) ? LittleEndian::U16(b) : 0;
   }
   int16_t I16() { return static_cast<int16_t>(U16()); }
   int32_t I32() {
     uint8_t b[4];
-    if (!Fetch(b, 4)) return 0;
-    return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                                (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24));
+    return Fetch(b, 4) ? LittleEndian::S32(b) : 0;
   }
 
  private:
@@ -325,8 +324,7 @@ void ReadAiProfiles(Game& game) {
         file->read(bytes + at, static_cast<uint32_t>(piece));
         at += piece;
       }
-      for (int v = 0; v < kAiProfileValues; ++v)
-        profile[v] = static_cast<short>(bytes[2 * v] | (bytes[2 * v + 1] << 8));
+      for (int v = 0; v < kAiProfileValues; ++v) profile[v] = LittleEndian::S16(bytes + 2 * v);
     }
   }
   game.m_activeAiProfile = game.m_aiProfiles[0];

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Game.h"
+#include "support/EngineGlobals.h"
 #include "support/LogCapture.h"
 #include "support/MemoryAssets.h"
 
@@ -29,6 +30,7 @@ class ConfigTest : public ::testing::Test {
   }
   int AllAsserts() const { return log.Count("ASSERT"); }
 
+  EngineGlobals globals;
   MemoryAssets assets;
   LogCapture log;
   Game* game = nullptr;
