@@ -40,7 +40,8 @@ namespace host {
   X(setVirtualClock, platform_SetVirtualClock, void (*)(int, int64_t))                  \
   X(advanceFrameClock, platform_AdvanceFrameClock, void (*)(void))                      \
   X(setDataDir, platform_SetDataDir, void (*)(const char*))                             \
-  X(getDataDir, platform_GetDataDir, const char* (*)(void))
+  X(getDataDir, platform_GetDataDir, const char* (*)(void))                             \
+  X(setLogSink, platform_SetLogSink, void (*)(void (*)(int, const char*, const char*, void*), void*))
 
 struct EngineApi {
 #define KV_ENGINE_FIELD(field, cls, method, type) std::type_identity_t<type> field = nullptr;

@@ -2,6 +2,7 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES/gl.h>
 
 namespace host {
 
@@ -50,6 +51,12 @@ bool HeadlessGL::MakeCurrent() {
 
 void HeadlessGL::SwapBuffers() {
   if (m_context) eglSwapBuffers(m_display, m_surface);
+}
+
+void HeadlessGL::EndFrame() {
+  if (!m_context) return;
+  eglSwapBuffers(m_display, m_surface);
+  glFinish();
 }
 
 void HeadlessGL::Destroy() {

@@ -16,6 +16,9 @@ class HeadlessGL {
   void Destroy();
   bool MakeCurrent();
   void SwapBuffers();
+  // Ends a frame as a phone's window surface would: swap, then wait for the drawing, so the
+  // driver queues nothing from one frame to the next.
+  void EndFrame();
   bool IsValid() const { return m_context != nullptr; }
   int Width() const { return m_width; }
   int Height() const { return m_height; }

@@ -9,13 +9,25 @@ namespace host {
 
 namespace {
 
-bool ToInt(const char* s, int* out) {
+enum class Parsed { Ok, NotANumber, OutOfRange };
+
+// Whole decimal numbers in [low, high] only.
+Parsed ToInt(const char* s, long low, long high, int* out) {
   errno = 0;
   char* end = nullptr;
-  long v = strtol(s, &end, 10);
-  if (!*s || errno || *end || v < -2147483647L || v > 2147483647L) return false;
+  long long v = strtoll(s, &end, 10);
+  if (!*s || end == s || *end) return Parsed::NotANumber;
+  if (errno == ERANGE || v < low || v > high) return Parsed::OutOfRange;
   *out = static_cast<int>(v);
-  return true;
+  return Parsed::Ok;
+}
+
+constexpr long kIntMin = -2147483647L;
+constexpr long kIntMax = 2147483647L;
+
+std::string Range(long low, long high) {
+  if (high == kIntMax) return low == 0 ? "0 or more" : std::to_string(low) + " or more";
+  return std::to_string(low) + " to " + std::to_string(high);
 }
 
 }  // namespace
@@ -32,8 +44,12 @@ const char* HostUsage() {
          "  --language N       phone language handed to the game (-1: none it supports)\n"
          "  --frame-ms N       virtual milliseconds per headless frame (default 33)\n"
          "  --pvrt 0|1         tell the game to use PVRTC textures (default: as the GL offers)\n"
+         "  --memory-every N   print the peak memory every N frames\n"
          "Headless is the default without a display. In a window: the mouse is touch pointer 0,\n"
-         "Escape is back, F1 menu, arrows and Enter the d-pad (left/right also tilt), F12 a screenshot.\n";
+         "Escape is back, F1 menu, arrows and Enter the d-pad (left/right also tilt), F12 a screenshot,\n"
+         "Ctrl+Q or closing the window quits. The window is paced to the display's rate.\n"
+         "Exit codes: 0 a completed run, 2 bad options or folders, 3 no GL context or window,\n"
+         "4 the game's start-up failed.\n";
 }
 
 bool ParseHostOptions(int argc, char** argv, HostOptions* o, std::string* error) {
@@ -47,14 +63,15 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* o, std::string* error)
       *out = argv[++i];
       return true;
     };
-    auto intValue = [&](int* out) {
+    auto intValue = [&](int* out, long low, long high) {
       const char* v = nullptr;
       if (!value(&v)) return false;
-      if (!ToInt(v, out)) {
-        *error = arg + ": not a number: " + v;
-        return false;
+      switch (ToInt(v, low, high, out)) {
+        case Parsed::Ok: return true;
+        case Parsed::NotANumber: *error = arg + ": not a number: " + v; return false;
+        case Parsed::OutOfRange: *error = arg + ": out of range (" + Range(low, high) + "): " + v; return false;
       }
-      return true;
+      return false;
     };
     const char* v = nullptr;
     if (arg == "--help" || arg == "-h") {
@@ -79,22 +96,26 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* o, std::string* error)
       if (!value(&v)) return false;
       o->out = v;
     } else if (arg == "--frames") {
-      if (!intValue(&o->frames)) return false;
-      if (o->frames < 0) return *error = "--frames must be 0 or more", false;
+      if (!intValue(&o->frames, 0, kIntMax)) return false;
     } else if (arg == "--language") {
-      if (!intValue(&o->language)) return false;
+      if (!intValue(&o->language, kIntMin, kIntMax)) return false;
     } else if (arg == "--frame-ms") {
-      if (!intValue(&o->frameMs)) return false;
-      if (o->frameMs <= 0) return *error = "--frame-ms must be above 0", false;
+      if (!intValue(&o->frameMs, 1, 60000)) return false;
     } else if (arg == "--pvrt") {
-      if (!intValue(&o->usePVRT)) return false;
-      if (o->usePVRT != 0 && o->usePVRT != 1) return *error = "--pvrt is 0 or 1", false;
+      if (!intValue(&o->usePVRT, 0, 1)) return false;
+    } else if (arg == "--memory-every") {
+      if (!intValue(&o->memoryEvery, 1, kIntMax)) return false;
     } else if (arg == "--shots") {
       if (!value(&v)) return false;
+      o->shots.clear();  // the last list given holds
       std::stringstream list(v);
       for (std::string item; std::getline(list, item, ',');) {
         int frame = 0;
-        if (!ToInt(item.c_str(), &frame) || frame < 0) return *error = "--shots: not a frame number: " + item, false;
+        switch (ToInt(item.c_str(), 0, kIntMax, &frame)) {
+          case Parsed::Ok: break;
+          case Parsed::NotANumber: return *error = "--shots: not a frame number: " + item, false;
+          case Parsed::OutOfRange: return *error = "--shots: out of range (0 or more): " + item, false;
+        }
         o->shots.insert(frame);
       }
     } else {

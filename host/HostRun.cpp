@@ -2,13 +2,17 @@
 
 #include <GLES/gl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "HeadlessGL.h"
 #include "HostLog.h"
+#include "Preflight.h"
 #include "Screenshot.h"
 #include "Session.h"
 
@@ -37,8 +41,46 @@ int UsePVRT(const HostOptions& options) {
   return ext && strstr(ext, "GL_IMG_texture_compression_pvrtc") ? 1 : 0;
 }
 
-FrameDriver::FrameDriver(const HostOptions& options, std::vector<ScriptEvent> events)
-    : m_events(std::move(events)), m_shots(options.shots), m_out(options.out) {}
+std::string HostFolder() {
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return ".";
+  self[n] = '\0';
+  std::string dir(self);
+  dir.resize(dir.rfind('/'));
+  return dir;
+}
+
+std::string ContentBuilderCommand() {
+  std::string build = HostFolder() + "/..";
+  char real[PATH_MAX];
+  if (realpath(build.c_str(), real)) build = real;
+  std::string builder = build + "/tools/kvcontent";
+  return access(builder.c_str(), X_OK) == 0 ? builder : "kvcontent";
+}
+
+FrameDriver::FrameDriver(const HostOptions& options, std::vector<ScriptEvent> events, const EngineApi& api)
+    : m_events(std::move(events)), m_shots(options.shots), m_out(options.out), m_memoryEvery(options.memoryEvery),
+      m_log(api) {
+  m_log.Mark();
+}
+
+bool FrameDriver::StartupSucceeded(const std::string& contentDir) {
+  std::string cause = m_log.FirstSinceMark();
+  m_log.Mark();
+  if (cause.empty()) return true;
+  fprintf(stderr,
+          "kalvero_host: the game's start-up failed: %s\n"
+          "kalvero_host: is %s the game's content? The demo content is built with:\n  %s demo '%s'\n",
+          cause.c_str(), contentDir.c_str(), ContentBuilderCommand().c_str(), contentDir.c_str());
+  return false;
+}
+
+void FrameDriver::PrintSummary() const {
+  long peak = PeakMemoryKiB();
+  if (peak >= 0) printf("kalvero_host: peak memory %ld MiB\n", (peak + 512) / 1024);
+  m_log.PrintSummary(stdout);
+}
 
 void FrameDriver::BeforeRender(Session& session, int frame) {
   while (m_next < m_events.size() && m_events[m_next].frame <= frame) session.Deliver(m_events[m_next++]);
@@ -59,6 +101,8 @@ bool FrameDriver::SaveShot(const std::string& name, int width, int height) {
 }
 
 void FrameDriver::AfterRender(int frame, int width, int height) {
+  if (m_memoryEvery > 0 && (frame + 1) % m_memoryEvery == 0)
+    printf("kalvero_host: frame %d: peak memory %ld KiB\n", frame + 1, PeakMemoryKiB());
   if (!m_shots.count(frame)) return;
   char name[32];
   snprintf(name, sizeof name, "frame_%05d", frame);
@@ -70,23 +114,29 @@ int RunHeadless(const HostOptions& options, const EngineApi& api, const std::vec
   HeadlessGL gl;
   if (!gl.Create(config.width, config.height)) {
     fprintf(stderr, "kalvero_host: no headless GLES 1.1 context: %s\n", gl.Error());
-    return 3;
+    return kExitNoDisplay;
   }
   config.language = options.language;
   config.usePVRT = UsePVRT(options);
   const int frames = options.frames < 0 ? 300 : options.frames;
   api.setVirtualClock(options.frameMs, kVirtualClockStart);
 
-  FrameDriver driver(options, events);
+  FrameDriver driver(options, events, api);
   int completed = 0;
   {
     Session session(api, options.content);
     session.SetContextRecreator([&] { return gl.Create(config.width, config.height); });
     session.Start(config);
+    if (!driver.StartupSucceeded(options.content)) {
+      session.Destroy();
+      driver.PrintSummary();
+      return kExitStartup;
+    }
     for (int frame = 0; frame < frames; ++frame) {
       driver.BeforeRender(session, frame);
       session.Render();
       driver.AfterRender(frame, config.width, config.height);
+      gl.EndFrame();
       api.advanceFrameClock();
       completed = frame + 1;
       if (session.App().ExitRequested()) break;
@@ -97,7 +147,8 @@ int RunHeadless(const HostOptions& options, const EngineApi& api, const std::vec
     HostLog('W', "%d script events come after the last frame and were not delivered", driver.EventsLeft());
   printf("kalvero_host: %d frames headless; %d screenshots in %s\n", completed, driver.ShotsSaved(),
          driver.OutDir().c_str());
-  return 0;
+  driver.PrintSummary();
+  return kExitOk;
 }
 
 }  // namespace host

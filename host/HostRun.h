@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EngineApi.h"
+#include "EngineLog.h"
 #include "HostOptions.h"
 #include "InputScript.h"
 
@@ -16,7 +17,13 @@ class Session;
 // What both loops do around each render call.
 class FrameDriver {
  public:
-  FrameDriver(const HostOptions& options, std::vector<ScriptEvent> events);
+  // Listens to the engine's log from here on: make it just before the session starts.
+  FrameDriver(const HostOptions& options, std::vector<ScriptEvent> events, const EngineApi& api);
+  // After Session::Start: false, with the cause printed, when the game's start-up logged an
+  // error (it failed, or a package could not be bound and only the storage error would show).
+  bool StartupSucceeded(const std::string& contentDir);
+  // The run's last lines: peak memory, and what the engine logged.
+  void PrintSummary() const;
   // Delivers the script's events of this frame.
   void BeforeRender(Session& session, int frame);
   // Saves the frame when it was asked for.
@@ -32,6 +39,8 @@ class FrameDriver {
   std::set<int> m_shots;
   std::string m_out;
   int m_saved = 0;
+  int m_memoryEvery = 0;
+  EngineLog m_log;
 };
 
 // 0 on a completed run; other values name the failure (printed on stderr).
@@ -42,5 +51,9 @@ int RunWindow(const HostOptions& options, const EngineApi& api, const std::vecto
 // PVRTC is used when the context offers it, unless the options say.
 int UsePVRT(const HostOptions& options);
 bool MakeDirs(const std::string& path);
+// The folder of the host's executable ("." when unknown).
+std::string HostFolder();
+// How the user builds the demo content (the builder beside the host when it is there).
+std::string ContentBuilderCommand();
 
 }  // namespace host

@@ -1,32 +1,13 @@
-// The boundary with the Java host: exported entry points, the static Java methods called
-// back, the cached environment and method ids, the application lifecycle around the single
-// Game, the phone-sensor store, the fixed OpenGL state and the platform stubs.
+// What the engine uses of the host, with no JNI in sight: the words the host's UI thread
+// writes, the single Game, the lifecycle and input glue, the sensor store, the clock, the
+// platform stubs and the wrappers of the static Java methods (sound, activity, assets).
 //
-// The five host classes live in the Java package net.kalvero5. Everything above this file
-// reaches the host through the wrappers declared here; nothing else calls JNI.
+// The bridge (jni/) implements all of it; its JNI state and exported entry points are in
+// app_jni.h, which only jni/ and the bridge's tests include. Engine code includes this file.
 #pragma once
-#include <jni.h>
-
 #include <atomic>
 
-// ---- bridge state --------------------------------------------------------------------------
-
-// The renderer thread's environment; every call into Java goes through it.
-extern JNIEnv* mEnv;
-extern jclass mClassBVKalvero5;
-extern jclass mClassBVMediaPlayer;
-extern jclass mClassBVResLoader;
-
-// Activity methods.
-extern jmethodID mMethodSendAppToBackground, mMethodExit, mMethodGetGames;
-// Media player methods.
-extern jmethodID isSoundLoadedID, isSoundLoadedBigID, unloadSoundID, unloadSoundBigID, loadSoundID,
-    loadSoundBigID, playSoundID, playSoundBigID, pauseSoundID, pauseSoundBigID, resumeSoundID,
-    resumeSoundBigID, stopSoundID, stopSoundBigID, setVolID, setVolBigID, resetSoundID, setPitchID,
-    stopAllID, stopAllPoolID, stopAllBigID, destroySoundPoolID, initSoundPoolArrayID, loadMovie,
-    isMediaPlaying;
-// Resource loader methods.
-extern jmethodID getResFullID, getResBytesID, getResLengthID;
+// ---- the host's words ------------------------------------------------------------------------
 
 // Single words that the host's UI thread may write while a frame runs.
 extern std::atomic<int> mbUsePVRT;          // host wants PVRTC textures (1 until told)
@@ -42,48 +23,6 @@ extern int mTouchID[2];
 
 class Game;
 extern Game* g_pMainGameClass;
-
-// ---- exported entry points -----------------------------------------------------------------
-
-#define KV_JNI_NAME(cls, method) Java_net_kalvero5_##cls##_##method
-
-extern "C" {
-JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5Renderer, nativeGetJNIEnv)(JNIEnv* env, jclass cls);
-JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5Renderer, nativeInit)(JNIEnv* env, jclass cls, jint keyboard,
-                                                                 jint contextLost, jint width, jint height,
-                                                                 jint language);
-JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5Renderer, nativeRender)(JNIEnv* env, jclass cls);
-JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5Renderer, nativeResize)(JNIEnv* env, jclass cls, jint width,
-                                                                   jint height);
-JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5Renderer, nativeDestroy)(JNIEnv* env, jclass cls);
-
-JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5, nativeInit)(JNIEnv* env, jclass cls, jint ignored, jint usePVRT);
-JNIEXPORT jint JNICALL KV_JNI_NAME(Kalvero5, nativeCanInterrupt)(JNIEnv* env, jclass cls);
-JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5, nativeAccelerometer)(JNIEnv* env, jclass cls, jfloat x, jfloat y,
-                                                                  jfloat z);
-JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5, nativeOrientation)(JNIEnv* env, jclass cls, jfloat x, jfloat y,
-                                                                jfloat z);
-JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5, nativeTouchPressed)(JNIEnv* env, jclass cls, jint x, jint y,
-                                                                 jint pointer);
-JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5, nativeTouchMoved)(JNIEnv* env, jclass cls, jint x, jint y,
-                                                               jint pointer);
-JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5, nativeTouchReleased)(JNIEnv* env, jclass cls, jint x, jint y,
-                                                                  jint pointer);
-JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5, nativeSetOnKeyDown)(JNIEnv* env, jclass cls, jint keyCode);
-JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5, nativeSetOnKeyUp)(JNIEnv* env, jclass cls, jint keyCode);
-
-JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5GLSurfaceView, nativePause)(JNIEnv* env, jclass cls);
-JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5GLSurfaceView, nativeResume)(JNIEnv* env, jclass cls);
-JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5GLSurfaceView, nativeUnfocus)(JNIEnv* env, jclass cls);
-JNIEXPORT void JNICALL KV_JNI_NAME(Kalvero5GLSurfaceView, nativeFocus)(JNIEnv* env, jclass cls);
-
-JNIEXPORT void JNICALL KV_JNI_NAME(BVMediaPlayer, nativeInit)(JNIEnv* env, jclass cls);
-JNIEXPORT jint JNICALL KV_JNI_NAME(BVMediaPlayer, nativeGetTotalSounds)(JNIEnv* env, jclass cls);
-JNIEXPORT jint JNICALL KV_JNI_NAME(BVMediaPlayer, nativeGetTotalSoundsOfSameInstance)(JNIEnv* env, jclass cls);
-JNIEXPORT void JNICALL KV_JNI_NAME(BVMediaPlayer, nativeSetStopOnMusic)(JNIEnv* env, jclass cls, jint soundId);
-
-JNIEXPORT void JNICALL KV_JNI_NAME(BVResLoader, nativeInit)(JNIEnv* env, jclass cls);
-}
 
 // ---- lifecycle and glue ----------------------------------------------------------------------
 

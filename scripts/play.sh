@@ -2,24 +2,60 @@
 # The play command: installs what is missing, builds the engine, the host and the demo
 # content, then plays. With a display it opens a window; without one it runs headless for
 # a few hundred frames of scripted input and writes screenshots. Extra arguments go to the
-# host (see: build/release/host/kalvero_host --help).
+# host (see: build/release/host/kalvero_host --help). Each stage prints one line; the
+# build's own output goes to build/release/play.log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/ensure-deps.sh"
-
 build=${KV_PLAY_BUILD:-$root/build/release}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target kalvero5 kalvero_host kvcontent
+mkdir -p "$build"
+log=$build/play.log
+: >"$log"
 
+stage() { printf '%-14s %s\n' "$1" "$2"; }
+fail() {
+  echo "failed; the last lines of $log:" >&2
+  tail -n 30 "$log" >&2
+  exit 1
+}
+
+stage dependencies "checking deps.txt"
+"$root/scripts/ensure-deps.sh" >>"$log" 2>&1 || fail
+stage configure "$build (Release)"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF >>"$log" 2>&1 || fail
+stage build "engine, host, content builder"
+jobs=$(nproc)
+cmake --build "$build" -j "$(( jobs > 6 ? 6 : jobs ))" --target kalvero5 kalvero_host kvcontent >>"$log" 2>&1 || fail
+
+# The demo content is made again only when the builder or the faces it renders changed.
 content="$build/demo-content"
-"$build/tools/kvcontent" demo "$content"
+builder="$build/tools/kvcontent"
+fontdir=${KV_FONT_DIR:-/usr/share/fonts/truetype/dejavu}
+stamp=$( { md5sum "$builder"; stat -c '%n %s %Y' "$fontdir"/*.ttf /usr/share/fonts/opentype/ipafont-gothic/*.ttf \
+           2>/dev/null || true; } | md5sum | cut -d' ' -f1)
+if [ -f "$content/.built" ] && [ "$(cat "$content/.built")" = "$stamp" ]; then
+  stage content "$content (up to date)"
+else
+  stage content "building $content"
+  rm -rf "$content"
+  "$builder" demo "$content" >>"$log" 2>&1 || fail
+  echo "$stamp" >"$content/.built"
+fi
 
 out="$build/screens"
 mkdir -p "$out"
+# A script drives headless runs; a window is the player's own unless the arguments ask.
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   mode=(--window)
+  stage run "a window on ${WAYLAND_DISPLAY:-${DISPLAY:-}} (Ctrl+Q or close it to quit, F12 a screenshot)"
 else
-  mode=(--headless --frames 300 --shots 1,60,120,135,170,205,220,245,270,299)
+  mode=(--headless --frames 300 --shots 1,60,120,135,170,205,220,245,270,299 --script "$root/host/demo.script")
+  stage run "headless, 300 frames of host/demo.script"
 fi
-exec "$build/host/kalvero_host" "${mode[@]}" --library "$build/libkalvero5.so" --content "$content" \
-  --data "$build/data" --out "$out" --script "$root/host/demo.script" "$@"
+rc=0
+"$build/host/kalvero_host" "${mode[@]}" --library "$build/libkalvero5.so" --content "$content" \
+  --data "$build/data" --out "$out" "$@" || rc=$?
+# The folder the host wrote to: the last --out given wins.
+args=("$@")
+for ((i = 0; i + 1 < ${#args[@]}; i++)); do [ "${args[i]}" = "--out" ] && out=${args[i+1]}; done
+[ $rc -eq 0 ] && echo "screenshots: $out"
+exit $rc

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs the whole suite, runs every fuzz target briefly, then runs
+# The test command: installs what is missing, checks the layers' includes, builds everything
+# with AddressSanitizer and UndefinedBehaviorSanitizer, runs the whole suite, runs the host
+# and bridge tests again under ThreadSanitizer, runs every fuzz target briefly, then runs
 # each benchmark once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/ensure-deps.sh"
+
+python3 "$root/scripts/check-layers.py" "$root"
 
 build=${KV_TEST_BUILD:-$root/build/test}
 jobs=${KV_JOBS:-$(nproc)}
@@ -14,6 +17,13 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 (cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 600)
+
+# The host's threads under ThreadSanitizer: its own build of the host and bridge tests only.
+tsan=${KV_TSAN_BUILD:-$root/build/tsan}
+cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TSAN=ON -DKV_TESTS=ON >/dev/null
+cmake --build "$tsan" -j "$jobs" --target test_jni_host test_host_host kalvero5 kalvero_host kvcontent
+(cd "$tsan" && TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
+   ctest -j "$jobs" --output-on-failure --timeout 600 -R '^(jni|host)[:/]')
 
 # Every fuzz target for a short bounded time (scripts/fuzz.sh; its own clang build).
 KV_FUZZ_SECONDS=${KV_FUZZ_SECONDS:-20} "$root/scripts/fuzz.sh"

@@ -9,4 +9,8 @@ void AssertFailed(const char* file, const char* func, unsigned line);
 void SoundAssertFailed(const char* expr, int line, const char* file);
 
 #define GAME_ASSERT(cond) ((cond) ? (void)0 : AssertFailed(__FILE__, __func__, __LINE__))
+// An assertion whose function name and line number are fixed: these numbers are the log's
+// identifiers for that failure, the same whatever this code's own layout, so they are
+// written out here and never taken from __LINE__. The source path still comes from the file.
+#define GAME_ASSERT_AT(cond, func, line) ((cond) ? (void)0 : AssertFailed(__FILE__, func, line))
 #define SND_ASSERT(cond) ((cond) ? (void)0 : SoundAssertFailed(#cond, __LINE__, __FILE__))

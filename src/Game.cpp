@@ -184,6 +184,7 @@ void Game::FreeAppData() {
 // ------------------------------------------------------------------ the frame
 
 void Game::TimerCallback() {
+  RunMusicEnds();
   if (m_stateTop < 0) return;
 
   if (mErrorOnSDCard) {
@@ -240,9 +241,13 @@ void Game::TimerCallback() {
     // Delayed actions, newest first, to the state on top when delivery began. The queue is
     // taken whole first: actions queued meanwhile wait for the next frame.
     DelayedAction taken[kMaxDelayedActions];
-    const int count = m_delayedActionCount;
-    std::memcpy(taken, m_delayedActions, sizeof(DelayedAction) * static_cast<size_t>(count));
-    m_delayedActionCount = 0;
+    int count = 0;
+    {
+      std::lock_guard<std::mutex> hold(m_actionLock);
+      count = m_delayedActionCount;
+      std::memcpy(taken, m_delayedActions, sizeof(DelayedAction) * static_cast<size_t>(count));
+      m_delayedActionCount = 0;
+    }
     Watch(state);
     for (int i = count - 1; i >= 0; --i) {
       state->DoAction(taken[i].action, taken[i].value);
@@ -488,6 +493,7 @@ void Game::InputKeyBoard(int keyCode, bool released) {
 }
 
 void Game::PushDelayedAction(int action, int value) {
+  std::lock_guard<std::mutex> hold(m_actionLock);
   if (m_delayedActionCount >= kMaxDelayedActions) return;
   m_delayedActions[m_delayedActionCount++] = DelayedAction{action, value};
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "CGameSettings.h"
 #include "GameStates/StatesStack.h"
@@ -427,6 +428,19 @@ class Game {
   int m_tutorialPhase = -1;
   int m_tutorialZoom = 0;
   int m_tutorialFrames = 0;
+
+  // Host threads (src/Game_Threads.cpp): the action queue's lock, and the music-end reports
+  // of the media player's thread, stored and carried out by the next frame.
+  static constexpr int kMaxMusicEnds = 16;
+  // Any thread: records that the player reached the end of the sound's track.
+  void ReportMusicEnd(int soundId);
+  // Renderer thread, at the start of a frame: carries out every report in arrival order.
+  void RunMusicEnds();
+  std::mutex m_actionLock;
+  std::mutex m_musicEndLock;
+  int m_musicEnds[kMaxMusicEnds] = {};
+  int m_musicEndCount = 0;
+  int m_musicEndsRun = 0;  // reports carried out so far
 
  private:
   void RunRaceSteps(gxGameState* state, bool& endFrame);

@@ -10,6 +10,7 @@
 #include "IO/File_CNT.h"
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/Vector.h"
+#include "IO/LittleEndian.h"
 
 int Sprite::_current_animation[Sprite::kMaxPlayers];
 int Sprite::_current_frame[Sprite::kMaxPlayers];
@@ -28,8 +29,8 @@ constexpr unsigned kNested = 0x10;
 constexpr unsigned kUseAFrameOffset = 0x20;
 constexpr int kWhite = -1;
 
-int S16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8)); }
-int U16(const uint8_t* p) { return p[0] | p[1] << 8; }
+int S16(const uint8_t* p) { return LittleEndian::S16(p); }
+int U16(const uint8_t* p) { return LittleEndian::U16(p); }
 int RecordIndex(uint8_t low, uint8_t flags) { return low + 256 * (flags >> 6); }
 
 bool ReadExact(LZMAFile* file, void* dest, uint32_t n) { return n == 0 || file->read(dest, n) == n; }
@@ -470,7 +471,7 @@ void Sprite::PaintRotatedModuleAtPivot(int m, int x, int y, int px, int py, floa
 void Sprite::PaintFModule(int n, int i, int x, int y, unsigned flags, int, int, int depth) {
   if (depth > kMaxPaintDepth) {
     // Only a cycle in the frame data nests this deep.
-    AssertFailed(__FILE__, "PaintFModule", 2530);
+    GAME_ASSERT_AT(false, "PaintFModule", 2530);
     return;
   }
   const uint8_t* r = FModule(n, i);

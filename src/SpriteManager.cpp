@@ -80,7 +80,7 @@ void SpriteManager::Package_Register(int p) {
   // A lib too short for its count would be read from the lib after it.
   const int32_t libSize = package ? package->GetMainPackage().GetLibSize(kSpritesLib) : 0;
   LZMAFile* file = package && libSize >= 2 ? package->GetLZMAFile(kSpritesLib) : nullptr;
-  if (!file) AssertFailed(__FILE__, "Package_Register", 106);
+  GAME_ASSERT_AT(!(!file), "Package_Register", 106);
   FileHeader* header = new (std::nothrow) FileHeader();
   const int read = header && file ? header->LoadHeader(file, 0) : -1;
   if (package) CloseSpritesLib(package);
@@ -88,7 +88,7 @@ void SpriteManager::Package_Register(int p) {
     if (read >= 0)
       __android_log_print(ANDROID_LOG_ERROR, kTag, "sprites lib of package %d has offsets out of order or past its end",
                           p);
-    AssertFailed(__FILE__, "Package_Register", 110);
+    GAME_ASSERT_AT(false, "Package_Register", 110);
     delete header;
     return;
   }
@@ -184,7 +184,7 @@ int SpriteManager::LoadMissing(int p, SpritePack& pack) {
   CGamePackage* package = CSingleton<GamePackageMgr>::GetInstance()->GetPackage(p);
   LZMAFile* file = package ? package->GetLZMAFile(kSpritesLib) : nullptr;
   if (!file) {
-    AssertFailed(__FILE__, "Package_RefreshSprites", 180);
+    GAME_ASSERT_AT(false, "Package_RefreshSprites", 180);
     mErrorOnSDCard = 1;
     return kNoSpritesLib;
   }
@@ -216,7 +216,7 @@ int SpriteManager::LoadMissing(int p, SpritePack& pack) {
       result = Sprite::kTruncated;
     }
     if (result < 0) {
-      AssertFailed(__FILE__, "Package_RefreshSprites", 201);
+      GAME_ASSERT_AT(false, "Package_RefreshSprites", 201);
       __android_log_print(ANDROID_LOG_ERROR, kTag, "sprite %d of package %d cannot be loaded (%d)", j, p, result);
       delete sprite;
       SetTexture(j, p, false);

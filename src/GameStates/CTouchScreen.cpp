@@ -23,7 +23,18 @@ namespace {
 gxGameState* TopState() { return g_pMainGameClass ? g_pMainGameClass->CurrentState() : nullptr; }
 }  // namespace
 
+std::recursive_mutex& CTouchScreen::QueueLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+int CTouchScreen::PendingEvents() {
+  std::lock_guard<std::recursive_mutex> hold(QueueLock());
+  return s_MouseEvenQueueLength;
+}
+
 void CTouchScreen::AddMouseEventToQueue(int type, int x, int y, void* identity) {
+  std::lock_guard<std::recursive_mutex> hold(QueueLock());
   if (s_MouseEvenQueueLength >= kQueueSize || s_MouseEvenQueueLength < 0) return;
   if (type == 3) {
     if (gxGameState* state = TopState()) {
@@ -36,6 +47,7 @@ void CTouchScreen::AddMouseEventToQueue(int type, int x, int y, void* identity) 
 }
 
 void CTouchScreen::ProcessMouseEventQueue() {
+  std::lock_guard<std::recursive_mutex> hold(QueueLock());
   s_tMouseDX = 0;
   s_tMouseDY = 0;
   // The length is read on every pass: an event appended by a handler is handled now too.

@@ -1,8 +1,10 @@
 // Fingers currently down and the queue of raw touch events. The host bridge appends events;
 // the frame drains the queue once, keeps the list of touches and calls the top state's touch
-// handlers, which read the statics below. Appending and draining must not overlap: the host
-// delivers touches on the renderer thread or between frames.
+// handlers, which read the statics below. The host appends from its UI thread while frames
+// run on the renderer thread: one lock over the queue and its length is taken by the append
+// and held across the whole drain, so no event is lost or handled twice.
 #pragma once
+#include <mutex>
 
 struct MouseItem {
   int x;  // screen pixels, already mirrored for the orientation
@@ -42,6 +44,8 @@ class CTouchScreen {
   static void ClearEvents();
   // Ignores every move event from now on.
   static void DisableTouchesTillUntouch();
+  // Events waiting for the next drain (read under the queue's lock).
+  static int PendingEvents();
 
   static MouseItem s_mouseItems[kMaxTouches];
   static short s_mouseCount;
@@ -55,6 +59,8 @@ class CTouchScreen {
   static bool s_bMouseMoveDisabled;
 
  private:
+  // Recursive: a handler running in the drain may append, and its event is handled then.
+  static std::recursive_mutex& QueueLock();
   static void Mirror(int& x, int& y);
   static float PinchDistance();
 };

@@ -5,6 +5,7 @@
 GamePadManager* GamePadManager::s_instance = nullptr;
 
 void GamePad::KeyboardUpdateKeys() {
+  std::lock_guard<std::mutex> hold(m_pendingLock);
   const unsigned p = m_keyboardPressed;
   const unsigned r = m_keyboardReleased;
   // New only when neither held nor newly pressed at the previous update.

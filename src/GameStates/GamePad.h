@@ -1,11 +1,20 @@
 // Pad 0's 32-bit key masks. Key presses and releases wait as pending bits; each update
 // folds them into a press edge (keys newly pressed) and the held keys. No release edges.
+// Keys may arrive on the host's UI thread: the pending bits' updates and the fold exclude
+// each other through the pad's lock.
 #pragma once
+#include <mutex>
 
 class GamePad {
  public:
-  void KeyboardKeyPressed(unsigned mask) { m_keyboardPressed |= mask; }
-  void KeyboardKeyReleased(unsigned mask) { m_keyboardReleased |= mask; }
+  void KeyboardKeyPressed(unsigned mask) {
+    std::lock_guard<std::mutex> hold(m_pendingLock);
+    m_keyboardPressed |= mask;
+  }
+  void KeyboardKeyReleased(unsigned mask) {
+    std::lock_guard<std::mutex> hold(m_pendingLock);
+    m_keyboardReleased |= mask;
+  }
   // Folds the pending bits into the edge and held masks.
   void KeyboardUpdateKeys();
   // The pad's own per-update step; the key masks stay as they are.
@@ -19,6 +28,9 @@ class GamePad {
   unsigned m_keys = 0;
   unsigned m_keyboardPressed = 0;
   unsigned m_keyboardReleased = 0;
+
+ private:
+  std::mutex m_pendingLock;
 };
 
 // The copy of pad 0's masks that states read.

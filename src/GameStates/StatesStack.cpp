@@ -25,7 +25,7 @@ void Game::PushState(gxGameState* s) {
     if (!s) return;
   }
   if (m_stateTop >= kMaxStates - 1) {
-    GAME_ASSERT(m_stateTop < kMaxStates - 1);
+    GAME_ASSERT_AT(m_stateTop < kMaxStates - 1, "PushState", 385);
     // Refused: the stack stays as it was and the state goes.
     DeleteState(s);
     return;
@@ -36,7 +36,7 @@ void Game::PushState(gxGameState* s) {
 
 void Game::PopState(bool resume) {
   if (m_stateTop < 0) {
-    GAME_ASSERT(m_stateTop >= 0);
+    GAME_ASSERT_AT(m_stateTop >= 0, "PopState", 396);
     return;
   }
   gxGameState* s = m_states[m_stateTop];
@@ -52,7 +52,7 @@ void Game::ClearStateStack(bool resume) {
 
 void Game::ChangeState(gxGameState* s) {
   if (m_stateTop < 0) {
-    GAME_ASSERT(m_stateTop >= 0);
+    GAME_ASSERT_AT(m_stateTop >= 0, "ChangeState", 354);
   } else {
     gxGameState* old = m_states[m_stateTop];
     m_states[m_stateTop--] = nullptr;

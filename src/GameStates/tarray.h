@@ -24,7 +24,7 @@ class TIArray {
 
   T& operator[](int i) {
     if (i < 0 || i >= m_count) {
-      AssertFailed(__FILE__, "operator[]", 106);
+      GAME_ASSERT_AT(false, "operator[]", 106);
       m_outOfRange = T();
       return m_outOfRange;
     }

@@ -9,6 +9,7 @@
 
 #include "Assert.h"
 #include "app.h"
+#include "IO/LittleEndian.h"
 
 namespace {
 
@@ -20,11 +21,10 @@ uint32_t SaturatingAdd(uint32_t a, uint64_t b) {
 }
 
 // A little-endian value of n bytes from the handle; 0 where the data ended.
-template <typename T>
-T ReadValue(LZMAFile& f, uint32_t n) {
-  T v = 0;
-  f.read(&v, n);
-  return v;
+uint32_t ReadBytes(LZMAFile& f, uint32_t n) {
+  uint8_t b[4] = {0, 0, 0, 0};
+  f.read(b, n);
+  return LittleEndian::U32(b);
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ void IFileReadI::FreeData() {
 }
 
 IFileReadI* IFileReadI::Open(const char* name, bool flag) {
-  IFileReadI* file = new IFileReadI();
+  IFileReadI* file = new (std::nothrow) IFileReadI();
   if (!file) return nullptr;
   if (!file->OpenResource(name, flag)) {
     file->Release();
@@ -131,7 +131,7 @@ bool IFileReadI::FetchChunk(int n) {
 uint32_t IFileReadI::Read(void* dest, uint32_t n) {
   const uint32_t p = m_pos;
   const uint32_t s = m_size > 0 ? static_cast<uint32_t>(m_size) : 0;
-  if (p > s || n > s - p) AssertFailed(__FILE__, "Read", 478);
+  GAME_ASSERT_AT(!(p > s || n > s - p), "Read", 478);
   uint8_t* out = static_cast<uint8_t*>(dest);
   // Only what lies inside the file can be copied.
   const uint32_t want = p >= s ? 0 : (n < s - p ? n : s - p);
@@ -191,7 +191,7 @@ void IFileReadI::FSeek(uint32_t offset, uint32_t base) { m_pos = SaturatingAdd(b
 LZMAFile::~LZMAFile() { IFileReadI::Close(m_file); }
 
 LZMAFile* LZMAFile::Open(const char* name) {
-  LZMAFile* handle = new LZMAFile();
+  LZMAFile* handle = new (std::nothrow) LZMAFile();
   if (!handle) return nullptr;
   handle->m_file = IFileReadI::Open(name, false);
   if (!handle->m_file) {
@@ -208,7 +208,7 @@ void LZMAFile::Close(LZMAFile*& file) {
 }
 
 LZMAFile* LZMAFile::Attach(IFileReadI* file) {
-  LZMAFile* handle = new LZMAFile();
+  LZMAFile* handle = new (std::nothrow) LZMAFile();
   if (!handle) return nullptr;
   handle->OpenAttached(file);
   if (file) file->FSeek(0, 0);
@@ -223,13 +223,17 @@ uint32_t LZMAFile::read(void* dest, uint32_t n) {
   return m_file->Read(dest, n);
 }
 
-int32_t LZMAFile::readInt() { return ReadValue<int32_t>(*this, 4); }
+int32_t LZMAFile::readInt() { return static_cast<int32_t>(ReadBytes(*this, 4)); }
 
-int16_t LZMAFile::readShort() { return ReadValue<int16_t>(*this, 2); }
+int16_t LZMAFile::readShort() { return static_cast<int16_t>(ReadBytes(*this, 2)); }
 
-int8_t LZMAFile::readChar() { return ReadValue<int8_t>(*this, 1); }
+int8_t LZMAFile::readChar() { return static_cast<int8_t>(ReadBytes(*this, 1)); }
 
-float LZMAFile::readFloat() { return ReadValue<float>(*this, 4); }
+float LZMAFile::readFloat() {
+  uint8_t b[4] = {0, 0, 0, 0};
+  read(b, 4);
+  return LittleEndian::F32(b);
+}
 
 int LZMAFile::skip(int32_t count) { return m_file ? m_file->Skip(count) : 0; }
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Assert.h"
+#include "IO/LittleEndian.h"
 
 unsigned short CAlterHSV::m_zOrder[CAlterHSV::kZSide * CAlterHSV::kZSide];
 uint32_t* CAlterHSV::m_mod = nullptr;
@@ -50,11 +51,6 @@ unsigned char RoundByte(float c) {
   return static_cast<unsigned char>(x);
 }
 
-uint16_t ReadU16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-void WriteU16(unsigned char* p, uint16_t v) {
-  p[0] = static_cast<unsigned char>(v & 0xff);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
 
 bool IsPow2(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
@@ -100,8 +96,8 @@ CAlterHSV::CAlterHSV(int width, int height, void* data)
   }
   for (int i = 0; i < m_count; ++i) {
     const unsigned char* block = m_data + i * 8;
-    TRgba a = Decode(ReadU16(block + 4), true);
-    TRgba b = Decode(ReadU16(block + 6), false);
+    TRgba a = Decode(LittleEndian::U16(block + 4), true);
+    TRgba b = Decode(LittleEndian::U16(block + 6), false);
     RGBAtoHSV(&a, &m_colours[i]);
     RGBAtoHSV(&b, &m_colours2[i]);
     m_alphas[i] = a.a;
@@ -251,7 +247,7 @@ void CAlterHSV::AlterHSV(float hue, float saturation, float brightness, float re
   for (int i = 0; i < blocks; ++i) {
     if (m_mask && m_mask[i] != code) continue;
     unsigned char* block = m_data + i * 8;
-    unsigned short w0 = ReadU16(block + 4), w1 = ReadU16(block + 6);
+    unsigned short w0 = LittleEndian::U16(block + 4), w1 = LittleEndian::U16(block + 6);
     const bool mode = (w0 & 1) != 0;
     if (m_mask) {
       Alter2(&m_colours[i], m_alphas[i], &w0, true, hue, saturation, brightness, reference);
@@ -261,8 +257,8 @@ void CAlterHSV::AlterHSV(float hue, float saturation, float brightness, float re
       Alter(&m_colours2[i], m_alphas2[i], &w1, false, hue, saturation, brightness, reference);
     }
     if (mode) w0 |= 1;
-    WriteU16(block + 4, w0);
-    WriteU16(block + 6, w1);
+    LittleEndian::PutU16(block + 4, w0);
+    LittleEndian::PutU16(block + 6, w1);
   }
 }
 
@@ -274,12 +270,12 @@ void CAlterHSV::AlterHSVDirrect(float hue, float saturation, float brightness, f
   if (!m_data || !m_colours2) return;
   for (int i = 0; i < m_count; ++i) {
     unsigned char* block = m_data + i * 8;
-    const unsigned short w0 = ReadU16(block + 4), w1 = ReadU16(block + 6);
+    const unsigned short w0 = LittleEndian::U16(block + 4), w1 = LittleEndian::U16(block + 6);
     unsigned short n0 = Alter(w0, true, hue, saturation, brightness, reference);
     const unsigned short n1 = Alter(w1, false, hue, saturation, brightness, reference);
     if (w0 & 1) n0 |= 1;
-    WriteU16(block + 4, n0);
-    WriteU16(block + 6, n1);
+    LittleEndian::PutU16(block + 4, n0);
+    LittleEndian::PutU16(block + 6, n1);
   }
 }
 
@@ -395,11 +391,10 @@ bool CAlterHSV::Decompress(const void* data, int blocksW, int blocksH, unsigned 
   for (int by = 0; by < blocksH; ++by)
     for (int bx = 0; bx < blocksW; ++bx) {
       const unsigned char* block = src + zOrder(bx, by, blocksW, blocksH) * 8;
-      const uint16_t w0 = ReadU16(block + 4);
-      m_mod[by * kZSide + bx] = uint32_t(block[0]) | (uint32_t(block[1]) << 8) | (uint32_t(block[2]) << 16) |
-                                (uint32_t(block[3]) << 24);
+      const uint16_t w0 = LittleEndian::U16(block + 4);
+      m_mod[by * kZSide + bx] = LittleEndian::U32(block);
       m_imgA[by * kZSide + bx] = Color(w0, true);
-      m_imgB[by * kZSide + bx] = Color(ReadU16(block + 6), false);
+      m_imgB[by * kZSide + bx] = Color(LittleEndian::U16(block + 6), false);
     }
   InterpA(blocksW, blocksH);
   InterpB(blocksW, blocksH);

@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <android/log.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,7 @@
 #include <new>
 
 #include "Assert.h"
-#include "Game.h"
+#include "Lib3D/Lib3DGame.h"
 #include "Lib3D/Camera.h"
 #include "Lib3D/ImageFilter.h"
 #include "Lib3D/Shader/Shader.h"
@@ -211,7 +212,7 @@ LibEffects* Lib3D::PostProcess() {
 void Lib3D::CreatePostProcess() {
   if (m_postProcess) return;
   m_postProcess = new (std::nothrow) LibEffects();
-  GAME_ASSERT(m_postProcess);
+  GAME_ASSERT_AT(m_postProcess, "CreatePostProcess", 244);
   if (m_postProcess) m_postProcess->Init();
 }
 
@@ -239,7 +240,9 @@ void Lib3D::LookUpMatrixPalette() {
       m_glWeightPointerOES = weight;
     }
   }
-  if (!HasMatrixPalette())
+  // The driver's answer does not change within a process: say it once, not per set-up.
+  static std::atomic<bool> s_told{false};
+  if (!HasMatrixPalette() && !s_told.exchange(true))
     __android_log_print(ANDROID_LOG_INFO, "Lib3D", "no GL_OES_matrix_palette: skinning is done on the CPU");
 }
 
@@ -248,7 +251,7 @@ void Lib3D::LookUpMatrixPalette() {
 
 void Lib3D::BuildPerspective(float farClip) {
   m_projMtx.SetPerspective(m_fov, m_aspect, kNearClip, farClip);
-  if (g_pMainGameClass) g_pMainGameClass->ApplyOrientationRot(m_projMtx, false);
+  Lib3DGame::ApplyOrientationRot(m_projMtx, false);
 }
 
 void Lib3D::BeginRendering() {
@@ -353,7 +356,7 @@ void Lib3D::Begin2DRendering() {
   m_projStack.PushMatrix(&m_projMtx, 1);
   SetMatrixMode(0);
   m_projMtx.LoadIdentity();
-  if (g_pMainGameClass) g_pMainGameClass->ApplyOrientationRot(m_projMtx, true);
+  Lib3DGame::ApplyOrientationRot(m_projMtx, true);
   m_posStacks[0].PushMatrix(&m_projMtx, 0);
 }
 
@@ -558,7 +561,7 @@ void Lib3D::SetCulling(int mode) {
 
 void Lib3D::SetTexEnvMode(int unit, int mode) {
   if (unit < 0 || unit > 1) {
-    GAME_ASSERT(!"SetTexEnvMode: unit above 1");
+    GAME_ASSERT_AT(!"SetTexEnvMode: unit above 1", "SetTexEnvMode", 2659);
     return;
   }
   if (mode == m_texEnvMode[unit]) return;
@@ -707,7 +710,7 @@ void Lib3D::EnableTexName(int unit, Texture* tex, unsigned int name, int64_t siz
   if (m_skipSameBind && m_boundTex[unit] == tex && m_boundTexName[unit] == static_cast<int>(name)) return;
   m_boundTex[unit] = tex;
   m_boundTexName[unit] = static_cast<int>(name);
-  Game::s_texture_size += sizeBytes;
+  Lib3DGame::AddTextureBytes(sizeBytes);
   if (unit != m_activeTexUnit) {
     glActiveTexture(GL_TEXTURE0 + unit);
     m_activeTexUnit = unit;
@@ -802,7 +805,7 @@ GXVtxFmt Lib3D::RegisterVtxFmt(const GXVtxAttrFmtList* list) {
   for (int i = 1; i < m_numVtxFmts; ++i)
     if (IsVtxSubFormat(list, m_vtxFmts[i])) return i;
   if (m_numVtxFmts >= kMaxVtxFmts) {
-    GAME_ASSERT(!"RegisterVtxFmt: no slot for another format");
+    GAME_ASSERT_AT(!"RegisterVtxFmt: no slot for another format", "RegisterVtxFmt", 1697);
     return -1;
   }
   std::memcpy(m_vtxFmts[m_numVtxFmts], list, sizeof(GXVtxAttrFmtList) * (n + 1));

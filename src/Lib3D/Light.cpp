@@ -7,6 +7,7 @@
 
 #include "Assert.h"
 #include "IO/File_CNT.h"
+#include "IO/LittleEndian.h"
 
 int _LIGHT_X = 0;
 int _LIGHT_Y = 0;
@@ -23,12 +24,7 @@ bool ReadRecord(LZMAFile* f, unsigned char* out, unsigned n) {
   return f && f->read(out, n) == n;
 }
 
-float FloatAt(const unsigned char* p) {
-  unsigned bits = unsigned(p[0]) | (unsigned(p[1]) << 8) | (unsigned(p[2]) << 16) | (unsigned(p[3]) << 24);
-  float v;
-  memcpy(&v, &bits, 4);
-  return v;
-}
+float FloatAt(const unsigned char* p) { return LittleEndian::F32(p); }
 
 void Set3(float* v, float a, float b, float c) {
   v[0] = a;

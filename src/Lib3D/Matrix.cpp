@@ -3,8 +3,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <new>
 
-#include "Game.h"
+#include "Lib3D/Lib3DGame.h"
 #include "Lib3D/Vector.h"
 
 namespace {
@@ -44,9 +45,12 @@ CMatrix::~CMatrix() {
 }
 
 CMatrix* CMatrix::EnsureScratch() const {
-  // The new matrix starts as the identity with no scratch of its own.
-  if (!m_scratch) m_scratch = new CMatrix();
-  return m_scratch;
+  // The new matrix starts as the identity with no scratch of its own. Without memory the
+  // operation still runs, on a per-thread spare.
+  if (!m_scratch) m_scratch = new (std::nothrow) CMatrix();
+  if (m_scratch) return m_scratch;
+  static thread_local CMatrix s_spare;
+  return &s_spare;
 }
 
 CMatrix* CMatrix::Zero() {
@@ -371,13 +375,7 @@ void CMatrix::RotateVector(float* dst, const float* src) const {
 void CMatrix::RotateVector(float* v) const { RotateVector(v, v); }
 
 void CMatrix::SetPerspective(float fovDeg, float aspect, float zNear, float zFar) {
-  // Ease the widening toward the game's extra speed in hundredths.
-  float e = 0.0f;
-  if (Game* game = g_pMainGameClass) {
-    const int target = static_cast<int>(game->m_extra_speed * 100.0f);
-    const int current = static_cast<int>(extra_speed * 100.0f);
-    e = static_cast<float>(game->increaseNr(current, target, 30) / 100.0);
-  }
+  const float e = Lib3DGame::PerspectiveExtraSpeed(extra_speed);
   extra_speed = e;
 
   const float f = 1.0f / std::tan((1.0f + e) * fovDeg / 2.0f * kDegToRad);

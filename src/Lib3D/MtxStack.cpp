@@ -51,17 +51,17 @@ void GenericMtxStack::ResetTop() {
 
 void GenericMtxStack::PushMatrix() {
   const bool pushed = m_top && PushCopyOf(m_top);
-  GAME_ASSERT(pushed);
+  GAME_ASSERT_AT(pushed, "PushMatrix", 52);
 }
 
 void GenericMtxStack::PushMatrix(CMatrix* m, int) {
   const bool pushed = m && PushCopyOf(m);
-  GAME_ASSERT(pushed);
+  GAME_ASSERT_AT(pushed, "PushMatrix", 52);
 }
 
 void GenericMtxStack::PopMatrix() {
   const bool popped = Pop();
-  GAME_ASSERT(popped);
+  GAME_ASSERT_AT(popped, "PopMatrix", 89);
 }
 
 void GenericMtxStack::ResetStack() { ResetTop(); }
@@ -92,7 +92,7 @@ int ProjMtxStack::InitMatrixStack(int depth, int id) {
 
 void ProjMtxStack::PushMatrix() {
   const bool pushed = m_top && m_types && PushCopyOf(m_top);
-  GAME_ASSERT(pushed);
+  GAME_ASSERT_AT(pushed, "PushMatrix", 52);
   if (!pushed) return;
   m_types[m_typeIdx + 1] = m_types[m_typeIdx];
   ++m_typeIdx;
@@ -101,7 +101,7 @@ void ProjMtxStack::PushMatrix() {
 
 void ProjMtxStack::PushMatrix(CMatrix* m, int type) {
   const bool pushed = m && m_types && PushCopyOf(m);
-  GAME_ASSERT(pushed);
+  GAME_ASSERT_AT(pushed, "PushMatrix", 52);
   if (!pushed) return;
   m_types[++m_typeIdx] = static_cast<unsigned char>(type);
   LoadCrtMtxInGPU();
@@ -109,7 +109,7 @@ void ProjMtxStack::PushMatrix(CMatrix* m, int type) {
 
 void ProjMtxStack::PopMatrix() {
   const bool popped = Pop();
-  GAME_ASSERT(popped);
+  GAME_ASSERT_AT(popped, "PopMatrix", 89);
   if (!popped) return;
   --m_typeIdx;
   LoadCrtMtxInGPU();

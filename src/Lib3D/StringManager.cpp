@@ -6,10 +6,11 @@
 #include <new>
 
 #include "CSingleton.h"
-#include "Game.h"
+#include "Lib3D/Lib3DGame.h"
 #include "IO/File_CNT.h"
 #include "Packages/GamePackageMgr.h"
 #include "Packages/Package.h"
+#include "IO/LittleEndian.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ const char* const kTag = "StringManager";
 constexpr unsigned short kNotLoaded[] = {'!', '!', 'N', 'O', 'T', ' ', 'L', 'O', 'A',
                                          'D', 'E', 'D', '!', '!', 0};
 constexpr unsigned short kError[] = {'E', 'R', 'R', '!', '!', 0};
-
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 
 }  // namespace
 
@@ -119,7 +115,7 @@ const unsigned short* StringPack::GetString(int index) const {
 // ---- StringManager
 
 StringManager::StringManager() : m_language(0), m_wanted{}, m_packs{} {
-  const int phone = g_pMainGameClass ? g_pMainGameClass->m_language : -1;
+  const int phone = Lib3DGame::PhoneLanguage();
   if (phone >= 0 && phone < kMaxLanguages) m_language = phone;
 }
 
@@ -179,8 +175,8 @@ int StringManager::RefreshPackage(int slot, int flags) {
   if (entrySize < 2 + kHeaderBytes || file->read(header, kHeaderBytes) != kHeaderBytes) result = kCorruptStrings;
 
   for (int j = 0; j < kPacksPerPackage && result == kRefreshOk; ++j) {
-    const uint32_t a = ReadU32(header + 4 + 8 * j);
-    const uint32_t b = ReadU32(header + 8 + 8 * j);
+    const uint32_t a = LittleEndian::U32(header + 4 + 8 * j);
+    const uint32_t b = LittleEndian::U32(header + 8 + 8 * j);
     const uint32_t pos = file->ftell();
     // The text block and at least the count must fit in what is left of the entry.
     if (b < a || pos > end || b - a > end - pos || end - pos - (b - a) < 2) {
@@ -238,7 +234,7 @@ void LockStrings() {}
 void UnlockStrings() {}
 
 const unsigned short* GetStringShort(int id, int slot) {
-  StringManager* manager = g_pMainGameClass ? g_pMainGameClass->m_stringManager : nullptr;
+  StringManager* manager = Lib3DGame::Strings();
   if (!manager) return id == -1 ? nullptr : kNotLoaded;
   return manager->GetString(id, slot);
 }
@@ -246,6 +242,6 @@ const unsigned short* GetStringShort(int id, int slot) {
 const char* GetString(int id, int slot) { return reinterpret_cast<const char*>(GetStringShort(id, slot)); }
 
 bool TestString(int id) {
-  StringManager* manager = g_pMainGameClass ? g_pMainGameClass->m_stringManager : nullptr;
+  StringManager* manager = Lib3DGame::Strings();
   return manager && manager->TestString(id);
 }

@@ -13,13 +13,13 @@
 #include <new>
 
 #include "Assert.h"
-#include "Game.h"
+#include "Lib3D/Lib3DGame.h"
 #include "IO/File_CNT.h"
 #include "Lib3D/AlterHSV.h"
 #include "Lib3D/Lib3D.h"
 #include "Packages/GamePackageMgr.h"
-#include "Sound/SoundManager.h"
 #include "Win32/Game_Memory.h"
+#include "IO/LittleEndian.h"
 
 #ifndef GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG
 #define GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG 0x8C00
@@ -36,18 +36,9 @@ namespace {
 
 const char* kTag = "Texture";
 
-// Long loads hand the audio its update so it does not starve.
-void SoundUpdate() {
-  if (g_pMainGameClass && g_pMainGameClass->m_soundManager) g_pMainGameClass->m_soundManager->update();
-}
-
 void BindForUpload(GLuint name) {
   if (g_pLib3D) g_pLib3D->TempBindTexture2D(static_cast<int>(name));
   else glBindTexture(GL_TEXTURE_2D, name);
-}
-
-uint32_t ReadU32(const unsigned char* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
 bool IsPow2(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
@@ -169,7 +160,7 @@ int DecodeJ2k(const unsigned char* data, uint32_t size, int width, int height, o
 
 void* VideoAlloc(unsigned int size) {
   void* block = MAlloc_MEM2(size, 32);
-  if (!block) AssertFailed(__FILE__, "VideoAlloc", 73);
+  GAME_ASSERT_AT(!(!block), "VideoAlloc", 73);
   return block;
 }
 
@@ -338,7 +329,7 @@ void Texture::SetAnisotropy() {
 
 int Texture::LoadRGBA(LZMAFile* file, bool keep) {
   glGetError();
-  SoundUpdate();
+  Lib3DGame::SoundUpdate();
   int rc = ReadPayload(file);
   if (rc == ERR_SIZE) return Fail(rc, "the payload runs past the stream");
   if (rc) return Fail(rc, "no memory for the payload");
@@ -349,13 +340,13 @@ int Texture::LoadRGBA(LZMAFile* file, bool keep) {
   m_internalFormat = GL_RGBA;
   ScanAlpha(m_pixels, static_cast<uint32_t>(m_dataSize), m_format);
   if ((rc = CreateName())) return Fail(rc, "no memory for the name");
-  SoundUpdate();
+  Lib3DGame::SoundUpdate();
   StoreRGBA(keep);
   if (!keep) {
     VideoFree(m_pixels);
     m_pixels = nullptr;
   }
-  SoundUpdate();
+  Lib3DGame::SoundUpdate();
   return 0;
 }
 
@@ -373,7 +364,7 @@ void Texture::StoreRGBA(bool buildHSV) {
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  SoundUpdate();
+  Lib3DGame::SoundUpdate();
   glTexImage2D(GL_TEXTURE_2D, 0, m_internalFormat, m_width, m_height, 0, static_cast<GLenum>(m_pixelFormat),
                GL_UNSIGNED_BYTE, m_pixels);
 }
@@ -481,13 +472,13 @@ int Texture::LoadPVRTC(LZMAFile* file, bool keep) {
   if (rc) return Fail(rc, "no memory for the payload");
   const uint32_t size = static_cast<uint32_t>(m_dataSize);
   if (size < PVR_MIN_HEADER) return Fail(ERR_SIZE, "the container header is cut short");
-  const uint32_t header = ReadU32(m_pixels + PVR_HEADER_SIZE);
-  const uint32_t height = ReadU32(m_pixels + PVR_HEIGHT);
-  const uint32_t width = ReadU32(m_pixels + PVR_WIDTH);
-  const uint32_t mipCount = ReadU32(m_pixels + PVR_MIPMAP_COUNT);
-  const uint32_t flags = ReadU32(m_pixels + PVR_FLAGS);
-  const uint32_t bpp = ReadU32(m_pixels + PVR_BPP);
-  const uint32_t alphaMask = ReadU32(m_pixels + PVR_ALPHA_MASK);
+  const uint32_t header = LittleEndian::U32(m_pixels + PVR_HEADER_SIZE);
+  const uint32_t height = LittleEndian::U32(m_pixels + PVR_HEIGHT);
+  const uint32_t width = LittleEndian::U32(m_pixels + PVR_WIDTH);
+  const uint32_t mipCount = LittleEndian::U32(m_pixels + PVR_MIPMAP_COUNT);
+  const uint32_t flags = LittleEndian::U32(m_pixels + PVR_FLAGS);
+  const uint32_t bpp = LittleEndian::U32(m_pixels + PVR_BPP);
+  const uint32_t alphaMask = LittleEndian::U32(m_pixels + PVR_ALPHA_MASK);
   const uint32_t type = flags & 0xff;
 
   if (type != PVR_TYPE_2BPP && type != PVR_TYPE_4BPP) return Fail(ERR_SIZE, "not PVRTC data");
@@ -541,8 +532,8 @@ int Texture::LoadPVRTC(LZMAFile* file, bool keep) {
 // Sizes were checked when the container was read.
 void Texture::StorePVRTC(bool buildHSV) {
   if (!m_names || !m_pixels) return;
-  int w = static_cast<int>(ReadU32(m_pixels + PVR_WIDTH));
-  int h = static_cast<int>(ReadU32(m_pixels + PVR_HEIGHT));
+  int w = static_cast<int>(LittleEndian::U32(m_pixels + PVR_WIDTH));
+  int h = static_cast<int>(LittleEndian::U32(m_pixels + PVR_HEIGHT));
   m_width = w;
   m_height = h;
   const bool twoBit = m_bpp == 2;
@@ -586,7 +577,7 @@ int Texture::LoadATC(LZMAFile* file, bool keep) {
   uint64_t at = 0;
   for (int i = 0, n = CountNumMipLevels(m_width, m_height), w = m_width, h = m_height; i < n; ++i) {
     if (at + 4 > size) return Fail(ERR_SIZE, "the ATC levels run past the payload");
-    const uint32_t levelSize = ReadU32(m_pixels + at);
+    const uint32_t levelSize = LittleEndian::U32(m_pixels + at);
     if (levelSize != AtcLevelSize(m_format, w, h)) return Fail(ERR_SIZE, "an ATC level has the wrong size");
     at += 4 + static_cast<uint64_t>(levelSize);
     if (at > size) return Fail(ERR_SIZE, "the ATC levels run past the payload");
@@ -612,7 +603,7 @@ void Texture::StoreATC(bool) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const unsigned char* p = m_pixels;
   for (int i = 0, n = CountNumMipLevels(m_width, m_height), w = m_width, h = m_height; i < n; ++i) {
-    const uint32_t levelSize = ReadU32(p);
+    const uint32_t levelSize = LittleEndian::U32(p);
     glCompressedTexImage2D(GL_TEXTURE_2D, i, static_cast<GLenum>(m_format), w, h, 0,
                            static_cast<GLsizei>(levelSize), p + 4);
     p += 4 + levelSize;
@@ -816,7 +807,7 @@ int Texture::LoadIndexed(LZMAFile* file, bool mixedAlpha) {
   for (int f = 0; f < frames; ++f) {
     const unsigned char* palette = m_palette + static_cast<size_t>(f) * entries * 2;
     for (int i = 0; i < entries; ++i)
-      ExpandColour(static_cast<uint16_t>(palette[i * 2] | palette[i * 2 + 1] << 8), mixedAlpha, colours + i * 4);
+      ExpandColour(LittleEndian::U16(palette + i * 2), mixedAlpha, colours + i * 4);
     for (int y = 0; y < m_height; ++y)
       for (int x = 0; x < m_width; ++x) {
         const unsigned char* c = colours + indices[TiledOffset(x, y, m_width, 8, 4)] * 4;

@@ -7,14 +7,14 @@
 
 #include "Assert.h"
 #include "CSingleton.h"
-#include "Game.h"
 #include "IO/File_CNT.h"
 #include "Lib3D/Lib3D.h"
+#include "Lib3D/Lib3DGame.h"
 #include "Lib3D/Texture.h"
 #include "Packages/GamePackageMgr.h"
 #include "Packages/Package.h"
-#include "Sound/SoundManager.h"
 #include "app.h"
+#include "IO/LittleEndian.h"
 
 TexturesLibrary* g_pTexLib = nullptr;
 
@@ -25,19 +25,10 @@ constexpr int kTexturesLib = 8;
 constexpr int kSoundEvery = 10;
 constexpr int kIndexEntrySize = 6;
 
-// Long loads and releases must not starve the audio.
-void SoundUpdate() {
-  if (g_pMainGameClass && g_pMainGameClass->m_soundManager) g_pMainGameClass->m_soundManager->update();
-}
-
 CGamePackage* PackageAt(int package) {
   GamePackageMgr* mgr = CSingleton<GamePackageMgr>::GetInstance();
   if (package < 0 || package >= mgr->GetPackageCount()) return nullptr;
   return mgr->GetPackage(package);
-}
-
-uint32_t ReadU32(const uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 }  // namespace
@@ -102,7 +93,7 @@ void TexturesLibrary::Package_Register(int package) {
   CGamePackage* pkg = PackageAt(package);
   IFileReadI* file = pkg ? pkg->GetFile(kTexturesLib) : nullptr;
   if (!file) {
-    AssertFailed(__FILE__, "Package_Register", 151);
+    GAME_ASSERT_AT(false, "Package_Register", 151);
     m_packs[package] = new (std::nothrow) TexturePack(0);
     return;
   }
@@ -110,7 +101,7 @@ void TexturesLibrary::Package_Register(int package) {
   file->ClearShortRead();
   uint8_t countBytes[2] = {};
   file->Read(countBytes, 2);
-  const int n = static_cast<int16_t>(countBytes[0] | countBytes[1] << 8);
+  const int n = LittleEndian::S16(countBytes);
   if (file->HadShortRead() || n < 2) {
     __android_log_print(ANDROID_LOG_ERROR, kTag, "package %d: texture table of %d entries, none registered",
                         package, n);
@@ -140,8 +131,8 @@ void TexturesLibrary::Package_Register(int package) {
   for (int i = 0; i < n - 1; ++i) {
     const uint8_t* e = &index[static_cast<size_t>(i) * kIndexEntrySize];
     CTextureInfo& info = pack->m_slots[i];
-    info.m_dataOffset = ReadU32(e) + dataStart;
-    info.m_id = static_cast<uint16_t>(e[4] | e[5] << 8);
+    info.m_dataOffset = LittleEndian::U32(e) + dataStart;
+    info.m_id = LittleEndian::U16(e + 4);
     if (i > 0 && info.m_id <= pack->m_slots[i - 1].m_id) ascending = false;
   }
   if (!ascending)
@@ -316,7 +307,7 @@ int TexturesLibrary::RefreshRange(int first, int last, int package, bool keepPix
   const int from = first < 0 ? 0 : first;
   const int to = last > count ? count : last;
   for (int slot = from, handled = 0; slot < to; ++slot, ++handled) {
-    if (handled % kSoundEvery == 0) SoundUpdate();
+    if (handled % kSoundEvery == 0) Lib3DGame::SoundUpdate();
     const int r = LoadTexture(slot, package, keepPixels);
     if (r < 0) {
       mErrorOnSDCard = 1;
@@ -351,7 +342,7 @@ void TexturesLibrary::CleanRange(int first, int last, int package) {
   if (first < 0) first = 0;
   if (last > pack->m_count - 1) last = pack->m_count - 1;
   for (int slot = first, handled = 0; slot <= last; ++slot, ++handled) {
-    if (handled % kSoundEvery == 0) SoundUpdate();
+    if (handled % kSoundEvery == 0) Lib3DGame::SoundUpdate();
     Release(pack->m_slots[slot]);
   }
 }

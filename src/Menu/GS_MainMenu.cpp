@@ -9,4 +9,11 @@ void GS_MainMenu::Update() {}
 void GS_MainMenu::ResetSelection() {
   m_selected = -1;
   m_selectedTab = -1;
+  // A finger that was down when the menu lost the screen must not count as a press.
+  for (int i = 0; i < RectCount(); ++i) {
+    if (RectEntry* r = RectAt(i)) {
+      r->m_pressed = 0;
+      r->m_released = 0;
+    }
+  }
 }

@@ -3,6 +3,7 @@
 #include <android/log.h>
 
 #include <cstdio>
+#include <new>
 
 #include "Assert.h"
 #include "IO/File_CNT.h"
@@ -23,7 +24,7 @@ int GamePackageMgr::Init() {
 }
 
 int GamePackageMgr::Package_Register(const char* name) {
-  CGamePackage* package = new CGamePackage();
+  CGamePackage* package = new (std::nothrow) CGamePackage();
   if (!package) {
     mErrorOnSDCard = 1;
     return -1;
@@ -45,14 +46,14 @@ int GamePackageMgr::Package_Register(const char* name) {
 
 CGamePackage* GamePackageMgr::GetPackage(int index) {
   if (index < 0 || index >= GetPackageCount()) {
-    AssertFailed(__FILE__, "GetPackage", 111);
+    GAME_ASSERT_AT(false, "GetPackage", 111);
     return nullptr;
   }
   return m_packages[index];
 }
 
 void GamePackageMgr::SearchAndResgisterDLCPackages() {
-  if (m_packages.empty()) AssertFailed(__FILE__, "SearchAndResgisterDLCPackages", 64);
+  GAME_ASSERT_AT(!(m_packages.empty()), "SearchAndResgisterDLCPackages", 64);
 }
 
 void GamePackageMgr::FreeAllData() {

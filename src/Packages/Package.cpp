@@ -133,12 +133,12 @@ int CPackage::BindWithin(IFileReadI* file, bool wide, uint32_t end) {
 
 int32_t CPackage::GetLibSize(int n) const {
   if (!m_offsets) {
-    AssertFailed(__FILE__, "GetLibSize", 103);
+    GAME_ASSERT_AT(false, "GetLibSize", 103);
     return 0;
   }
   // A size needs the next entry's offset.
   if (n < 0 || n >= m_count - 1) {
-    AssertFailed(__FILE__, "GetLibSize", 102);
+    GAME_ASSERT_AT(false, "GetLibSize", 102);
     return 0;
   }
   return m_offsets[n + 1] - m_offsets[n];
@@ -146,11 +146,11 @@ int32_t CPackage::GetLibSize(int n) const {
 
 int32_t CPackage::GetLibOffset(int n) const {
   if (!m_offsets) {
-    AssertFailed(__FILE__, "GetLibOffset", 113);
+    GAME_ASSERT_AT(false, "GetLibOffset", 113);
     return -1;
   }
   if (n < 0 || n >= m_count) {
-    AssertFailed(__FILE__, "GetLibOffset", 112);
+    GAME_ASSERT_AT(false, "GetLibOffset", 112);
     return -1;
   }
   const int64_t pos = static_cast<int64_t>(m_tableBase) + 2 + static_cast<int64_t>(m_count) * (m_wide ? 6 : 4) +
@@ -161,7 +161,7 @@ int32_t CPackage::GetLibOffset(int n) const {
 int32_t CPackage::FSeekLibData(int n) {
   if (!m_file) return -1;
   if (n < 0 || n >= m_count) {
-    AssertFailed(__FILE__, "FSeekLibData", 135);
+    GAME_ASSERT_AT(false, "FSeekLibData", 135);
     return -1;
   }
   const int32_t pos = GetLibOffset(n);
@@ -176,7 +176,7 @@ int CPackage::InitCompressedFile(int n) {
     return 0;
   }
   if (!m_handles[n]) {
-    m_handles[n] = new LZMAFile();
+    m_handles[n] = new (std::nothrow) LZMAFile();
     if (!m_handles[n]) return 0;
   }
   m_handles[n]->OpenAttached(m_file);

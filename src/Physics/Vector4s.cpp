@@ -42,7 +42,7 @@ const Vector4s& Vector4s::NullVector() { return kNullvector; }
 
 const int* Vector4s::GetReciprocalAxis(int axis) {
   if ((unsigned)axis > 2u) {
-    AssertFailed(__FILE__, __func__, kReciprocalAxisAssertLine);
+    GAME_ASSERT_AT(false, __func__, kReciprocalAxisAssertLine);
     return kPlanes[0];
   }
   return kPlanes[axis];
@@ -224,7 +224,7 @@ Vector2s& Vector2s::SelfRotate(int a) {
 bool Vector2s::RightSide(const Vector2s& a, const Vector2s& b) { return a.x * b.y - a.y * b.x <= 0; }
 
 bool Vector2s::Intersect(const Vector2s& a, const Vector2s& b, const Vector2s& c, const Vector2s& d) {
-  if (a.x > b.x || c.x > d.x) AssertFailed(__FILE__, __func__, kIntersectAssertLine);
+  GAME_ASSERT_AT(!(a.x > b.x || c.x > d.x), __func__, kIntersectAssertLine);
   int den = (d.y - c.y) * (b.x - a.x) - (b.y - a.y) * (d.x - c.x);
   if (den == 0) return false;
   int nA = (a.y - c.y) * (d.x - c.x) - (d.y - c.y) * (a.x - c.x);

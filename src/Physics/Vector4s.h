@@ -21,7 +21,7 @@ struct Vector4s {
   // An index outside 0..2 logs and gives x: no access leaves the vector.
   int& operator[](int i) {
     if ((unsigned)i > 2u) {
-      AssertFailed(__FILE__, "operator[]", kIndexAssertLine);
+      GAME_ASSERT_AT(false, "operator[]", kIndexAssertLine);
       return x;
     }
     return i == 0 ? x : (i == 1 ? y : z);

@@ -3,9 +3,12 @@
 #include <GLES/gl.h>
 #include <android/log.h>
 
+#include <dlfcn.h>
+
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -19,9 +22,33 @@ void* (*gPtr_opj_alloc_func)(int) = imp_opj_alloc;
 void (*gPtr_opj_mem_free)(void*) = imp_opj_free;
 void* (*gPtr_opj_mem_re_alloc)(void*, unsigned) = imp_opj_realloc;
 
-// The nothrow forms are never replaced by the library, so inside the shared library they
-// still reach the platform heap rather than the library's own operators.
-void* M_Alloc_Heap(size_t size) { return ::operator new(size, std::nothrow); }
+namespace {
+
+using RuntimeNewFn = void* (*)(size_t);
+
+// The C++ runtime's plain operator new. Inside the shared library that name binds to the
+// library's own operator (local, so invisible to the process), hence the lookup by name,
+// which finds the process's: the sanitizer's or the C++ library's.
+RuntimeNewFn RuntimeNew() {
+  static const RuntimeNewFn fn =
+      reinterpret_cast<RuntimeNewFn>(dlsym(RTLD_DEFAULT, sizeof(size_t) == 8 ? "_Znwm" : "_Znwj"));
+  return fn;
+}
+
+}  // namespace
+
+// The heap of the C++ runtime, so a block may cross between the library and the runtime in
+// either direction. The non-throwing delete is never replaced: it is always the runtime's.
+void* M_Alloc_Heap(size_t size) {
+  RuntimeNewFn fn = RuntimeNew();
+  if (!fn) return malloc(size);
+  try {
+    return fn(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 void M_Free_Heap(void* p) { ::operator delete(p, std::nothrow); }
 
 void* M_Alloc_Buffer(size_t size) {
@@ -40,7 +67,7 @@ void SetAllocator(unsigned char*) {
 
 void* Game_OperatorNew(size_t size) {
   // The log line keeps the function name and line number the crash reports have always used.
-  if (size == 0) AssertFailed(__FILE__, "operator new", 301);
+  GAME_ASSERT_AT(!(size == 0), "operator new", 301);
   void* block = g_fAllocator(size);
   if (block) memset(block, 0, size);
   return block;

@@ -1,10 +1,12 @@
 // Memory hooks: the allocator behind the library's own operator new, the array helpers,
 // the JPEG 2000 decoder's allocation functions and the debugging entry points.
 //
-// The replacement operator new/delete themselves live in Game_MemoryOperators.cpp, which
-// is linked into the shared library only: inside it every single object is zero-filled,
-// while the host process (and a test runner that links the engine's objects directly)
-// keeps its own allocator. Engine code must still initialise what it relies on.
+// Engine code makes every single object with `new (std::nothrow) T(...)` and checks the
+// result: that operator (Game_MemoryNothrow.cpp) is the library's own in the shared library
+// and in every executable linking the engine's objects, so each block comes from the hook,
+// zero-filled. The plain operator new and the deletes (Game_MemoryOperators.cpp) are replaced
+// in the shared library only; elsewhere a delete goes to the runtime, whose heap the default
+// hook shares.
 #pragma once
 #include <cstddef>
 
@@ -22,8 +24,8 @@ extern void* (*gPtr_opj_alloc_func)(int len);
 extern void (*gPtr_opj_mem_free)(void* p);
 extern void* (*gPtr_opj_mem_re_alloc)(void* p, unsigned len);
 
-// The platform heap. It is the same heap the C++ runtime uses for its own objects, so a
-// block may cross between the library and the runtime in either direction.
+// The platform heap: the C++ runtime's own, so a block may cross between the library and
+// the runtime in either direction. Hooks that tests install hand out and take back these.
 void* M_Alloc_Heap(size_t size);
 void M_Free_Heap(void* p);
 // Bump allocation over g_pAllocator (debugging only; nothing installs a buffer).

@@ -1,67 +1,25 @@
 // The host program itself, headless, against the engine library.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "content/ByteWriter.h"
+#include "host/HostProcess.h"
 #include "support/TestDirs.h"
 
 namespace {
 
-struct HostResult {
-  int status;
-  std::string output;
-};
+using kvtest::HostResult;
+using kvtest::RunHost;
 
-HostResult RunHost(const std::string& args) {
-  std::string cmd = std::string("'") + KV_HOST_EXE + "' --library '" + KV_ENGINE_LIBRARY + "' " + args + " 2>&1";
-  HostResult r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) r.output += buf;
-  int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-  return r;
-}
-
-bool IsPng(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  char sig[8] = {};
-  f.read(sig, 8);
-  return f && std::string(sig + 1, 3) == "PNG";
-}
-
-TEST(HostRun, HeadlessRunPlaysTheScriptAndWritesTheShots) {
-  std::string dir = kvtest::MakeTempDir("hostrun");
-  std::string content = dir + "/content";
-  content::ByteWriter shaders;
-  shaders.i32(0);
-  ASSERT_TRUE(content::MakeDirs(content));
-  ASSERT_TRUE(content::WriteFile(content + "/shaderSettings.bar", shaders.data()));
-  std::ofstream(dir + "/input.script") << "1 touch down 400 240 0\n2 touch up 400 240 0\n3 key down 4\n4 key up 4\n"
-                                          "5 tilt 0 1 9\n6 pause\n8 resume\n10 unfocus\n11 focus\n"
-                                          "12 pause\n12 context-lost\n13 resume\n14 music-end 0\n";
-  HostResult r = RunHost("--headless --content '" + content + "' --data '" + dir + "/data' --out '" + dir +
-                  "/shots' --frames 40 --shots 0,7,39 --language 9 --script '" + dir + "/input.script'");
-  EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find("40 frames headless; 3 screenshots in " + dir + "/shots"), std::string::npos) << r.output;
-  for (const char* shot : {"frame_00000.png", "frame_00007.png", "frame_00039.png"})
-    EXPECT_TRUE(IsPng(dir + "/shots/" + shot)) << shot;
-  struct stat st;
-  EXPECT_EQ(stat((dir + "/data").c_str(), &st), 0) << "the data folder was not made";
-}
-
-// The demo content as the play command builds it.
-std::string BuildDemoContent(const std::string& dir) {
-  std::string content = dir + "/demo";
-  std::string cmd = std::string("'") + KV_BINARY_DIR + "/tools/kvcontent' demo '" + content + "' >/dev/null 2>&1";
-  return system(cmd.c_str()) == 0 ? content : std::string();
+// A copy of the content folder (hard links: the files are replaced, never written).
+std::string CopyContent(const std::string& from, const std::string& to) {
+  std::string cmd = "cp -al '" + from + "' '" + to + "'";
+  return std::system(cmd.c_str()) == 0 ? to : std::string();
 }
 
 int ErrorLines(const std::string& output) {
@@ -71,22 +29,100 @@ int ErrorLines(const std::string& output) {
   return n;
 }
 
-TEST(HostRun, DemoContentStartsAndRunsHundredsOfFramesWithoutErrors) {
+TEST(HostRun, HeadlessRunPlaysTheScriptAndWritesOpaqueShots) {
   std::string dir = kvtest::MakeTempDir("hostrun");
-  std::string content = BuildDemoContent(dir);
+  std::string content = kvtest::MakeDemoContent(dir);
+  ASSERT_FALSE(content.empty()) << "kvcontent failed";
+  std::ofstream(dir + "/input.script") << "1 touch down 400 240 0\n2 touch up 400 240 0\n3 key down 4\n4 key up 4\n"
+                                          "5 tilt 0 1 9\n6 pause\n8 resume\n10 unfocus\n11 focus\n"
+                                          "12 pause\n12 context-lost\n13 resume\n14 music-end 0\n";
+  HostResult r = RunHost("--headless --content '" + content + "' --data '" + dir + "/data' --out '" + dir +
+                         "/shots' --frames 40 --shots 0,7,39 --language 9 --script '" + dir + "/input.script'");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("40 frames headless; 3 screenshots in " + dir + "/shots"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("the engine logged 0 error lines and 0 assertions"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("peak memory"), std::string::npos) << r.output;
+  // Frame 7 is paused: the black clear's alpha must not reach the file.
+  for (const char* shot : {"frame_00000.png", "frame_00007.png", "frame_00039.png"})
+    EXPECT_EQ(kvtest::PngColorType(dir + "/shots/" + shot), PNG_COLOR_TYPE_RGB) << shot;
+  struct stat st;
+  EXPECT_EQ(stat((dir + "/data").c_str(), &st), 0) << "the data folder was not made";
+}
+
+TEST(HostRun, DemoContentRunsHundredsOfFramesWithoutErrors) {
+  std::string dir = kvtest::MakeTempDir("hostrun");
+  std::string content = kvtest::MakeDemoContent(dir);
   ASSERT_FALSE(content.empty()) << "kvcontent failed";
   HostResult r = RunHost("--headless --content '" + content + "' --data '" + dir + "/data' --out '" + dir +
                          "/shots' --frames 300");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(ErrorLines(r.output), 0) << r.output;
   EXPECT_EQ(r.output.find("start-up"), std::string::npos) << r.output;
+}
 
-  // Without the shader table start-up fails, naming the asset; the run still ends cleanly.
-  ASSERT_EQ(std::remove((content + "/shaderSettings.bar").c_str()), 0);
-  r = RunHost("--headless --content '" + content + "' --data '" + dir + "/data' --out '" + dir + "/shots' --frames 5");
-  EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find("missing asset \"shaderSettings.bar\""), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("Init3DShaders failed (-101)"), std::string::npos) << r.output;
+// Peak memory of a long headless run levels off: each frame ends as the phone's surface would.
+TEST(HostRun, LongHeadlessRunKeepsMemoryFlat) {
+  std::string dir = kvtest::MakeTempDir("hostrun");
+  std::string content = kvtest::MakeDemoContent(dir);
+  ASSERT_FALSE(content.empty()) << "kvcontent failed";
+  // The sanitizer's quarantine of freed blocks would grow the figure by itself.
+  const char* asan = getenv("ASAN_OPTIONS");
+  std::string env = std::string("ASAN_OPTIONS='") + (asan ? asan : "") + ":quarantine_size_mb=0'";
+  HostResult r = RunHost("--headless --content '" + content + "' --data '" + dir + "/data' --frames 3000 "
+                         "--frame-ms 40 --memory-every 1000", env);
+  ASSERT_EQ(r.status, 0) << r.output;
+  long peak[4] = {-1, -1, -1, -1};
+  for (int k = 1; k <= 3; ++k) {
+    std::vector<long> at = kvtest::NumbersAfter(r.output, "frame " + std::to_string(k * 1000) + ": peak memory ");
+    if (!at.empty()) peak[k] = at[0];
+  }
+  ASSERT_GT(peak[1], 0) << r.output;
+  ASSERT_GT(peak[3], 0) << r.output;
+  EXPECT_LT(peak[3] - peak[1], 8 * 1024) << "KiB at frames 1000 and 3000: " << peak[1] << ", " << peak[3];
+}
+
+// What a user meets when the run cannot do what was asked: the exit code and the first words.
+TEST(HostRun, StartupAndFolderProblemsExitWithTheirCodeAndCause) {
+  std::string dir = kvtest::MakeTempDir("hostrun");
+  std::string demo = kvtest::MakeDemoContent(dir);
+  ASSERT_FALSE(demo.empty()) << "kvcontent failed";
+  ASSERT_TRUE(content::MakeDirs(dir + "/empty"));
+  std::string truncated = CopyContent(demo, dir + "/truncated");
+  std::string noShaders = CopyContent(demo, dir + "/noshaders");
+  ASSERT_FALSE(truncated.empty() || noShaders.empty());
+  std::string firstChunk = truncated + "/package_general.bar_001.cnk";
+  ASSERT_EQ(std::remove(firstChunk.c_str()), 0);
+  std::ofstream(firstChunk) << "KV";
+  ASSERT_EQ(std::remove((noShaders + "/shaderSettings.bar").c_str()), 0);
+  std::ofstream(dir + "/file") << "not a folder";
+
+  const std::string data = " --data '" + dir + "/data'";
+  const struct {
+    std::string args;
+    int status;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"--content '" + dir + "/none'", 4,
+       {"the content folder " + dir + "/none does not exist", "tools/kvcontent demo '" + dir + "/none'"}},
+      {"--content '" + dir + "/empty'", 4, {"the content folder " + dir + "/empty is empty", "kvcontent demo"}},
+      {"--content '" + dir + "/file'", 4, {"the content folder " + dir + "/file is not a folder"}},
+      {"--content '" + truncated + "'", 4, {"the game's start-up failed: E/", "kvcontent demo '" + truncated + "'"}},
+      {"--content '" + noShaders + "'", 4,
+       {"the game's start-up failed: E/Shader: missing asset \"shaderSettings.bar\"",
+        "Init3DShaders failed (-101)", "the engine logged 2 error lines"}},
+      {"--content '" + demo + "' --shots 1 --out '" + dir + "/file/shots'", 2,
+       {"cannot write screenshots to " + dir + "/file/shots: Not a directory"}},
+      {"--content '" + demo + "' --data '" + dir + "/file'", 2,
+       {"cannot use " + dir + "/file as the data folder: it is not a folder"}},
+      {"--content '" + demo + "' --shots 2,10,12 --out '" + dir + "/shots'", 0,
+       {"warning: screenshot frames 10, 12 come after the last frame (9); not saved",
+        "10 frames headless; 1 screenshots in"}},
+  };
+  for (const auto& c : cases) {
+    HostResult r = RunHost("--headless --frames 10" + data + " " + c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+    for (const auto& s : c.says) EXPECT_NE(r.output.find(s), std::string::npos) << s << "\n" << r.output;
+  }
 }
 
 TEST(HostRun, BadOptionsAndScriptsStopBeforeTheEngineRuns) {
@@ -97,8 +133,13 @@ TEST(HostRun, BadOptionsAndScriptsStopBeforeTheEngineRuns) {
     const char* message;
   } cases[] = {
       {"--headless --content '" + dir + "' --script '" + dir + "/bad.script'", "bad.script: line 2: unknown event"},
-      {"--headless --content '" + dir + "' --frames -3", "--frames must be 0 or more"},
+      {"--headless --content '" + dir + "' --frames -3", "--frames: out of range (0 or more): -3"},
+      {"--headless --content '" + dir + "' --frames 99999999999", "--frames: out of range (0 or more): 99999999999"},
+      {"--headless --content '" + dir + "' --frames 12x", "--frames: not a number: 12x"},
+      {"--headless --content '" + dir + "' --pvrt 2", "--pvrt: out of range (0 to 1): 2"},
+      {"--headless --content '" + dir + "' --frame-ms 0", "--frame-ms: out of range (1 to 60000): 0"},
       {"--headless --content '" + dir + "' --shots 1,x", "--shots: not a frame number: x"},
+      {"--headless --content '" + dir + "' --shots 1,-4", "--shots: out of range (0 or more): -4"},
       {"--headless", "--content is required"},
       {"--headless --content '" + dir + "' --bogus", "unknown option --bogus"},
   };

@@ -135,7 +135,7 @@ TEST_F(SessionTest, ScriptEventsReachTheEntriesBeforeTheirFrame) {
   g_log.clear();
 
   host::HostOptions options;
-  host::FrameDriver driver(options, events);
+  host::FrameDriver driver(options, events, RecordingEngine());
   for (int frame = 0; frame < 12; ++frame) {
     driver.BeforeRender(session, frame);
     session.Render();

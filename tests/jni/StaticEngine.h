@@ -9,7 +9,8 @@
 #include "EngineApi.h"
 #include "Lib3D/Lib3D.h"
 #include "Session.h"
-#include "app.h"
+#include "app_jni.h"
+#include "support/EngineGlobals.h"
 #include "content/ByteWriter.h"
 
 namespace kvtest {
@@ -28,14 +29,7 @@ inline host::EngineApi StaticEngineApi() {
 // The bridge's process-wide words back to their load-time values, so each test starts the
 // library afresh.
 inline void ResetBridge() {
-  gAppAlive = 0;
-  mAppPaused = 0;
-  mbOGLLostContext = 0;
-  m_timerForResume = 0;
-  mTimeCallbackFinished = 1;
-  mbUsePVRT = 1;
-  mAccelerometerX = mAccelerometerY = mAccelerometerZ = 0.0f;
-  mOrientationX = mOrientationY = mOrientationZ = 0.0f;
+  EngineGlobals::ResetBridgeWords();
   mEnv = nullptr;
 }
 

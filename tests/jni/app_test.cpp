@@ -5,6 +5,8 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +18,7 @@
 #include "Lib3D/StringManager.h"
 #include "Session.h"
 #include "Sound/SoundManager.h"
-#include "app.h"
+#include "app_jni.h"
 #include "content/ByteWriter.h"
 #include "jni/StaticEngine.h"
 #include "support/GLFixture.h"
@@ -275,9 +277,9 @@ TEST_F(BridgeTest, TouchesCarryTheirPointerSlotAndOutOfRangePointersAreDropped) 
   S().TouchMoved(1, 1, -1);
   S().TouchReleased(1, 1, 7);
   EXPECT_EQ(g_calls.touches.size(), 3u) << "an event outside the two slots was queued";
-  EXPECT_EQ(log.Count("ASSERT", "jni/app: notifyTouchPress: "), 1);
-  EXPECT_EQ(log.Count("ASSERT", "jni/app: notifyTouchMoved: "), 1);
-  EXPECT_EQ(log.Count("ASSERT", "jni/app: notifyTouchReleased: "), 1);
+  EXPECT_EQ(log.Count("ASSERT", "jni/app: notifyTouchPress: 156"), 1);
+  EXPECT_EQ(log.Count("ASSERT", "jni/app: notifyTouchMoved: 146"), 1);
+  EXPECT_EQ(log.Count("ASSERT", "jni/app: notifyTouchReleased: 165"), 1);
 }
 
 TEST_F(BridgeTest, KeysReachTheGameAsPressAndRelease) {
@@ -291,15 +293,20 @@ TEST_F(BridgeTest, KeysReachTheGameAsPressAndRelease) {
   EXPECT_EQ(g_calls.keys[1], std::make_pair(19, true));
 }
 
-TEST_F(BridgeTest, MusicEndClearsTheTrackOnlyWithASoundManager) {
+// The report comes on the media player's thread: the next frame carries it out.
+TEST_F(BridgeTest, MusicEndClearsTheTrackOnTheNextFrameOnlyWithASoundManager) {
   StartUp();
   Game* game = g_pMainGameClass;
   SoundManager* own = nullptr;
-  if (!game->m_soundManager) game->m_soundManager = own = new SoundManager();
+  if (!game->m_soundManager) game->m_soundManager = own = new (std::nothrow) SoundManager();
+  ASSERT_NE(game->m_soundManager, nullptr);
   game->m_crtMusic = 5;
   S().Media().LoadSoundBig(5);
   S().Media().PlaySoundBig(5, 0.5f);
   EXPECT_TRUE(S().Media().EndTrack(5));
+  EXPECT_EQ(game->m_crtMusic, 5) << "carried out on the reporting thread";
+  EXPECT_TRUE(g_calls.soundStops.empty());
+  S().Render();
   EXPECT_EQ(game->m_crtMusic, -1);
   EXPECT_EQ(g_calls.soundStops, std::vector<int>{5});
   EXPECT_FALSE(S().Media().TrackAt(5)->playing);
@@ -310,6 +317,7 @@ TEST_F(BridgeTest, MusicEndClearsTheTrackOnlyWithASoundManager) {
     game->m_crtMusic = 4;
     S().Media().PlaySoundBig(5, 0.5f);
     S().Media().EndTrack(5);
+    S().Render();
     EXPECT_EQ(game->m_crtMusic, 4) << "without a sound manager the report changed the track";
   }
 }

@@ -22,5 +22,13 @@ if(Java_JAVAC_EXECUTABLE)
   add_dependencies(test_jni_host kv_jvm_classes)
 endif()
 add_dependencies(test_jni_host kalvero5)
-target_compile_definitions(test_jni_host PRIVATE KV_JVM_CLASSES="${kv_jvm_classes}"
+# The JVM runs in a program of its own that the JVM test starts (it is no test itself).
+add_executable(kv_jvm_child ${CMAKE_CURRENT_SOURCE_DIR}/jni/JvmChild.cpp)
+target_include_directories(kv_jvm_child PRIVATE ${JNI_INCLUDE_DIRS})
+target_link_libraries(kv_jvm_child PRIVATE ${CMAKE_DL_LIBS})
+target_compile_definitions(kv_jvm_child PRIVATE KV_JVM_CLASSES="${kv_jvm_classes}"
                            KV_JVM_LIBRARY="${JAVA_JVM_LIBRARY}" KV_ENGINE_LIBRARY="$<TARGET_FILE:kalvero5>")
+add_dependencies(test_jni_host kv_jvm_child)
+target_compile_definitions(test_jni_host PRIVATE KV_JVM_CLASSES="${kv_jvm_classes}"
+                           KV_JVM_LIBRARY="${JAVA_JVM_LIBRARY}" KV_ENGINE_LIBRARY="$<TARGET_FILE:kalvero5>"
+                           KV_JVM_CHILD="$<TARGET_FILE:kv_jvm_child>")

@@ -1,5 +1,6 @@
 // A Game driven on the virtual clock, and states that record what is called on them.
 #pragma once
+#include "support/EngineGlobals.h"
 #include <gtest/gtest.h>
 #include <platform/Platform.h>
 
@@ -75,12 +76,8 @@ class GameFrameTest : public ::testing::Test {
   static constexpr int64_t kStartMs = 1000000;
 
   void SetUp() override {
+    EngineGlobals::Reset();
     platform_SetVirtualClock(16, kStartMs);
-    CTouchScreen::s_mouseCount = 0;
-    CTouchScreen::s_MouseEvenQueueLength = 0;
-    CTouchScreen::s_mouseItems[0] = MouseItem{0, 0, nullptr};
-    mErrorOnSDCard = 0;
-    g_nCrtCheatIndex = 0;
     game = new Game(const_cast<char*>("Droid"), 854, 480, 0, 0);
     g_pMainGameClass = game;
     game->m_errorState = new GS_Error;
@@ -89,9 +86,7 @@ class GameFrameTest : public ::testing::Test {
 
   void TearDown() override {
     delete game;
-    g_pMainGameClass = nullptr;
-    mErrorOnSDCard = 0;
-    platform_SetVirtualClock(0, 0);
+    EngineGlobals::Reset();
   }
 
   RecState* Push(const std::string& name, int kind) {

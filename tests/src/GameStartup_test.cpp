@@ -15,9 +15,11 @@
 #include "PointsSystem/PointSystem.h"
 #include "Scene/Scene.h"
 #include "Sound/SoundManager.h"
+#include "Win32/Game_Memory.h"
 
-// The non-throwing allocation of this test executable can be told to fail once: the
-// allocation of one start-up library, told by its size and by the libraries made before it.
+// The allocator hook (single objects) and this executable's non-throwing array allocation
+// can be told to fail once: the allocation of one start-up library, told by its size and by
+// the libraries made before it.
 namespace {
 std::atomic<int> g_failCode{0};
 
@@ -33,16 +35,9 @@ bool ShouldFail(std::size_t n, bool array) {
   if (hit) g_failCode = 0;
   return hit;
 }
-}  // namespace
 
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  if (ShouldFail(n, false)) return nullptr;
-  try {
-    return ::operator new(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
+void* FailingHook(std::size_t n) { return ShouldFail(n, false) ? nullptr : M_Alloc_Heap(n); }
+}  // namespace
 
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
   if (ShouldFail(n, true)) return nullptr;
@@ -59,9 +54,12 @@ TEST(GameStartup, EachFailedLibraryGivesItsCodeAndTheGameDeletesWhatItBuilt) {
   for (const int code : {-1, -2, -3, -7}) {
     SCOPED_TRACE(code);
     ASSERT_EQ(g_pLib3D, nullptr);
-    Game* game = new Game(const_cast<char*>("Droid"), 854, 480, 0, 0);
+    Game* game = new (std::nothrow) Game(const_cast<char*>("Droid"), 854, 480, 0, 0);
+    ASSERT_NE(game, nullptr);
     g_failCode = code;
+    g_fAllocator = FailingHook;
     EXPECT_EQ(game->InitAppData(nullptr), code);
+    SetAllocator(nullptr);
     EXPECT_EQ(g_failCode.load(), 0) << "the injected failure was used";
     EXPECT_EQ(g_pLib3D != nullptr, code != -1);
     EXPECT_EQ(g_pTexLib != nullptr, code < -2);

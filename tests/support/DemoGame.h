@@ -10,6 +10,7 @@
 #include "Lib3D/Lib3D.h"
 #include "Packages/GamePackageMgr.h"
 #include "support/DemoContent.h"
+#include "support/EngineGlobals.h"
 #include "support/TestDirs.h"
 
 namespace kvtest {
@@ -21,8 +22,7 @@ class DemoGame {
   DemoGame& operator=(const DemoGame&) = delete;
   ~DemoGame() {
     delete m_game;
-    g_pMainGameClass = nullptr;
-    platform_SetVirtualClock(0, 0);
+    EngineGlobals::Reset();
   }
 
   // Builds the demo content and starts the game on it; a failure says which step.
@@ -31,9 +31,9 @@ class DemoGame {
     m_dir = MakeTempDir("kvdemo");
     if (BuildDemoContent(m_dir) != 0) return ::testing::AssertionFailure() << "the content builder failed";
     ServeFolder(m_assets, m_dir);
+    EngineGlobals::Reset();
     platform_SetVirtualClock(33, 1000000);
-    mErrorOnSDCard = 0;
-    m_game = new Game(const_cast<char*>("Droid"), 854, 480, 0, 0);
+    m_game = new (std::nothrow) Game(const_cast<char*>("Droid"), 854, 480, 0, 0);
     g_pMainGameClass = m_game;
     if (m_game->InitAppData(nullptr) != 0) return ::testing::AssertionFailure() << "InitAppData failed";
     if (!g_pLib3D || g_pLib3D->Init3D() != 0) return ::testing::AssertionFailure() << "Init3D failed";

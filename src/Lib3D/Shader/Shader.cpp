@@ -3,6 +3,7 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 #include <android/log.h>
+#include <new>
 
 #include "Assert.h"
 #include "IO/File_CNT.h"
@@ -177,7 +178,8 @@ int Shader::Load(LZMAFile* f, int /*index*/) {
   m_lighting = r.u8();
   if (r.u8()) {
     delete m_material;
-    m_material = new Material();
+    m_material = new (std::nothrow) Material();
+    if (!m_material) return -1;
     int face = r.u8();
     m_material->m_face = face == 2 ? GL_FRONT_AND_BACK : face == 1 ? GL_BACK : GL_FRONT;
     m_material->m_shininess = static_cast<unsigned char>(r.u8());
@@ -189,7 +191,13 @@ int Shader::Load(LZMAFile* f, int /*index*/) {
   delete[] m_units;
   m_units = nullptr;
   m_numUnits = static_cast<unsigned char>(numUnits);
-  if (numUnits > 0) m_units = new TexEnvCombine[numUnits];
+  if (numUnits > 0) {
+    m_units = new (std::nothrow) TexEnvCombine[numUnits];
+    if (!m_units) {
+      m_numUnits = 0;
+      return -1;
+    }
+  }
   for (int i = 0; i < numUnits && r.ok(); ++i) {
     TexEnvCombine& u = m_units[i];
     u.m_envMode = r.i32();
@@ -235,7 +243,7 @@ void Shader::Set() {
     lib->EnableLighting(false);
   } else {
     lib->EnableLighting(true);
-    GAME_ASSERT(m_material != nullptr);
+    GAME_ASSERT_AT(m_material != nullptr, "Set", 252);
     if (m_material) SetMaterial(m_material);
   }
 
@@ -308,7 +316,12 @@ int ShaderMgr::LoadShaders() {
     LZMAFile::Close(f);
     return -1;
   }
-  Shader* shaders = count > 0 ? new Shader[count] : nullptr;
+  Shader* shaders = count > 0 ? new (std::nothrow) Shader[count] : nullptr;
+  if (count > 0 && !shaders) {
+    __android_log_print(ANDROID_LOG_ERROR, "Shader", "\"%s\": no memory for %d shaders", kSettingsFile, count);
+    LZMAFile::Close(f);
+    return -1;
+  }
   for (int i = 0; i < count; ++i) {
     if (shaders[i].Load(f, i) < 0) {
       __android_log_print(ANDROID_LOG_ERROR, "Shader", "\"%s\": shader %d of %d is cut short", kSettingsFile, i,
@@ -327,7 +340,7 @@ int ShaderMgr::LoadShaders() {
 int ShaderMgr::PrepareShaders() { return 0; }
 
 Shader* ShaderMgr::GetShader(int id) {
-  GAME_ASSERT(id >= 0 && id < m_numShaders);
+  GAME_ASSERT_AT(id >= 0 && id < m_numShaders, "GetShader", 889);
   if (id < 0 || id >= m_numShaders) return nullptr;
   return &m_shaders[id];
 }
@@ -335,7 +348,7 @@ Shader* ShaderMgr::GetShader(int id) {
 int ShaderMgr::ValidateShader(int id) const { return (id >= 0 && id < m_numShaders) ? id : 2; }
 
 Shader* ShaderMgr::SetShader(int id) {
-  GAME_ASSERT(id >= 0 && id < m_numShaders);
+  GAME_ASSERT_AT(id >= 0 && id < m_numShaders, "SetShader", 845);
   if (id < 0 || id >= m_numShaders) return nullptr;
   Shader* s = &m_shaders[id];
   if (s == m_crtShader) return s;

@@ -99,7 +99,7 @@ TEST_F(StatesStack, EleventhPushIsRefusedAndTheStateDeleted) {
   EXPECT_EQ(log, (CallLog{"extra.delete"}));
   EXPECT_EQ(game->m_stateTop, 9);
   EXPECT_EQ(game->CurrentState(), top);
-  EXPECT_EQ(capture.Count("ASSERT", "src/GameStates/StatesStack: PushState:"), 1);
+  EXPECT_EQ(capture.Count("ASSERT", "src/GameStates/StatesStack: PushState: 385"), 1);
   // The fallback state is refused too, but kept.
   game->SetExitErrorMode();
   EXPECT_EQ(game->m_stateTop, 9);
@@ -110,10 +110,10 @@ TEST_F(StatesStack, PopOrChangeOnAnEmptyStackOnlyLogs) {
   LogCapture capture;
   game->PopState(true);
   EXPECT_EQ(game->m_stateTop, -1);
-  EXPECT_EQ(capture.Count("ASSERT", "src/GameStates/StatesStack: PopState:"), 1);
+  EXPECT_EQ(capture.Count("ASSERT", "src/GameStates/StatesStack: PopState: 396"), 1);
   auto* x = new RecState("X", 0, &log);
   game->ChangeState(x);
-  EXPECT_EQ(capture.Count("ASSERT", "src/GameStates/StatesStack: ChangeState:"), 1);
+  EXPECT_EQ(capture.Count("ASSERT", "src/GameStates/StatesStack: ChangeState: 354"), 1);
   EXPECT_EQ(log, (CallLog{"X.create"}));
   EXPECT_EQ(game->CurrentState(), x);
 }

@@ -1,5 +1,6 @@
 // A Game without start-up, set as the global one, with a recording state on its stack.
 #pragma once
+#include "support/EngineGlobals.h"
 
 #include <platform/Platform.h>
 
@@ -59,7 +60,6 @@ class RecordingState : public gxGameState {
 class GameEnv {
  public:
   GameEnv() {
-    ResetTouches();
     platform_SetVirtualClock(16, 100000);
     char device[] = "test";
     game = std::make_unique<Game>(device, 854, 480, 0, 0);
@@ -68,9 +68,7 @@ class GameEnv {
   }
   ~GameEnv() {
     game.reset();
-    g_pMainGameClass = nullptr;
-    platform_SetVirtualClock(0, 0);
-    ResetTouches();
+    EngineGlobals::Reset();
   }
   // Pushes a new recording state and answers it (the stack owns it).
   RecordingState* PushRecorder() {
@@ -78,16 +76,9 @@ class GameEnv {
     game->PushState(s);
     return s;
   }
-  static void ResetTouches() {
-    CTouchScreen::ClearEvents();
-    CTouchScreen::s_MouseEvenQueueLength = 0;
-    CTouchScreen::s_bMouseMoveDisabled = false;
-    CTouchScreen::s_tMouseX = CTouchScreen::s_tMouseY = 0;
-    CTouchScreen::s_tMouseDX = CTouchScreen::s_tMouseDY = 0;
-    CTouchScreen::s_tMouseCount = CTouchScreen::s_tMousePinch = 0;
-    CTouchScreen::s_tOldPinchdist = 0;
-  }
+  static void ResetTouches() { EngineGlobals::ResetTouches(); }
 
+  EngineGlobals globals;  // first: reset before the game is made
   std::unique_ptr<Game> game;
 };
 

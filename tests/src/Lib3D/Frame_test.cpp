@@ -236,11 +236,14 @@ TEST_F(Lib3DTest, PaletteMatricesNeedTheExtensionAndModelViewLoadsTransposed) {
   lib().m_glCurrentPaletteMatrixOES = nullptr;
 }
 
-TEST_F(Lib3DTest, InitialisationReportsCPUSkinning) {
+TEST_F(Lib3DTest, InitialisationReportsCPUSkinningOncePerProcess) {
   kvtest::LogCapture log;
-  Lib3D other;
+  Lib3D other, again;
   ASSERT_EQ(other.Init3D(), 0);
-  EXPECT_EQ(log.Count("Lib3D", "skinning is done on the CPU"), 1);
+  ASSERT_EQ(again.Init3D(), 0);
+  EXPECT_TRUE(other.SkinningOnCPU());
+  // The fixture's own set-up may already have said it.
+  EXPECT_LE(log.Count("Lib3D", "skinning is done on the CPU"), 1);
   kvtest::FakeGLExtensions fake("GL_OES_matrix_palette");
   Lib3D withPalette;
   ASSERT_EQ(withPalette.Init3D(), 0);

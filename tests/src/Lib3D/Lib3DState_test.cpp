@@ -141,7 +141,7 @@ TEST_F(Lib3DTest, TextureEnvironmentOfAUnitAboveOneIsRefused) {
   lib().SetTexEnvMode(2, GL_MODULATE);
   lib().SetTexEnvMode(-1, GL_MODULATE);
   EXPECT_THAT(rec.Calls(), IsEmpty());
-  EXPECT_EQ(log.Count("ASSERT", "SetTexEnvMode"), 2);
+  EXPECT_EQ(log.Count("ASSERT", "src/Lib3D/Lib3D: SetTexEnvMode: 2659"), 2);
 }
 
 TEST_F(Lib3DTest, DisableUnusedTexMap) {
@@ -384,7 +384,7 @@ TEST_F(Lib3DTest, VertexFormatRegistry) {
   const GXVtxAttrFmtList another[] = {{GXATTR_NRM, 1, GXTYPE_F32, 0}, {GXATTR_END, 0, 0, 0}};
   EXPECT_EQ(lib().RegisterVtxFmt(another), -1);
   EXPECT_EQ(lib().m_numVtxFmts, Lib3D::kMaxVtxFmts);
-  EXPECT_EQ(log.Count("ASSERT", "RegisterVtxFmt"), 1);
+  EXPECT_EQ(log.Count("ASSERT", "src/Lib3D/Lib3D: RegisterVtxFmt: 1697"), 1);
   EXPECT_EQ(lib().GetVtxAttrFmt(8, GXATTR_POS, &cnt, &type, &frac), 0);
   // A known one still answers.
   EXPECT_EQ(lib().RegisterVtxFmt(posXYFloat), 3);

@@ -58,7 +58,7 @@ TEST(MtxStack, OverflowAndUnderflowAreRefused) {
   single.PushMatrix(&t, 0);
   EXPECT_EQ(single.Depth(), 1);
   ExpectMatrixEq(*single.Top(), t);
-  EXPECT_EQ(log.Count("ASSERT", "PushMatrix"), 2);
+  EXPECT_EQ(log.Count("ASSERT", "src/Lib3D/MtxStack: PushMatrix: 52"), 2);
 
   TexMtxStack tex;
   ASSERT_EQ(tex.InitMatrixStack(2, 30), 0);
@@ -66,7 +66,7 @@ TEST(MtxStack, OverflowAndUnderflowAreRefused) {
   tex.PopMatrix();
   EXPECT_EQ(tex.Depth(), 1);
   ExpectMatrixEq(*tex.Top(), CMatrix());
-  EXPECT_EQ(log.Count("ASSERT", "PopMatrix"), 1);
+  EXPECT_EQ(log.Count("ASSERT", "src/Lib3D/MtxStack: PopMatrix: 89"), 1);
 
   ProjMtxStack proj;
   ASSERT_EQ(proj.InitMatrixStack(2, 0), 0);
@@ -77,8 +77,8 @@ TEST(MtxStack, OverflowAndUnderflowAreRefused) {
   proj.PopMatrix();
   EXPECT_EQ(proj.Depth(), 1);
   EXPECT_EQ(proj.TopType(), 0);
-  EXPECT_EQ(log.Count("ASSERT", "PushMatrix"), 3);
-  EXPECT_EQ(log.Count("ASSERT", "PopMatrix"), 2);
+  EXPECT_EQ(log.Count("ASSERT", "src/Lib3D/MtxStack: PushMatrix: 52"), 3);
+  EXPECT_EQ(log.Count("ASSERT", "src/Lib3D/MtxStack: PopMatrix: 89"), 2);
 
   GenericMtxStack none;
   EXPECT_EQ(none.InitMatrixStack(0, 1), -1);

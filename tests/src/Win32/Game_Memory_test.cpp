@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Lib3D/Shader/Shader.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -23,8 +24,18 @@ struct DirtyHeap {
     static bool fail = false;
     return fail;
   }
+  static size_t& Served() {
+    static size_t served = 0;
+    return served;
+  }
+  static size_t& LastSize() {
+    static size_t last = 0;
+    return last;
+  }
   static void* Alloc(size_t size) {
     if (Fail()) return nullptr;
+    ++Served();
+    LastSize() = size;
     unsigned char* block = static_cast<unsigned char*>(M_Alloc_Heap(size ? size : 1));
     memset(block, 0xAB, size ? size : 1);
     return block;
@@ -61,6 +72,18 @@ TEST_F(GameMemory, SingleObjectsComeZeroFilledFromTheHookAndGoBackThroughIt) {
   Game_OperatorDelete(block);
   ASSERT_EQ(DirtyHeap::Freed().size(), 1u);
   EXPECT_EQ(DirtyHeap::Freed()[0], block);
+}
+
+// The engine's way of making an object, in this test executable as in the library.
+TEST_F(GameMemory, AConstructedEngineObjectComesFromTheHookZeroFilled) {
+  const size_t before = DirtyHeap::Served();
+  Material* m = new (std::nothrow) Material;  // default-initialised: only the fill sets it
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(DirtyHeap::Served(), before + 1);
+  EXPECT_EQ(DirtyHeap::LastSize(), sizeof(Material));
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(m);
+  for (size_t i = 0; i < sizeof(Material); ++i) EXPECT_EQ(bytes[i], 0) << i;
+  delete m;
 }
 
 TEST_F(GameMemory, ZeroSizeIsLoggedAndStillServed) {

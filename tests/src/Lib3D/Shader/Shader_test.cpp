@@ -264,7 +264,7 @@ TEST_F(ShaderTest, LightingNeedsAMaterialAndGivesWayToTheUnlitFlag) {
   m_log.Clear();
   m_mgr->SetShader(kLitNoMaterial);
   EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-  EXPECT_EQ(m_log.Count("ASSERT", "Set"), 1);
+  EXPECT_EQ(m_log.Count("ASSERT", "src/Lib3D/Shader/Shader: Set: 252"), 1);
   EXPECT_V4_NEAR(MaterialOf(GL_FRONT, GL_AMBIENT), V4(0.25f, 0.25f, 0.25f, 1.0f));
 
   Shader* lit = m_mgr->GetShader(kMaterial);
@@ -411,8 +411,8 @@ TEST_F(ShaderTest, NumbersOutsideTheTable) {
     EXPECT_EQ(m_mgr->GetShader(id), nullptr) << id;
     EXPECT_EQ(m_mgr->SetShader(id), nullptr) << id;
   }
-  EXPECT_EQ(m_log.Count("ASSERT", "GetShader"), 3);
-  EXPECT_EQ(m_log.Count("ASSERT", "SetShader"), 3);
+  EXPECT_EQ(m_log.Count("ASSERT", "src/Lib3D/Shader/Shader: GetShader: 889"), 3);
+  EXPECT_EQ(m_log.Count("ASSERT", "src/Lib3D/Shader/Shader: SetShader: 845"), 3);
   EXPECT_EQ(m_mgr->m_crtShaderId, kPlain);
   EXPECT_EQ(m_mgr->GetCurrentShader(), m_mgr->GetShader(kPlain));
   EXPECT_FALSE(glIsEnabled(GL_BLEND));

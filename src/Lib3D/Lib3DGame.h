@@ -1,0 +1,29 @@
+// What the drawing layer needs of the game, and nothing more. The game implements these
+// (src/Game_Lib3D.cpp); src/Lib3D includes this header, never Game.h.
+#pragma once
+#include <cstdint>
+
+class CMatrix;
+class StringManager;
+
+// The 2D layout size the game set at start-up (its width by 480).
+extern int OS_SCREEN_W;
+extern int OS_SCREEN_H;
+
+namespace Lib3DGame {
+
+// One tick of the game's sound manager: long loads call it so the audio does not starve.
+void SoundUpdate();
+// The phone language the game was started with; -1 without a game.
+int PhoneLanguage();
+// The game's string manager; null without a game or before it is made.
+StringManager* Strings();
+// Half a turn of the projection in the upside-down orientations (translated for 2D).
+void ApplyOrientationRot(CMatrix& m, bool translate);
+// The field-of-view widening for the next perspective, eased from the current one toward
+// the game's extra speed; 0 without a game.
+float PerspectiveExtraSpeed(float current);
+// Bytes of texture bound, counted by the game.
+void AddTextureBytes(int64_t bytes);
+
+}  // namespace Lib3DGame

@@ -1,0 +1,74 @@
+// One scoped guard over the engine's process-wide state: its globals, the bridge's words,
+// the touch statics, the pad manager and package singletons, the allocator hooks and the
+// virtual clock. Constructed, it puts them back to their load-time values; destroyed, it
+// does so again after the test (objects a fixture owns stay the fixture's to delete; only
+// the pointers are cleared, and the pad manager a test left behind is deleted).
+//
+// Hold it as a fixture's first member so it is destroyed last. A subsystem that adds
+// globals resets them in Reset() below.
+#pragma once
+#include <platform/Platform.h>
+
+#include "Game.h"
+#include "GameStates/CTouchScreen.h"
+#include "GameStates/GamePad.h"
+#include "Lib3D/CTrailManager.h"
+#include "Lib3D/Lib3D.h"
+#include "Lib3D/ObjectsLibrary.h"
+#include "Lib3D/TexturesLibrary.h"
+#include "Packages/GamePackageMgr.h"
+#include "Win32/Game_Memory.h"
+#include "app.h"
+
+namespace kvtest {
+
+class EngineGlobals {
+ public:
+  EngineGlobals() { Reset(); }
+  ~EngineGlobals() { Reset(); }
+  EngineGlobals(const EngineGlobals&) = delete;
+  EngineGlobals& operator=(const EngineGlobals&) = delete;
+
+  static void ResetTouches() {
+    CTouchScreen::ClearEvents();
+    CTouchScreen::s_MouseEvenQueueLength = 0;
+    CTouchScreen::s_mouseItems[0] = MouseItem{0, 0, nullptr};
+    CTouchScreen::s_bMouseMoveDisabled = false;
+    CTouchScreen::s_tMouseX = CTouchScreen::s_tMouseY = 0;
+    CTouchScreen::s_tMouseDX = CTouchScreen::s_tMouseDY = 0;
+    CTouchScreen::s_tMouseCount = CTouchScreen::s_tMousePinch = 0;
+    CTouchScreen::s_tOldPinchdist = 0;
+  }
+
+  // The bridge's words as the library is loaded (the JNI environment is the bridge tests').
+  static void ResetBridgeWords() {
+    gAppAlive = 0;
+    mAppPaused = 0;
+    mbOGLLostContext = 0;
+    m_timerForResume = 0;
+    mTimeCallbackFinished = 1;
+    mbUsePVRT = 1;
+    mAccelerometerX = mAccelerometerY = mAccelerometerZ = 0.0f;
+    mOrientationX = mOrientationY = mOrientationZ = 0.0f;
+  }
+
+  static void Reset() {
+    ResetBridgeWords();
+    ResetTouches();
+    g_pMainGameClass = nullptr;
+    g_pLib3D = nullptr;
+    g_pTexLib = nullptr;
+    g_pObjLib = nullptr;
+    g_pTrailManager = nullptr;
+    delete GamePadManager::s_instance;
+    GamePadManager::s_instance = nullptr;
+    mErrorOnSDCard = 0;
+    g_nCrtCheatIndex = 0;
+    OS_SCREEN_W = 854;
+    OS_SCREEN_H = 480;
+    SetAllocator(nullptr);
+    platform_SetVirtualClock(0, 0);
+  }
+};
+
+}  // namespace kvtest
