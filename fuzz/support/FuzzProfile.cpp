@@ -9,6 +9,7 @@
 #include "CGameSettings.h"
 #include "CSingleton.h"
 #include "Game.h"
+#include "support/EngineGlobals.h"
 
 namespace kvfuzz {
 
@@ -24,10 +25,9 @@ const std::string& DataDir() {
 }  // namespace
 
 ProfileGame::ProfileGame() : m_previousDataDir(platform_GetDataDir()) {
+  kvtest::EngineGlobals::ResetProfile();
   platform_SetDataDir(DataDir().c_str());
   CGameSettings* profile = CSingleton<CGameSettings>::GetInstance();
-  profile->Release();
-  *profile = CGameSettings();
   m_game = new Game(const_cast<char*>("Droid"), 854, 480, 0, 1);
   g_pMainGameClass = m_game;
   Game& g = *m_game;
@@ -63,10 +63,8 @@ ProfileGame::ProfileGame() : m_previousDataDir(platform_GetDataDir()) {
 ProfileGame::~ProfileGame() {
   delete m_game;
   g_pMainGameClass = nullptr;
-  CGameSettings* profile = CSingleton<CGameSettings>::GetInstance();
-  profile->Release();
-  *profile = CGameSettings();
   std::remove(Path("data.sav").c_str());
+  kvtest::EngineGlobals::ResetProfile();
   platform_SetDataDir(m_previousDataDir.c_str());
 }
 

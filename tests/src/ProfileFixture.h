@@ -15,6 +15,7 @@
 #include "content/ByteWriter.h"
 #include "content/PackageArchive.h"
 #include "content/ProfileFile.h"
+#include "support/EngineGlobals.h"
 #include "support/LogCapture.h"
 #include "support/MemoryAssets.h"
 #include "support/TestDirs.h"
@@ -24,10 +25,7 @@ namespace kvtest {
 inline CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }
 
 // Back to the constructor's values, without arrays.
-inline void FreshProfile() {
-  Profile()->Release();
-  *Profile() = CGameSettings();
-}
+inline void FreshProfile() { EngineGlobals::ResetProfile(); }
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::vector<uint8_t> out;
@@ -45,7 +43,6 @@ class ProfileTest : public ::testing::Test {
   void SetUp() override {
     dir = MakeTempDir("kvprofile");
     platform_SetDataDir(dir.c_str());
-    FreshProfile();
     game = new Game(const_cast<char*>("Droid"), 854, 480, 0, 2);
     g_pMainGameClass = game;
     Game::ResetAchievements();
@@ -57,8 +54,6 @@ class ProfileTest : public ::testing::Test {
     CSingleton<GamePackageMgr>::GetInstance()->FreeAllData();
     delete game;
     g_pMainGameClass = nullptr;
-    FreshProfile();
-    platform_SetDataDir(nullptr);
   }
 
   // Cities 0-3 in package 0, scenes 5-6 in package 1.
@@ -122,6 +117,7 @@ class ProfileTest : public ::testing::Test {
     return ReadBytes(ProfilePath());
   }
 
+  EngineGlobals globals;  // first: reset last
   std::string dir;
   MemoryAssets assets;
   Game* game = nullptr;
