@@ -9,11 +9,23 @@
 #include "CGameSettings.h"
 #include "CSingleton.h"
 #include "Game.h"
+#include "IO/SaveFile.h"
 #include "support/EngineGlobals.h"
 
 namespace kvfuzz {
 
 namespace {
+// Saves skip the disk sync: what is fuzzed is the bytes, not the disk.
+int NoSync(FILE*) { return 0; }
+const SaveFileOps& FastOps() {
+  static const SaveFileOps ops = [] {
+    SaveFileOps o = SaveFile::LibraryOps();
+    o.sync = NoSync;
+    return o;
+  }();
+  return ops;
+}
+
 const std::string& DataDir() {
   static const std::string dir = [] {
     char tmpl[] = "/tmp/kvfuzz-profile-XXXXXX";
@@ -27,6 +39,7 @@ const std::string& DataDir() {
 ProfileGame::ProfileGame() : m_previousDataDir(platform_GetDataDir()) {
   kvtest::EngineGlobals::ResetProfile();
   platform_SetDataDir(DataDir().c_str());
+  SaveFile::SetOps(&FastOps());
   CGameSettings* profile = CSingleton<CGameSettings>::GetInstance();
   m_game = new Game(const_cast<char*>("Droid"), 854, 480, 0, 1);
   g_pMainGameClass = m_game;
