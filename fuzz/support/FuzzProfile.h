@@ -10,8 +10,8 @@ namespace kvfuzz {
 
 class ProfileGame {
  public:
-  // Four cities and six cars in package 0, two scenes in package 1; the profile back to
-  // its constructor's values, with its arrays.
+  // The career tables of tests/support/CareerTables.h; the profile back to its
+  // constructor's values, with its arrays.
   ProfileGame();
   ~ProfileGame();
   ProfileGame(const ProfileGame&) = delete;
