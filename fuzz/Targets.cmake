@@ -14,13 +14,16 @@ set(KV_FUZZ_TARGETS
   sprite_manager
   game_config
   package_config
+  profile
+  results
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/support/FuzzTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/FuzzAssets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/FuzzGL.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/support/FuzzPackage.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/support/FuzzPackage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/FuzzProfile.cpp)
 set(KV_FUZZ_TARGET_SOURCES "")
 foreach(name IN LISTS KV_FUZZ_TARGETS)
   list(APPEND KV_FUZZ_TARGET_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${name}/${name}.cpp)

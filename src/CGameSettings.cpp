@@ -9,6 +9,7 @@
 #include "Assert.h"
 #include "CSingleton.h"
 #include "Game.h"
+#include "IO/LittleEndian.h"
 #include "IO/SaveFile.h"
 #include "Random.h"
 #include "Scene/CarSceneObject.h"
@@ -120,22 +121,20 @@ void CCarAspect::SaveTo(int slot, bool confirmed) {
 
 void CCarAspect::SaveToStream(void* out) const {
   auto* p = static_cast<uint8_t*>(out);
-  for (int g = 0; g < 4; ++g)
-    for (int c = 0; c < 3; ++c) {
-      uint32_t bits;
-      std::memcpy(&bits, &m_groups[g][c], 4);
-      for (int b = 0; b < 4; ++b) *p++ = static_cast<uint8_t>(bits >> (8 * b));
+  for (const auto& group : m_groups)
+    for (float v : group) {
+      LittleEndian::PutF32(p, v);
+      p += 4;
     }
   *p = static_cast<uint8_t>(m_decal);
 }
 
 void CCarAspect::LoadFromStream(const void* in) {
   const auto* p = static_cast<const uint8_t*>(in);
-  for (int g = 0; g < 4; ++g)
-    for (int c = 0; c < 3; ++c) {
-      uint32_t bits = 0;
-      for (int b = 0; b < 4; ++b) bits |= static_cast<uint32_t>(*p++) << (8 * b);
-      std::memcpy(&m_groups[g][c], &bits, 4);
+  for (auto& group : m_groups)
+    for (float& v : group) {
+      v = LittleEndian::F32(p);
+      p += 4;
     }
   m_decal = static_cast<signed char>(*p);
 }

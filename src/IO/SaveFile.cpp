@@ -1,5 +1,7 @@
 #include "IO/SaveFile.h"
 
+#include "IO/LittleEndian.h"
+
 #include <android/log.h>
 #include <platform/Platform.h>
 
@@ -109,10 +111,22 @@ long SaveFile::ReadHead(const char* path, void* out, size_t n, long* fileSize) {
 
 // ------------------------------------------------------------------ byte buffers
 
+void SaveWriter::U16(uint16_t v) {
+  uint8_t b[2];
+  LittleEndian::PutU16(b, v);
+  Bytes(b, 2);
+}
+
+void SaveWriter::U32(uint32_t v) {
+  uint8_t b[4];
+  LittleEndian::PutU32(b, v);
+  Bytes(b, 4);
+}
+
 void SaveWriter::F32(float v) {
-  uint32_t bits;
-  std::memcpy(&bits, &v, 4);
-  U32(bits);
+  uint8_t b[4];
+  LittleEndian::PutF32(b, v);
+  Bytes(b, 4);
 }
 
 void SaveWriter::Bytes(const void* src, size_t n) {
@@ -120,32 +134,41 @@ void SaveWriter::Bytes(const void* src, size_t n) {
   m_data.insert(m_data.end(), p, p + n);
 }
 
-uint8_t SaveReader::U8() {
-  if (m_pos >= m_size) {
+// Past the end: zeros, and the short flag.
+bool SaveReader::Take(size_t n, uint8_t* out) {
+  if (m_size - m_pos < n || m_pos > m_size) {
+    std::memset(out, 0, n);
+    m_pos = m_size;
     m_short = true;
-    return 0;
+    return false;
   }
-  return m_data[m_pos++];
+  std::memcpy(out, m_data + m_pos, n);
+  m_pos += n;
+  return true;
+}
+
+uint8_t SaveReader::U8() {
+  uint8_t b;
+  Take(1, &b);
+  return b;
 }
 
 uint16_t SaveReader::U16() {
-  const uint16_t lo = U8();
-  return static_cast<uint16_t>(lo | (U8() << 8));
+  uint8_t b[2];
+  Take(2, b);
+  return LittleEndian::U16(b);
 }
 
 uint32_t SaveReader::U32() {
-  const uint32_t lo = U16();
-  return lo | (static_cast<uint32_t>(U16()) << 16);
+  uint8_t b[4];
+  Take(4, b);
+  return LittleEndian::U32(b);
 }
 
 float SaveReader::F32() {
-  const uint32_t bits = U32();
-  float v;
-  std::memcpy(&v, &bits, 4);
-  return v;
+  uint8_t b[4];
+  Take(4, b);
+  return LittleEndian::F32(b);
 }
 
-void SaveReader::Bytes(void* dest, size_t n) {
-  auto* p = static_cast<uint8_t*>(dest);
-  for (size_t i = 0; i < n; ++i) p[i] = U8();
-}
+void SaveReader::Bytes(void* dest, size_t n) { Take(n, static_cast<uint8_t*>(dest)); }

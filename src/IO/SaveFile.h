@@ -58,15 +58,9 @@ class SaveWriter {
  public:
   void U8(uint8_t v) { m_data.push_back(v); }
   void I8(int8_t v) { U8(static_cast<uint8_t>(v)); }
-  void U16(uint16_t v) {
-    U8(static_cast<uint8_t>(v));
-    U8(static_cast<uint8_t>(v >> 8));
-  }
+  void U16(uint16_t v);
+  void U32(uint32_t v);
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-  void U32(uint32_t v) {
-    U16(static_cast<uint16_t>(v));
-    U16(static_cast<uint16_t>(v >> 16));
-  }
   void F32(float v);
   void Bytes(const void* src, size_t n);
   size_t Tell() const { return m_data.size(); }
@@ -93,6 +87,8 @@ class SaveReader {
   bool Short() const { return m_short; }
 
  private:
+  bool Take(size_t n, uint8_t* out);
+
   const uint8_t* m_data;
   size_t m_size;
   size_t m_pos = 0;

@@ -11,8 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "GameStates/gxGameState.h"
 #include "IO/SaveFile.h"
 #include "ProfileFixture.h"
+#include "Scene/CarSceneObject.h"
+#include "app.h"
 
 namespace {
 
@@ -538,4 +541,34 @@ TEST_F(ProfileFile, KilledSavesAlwaysLeaveALoadableProfile) {
     ASSERT_TRUE(Profile()->m_money == 1000 || Profile()->m_money == 2000) << "round " << round;
   }
   EXPECT_EQ(kills, 1000);
+}
+
+namespace {
+class GarageStand : public gxGameState {
+ public:
+  int isKindOf(int id) override { return id == STATE_GARAGE; }
+  void Update() override {}
+};
+}  // namespace
+
+TEST_F(ProfileFile, PauseStoresTheGarageAspectUnderTheCarsAnimatedObject) {
+  NewCareer();
+  gAppAlive = 1;
+  CarSceneObject shown(0, 0);
+  shown.m_modelId = game->m_cars[2].animatedObject;
+  game->m_loadedCar = &shown;
+  game->m_garageCarIndex = 2;  // model 20, animated object 12
+  game->m_editedAspect.m_groups[0][0] = 77.0f;
+  game->m_editedAspect.m_decal = 6;
+  game->PushState(new GarageStand);
+  game->m_garageChangePending = 1;
+  GamePause();
+  game->m_loadedCar = nullptr;
+  EXPECT_EQ(game->m_garageChangePending, 0);
+  EXPECT_EQ(Profile()->m_storedAspects[12].groups[0][0], 77.0f);
+  EXPECT_EQ(Profile()->m_storedAspects[12].decal, 6);
+  EXPECT_LT(Profile()->m_storedAspects[20].groups[0][0], 0.0f);
+  const std::vector<uint8_t> saved = ReadBytes(ProfilePath());
+  ASSERT_EQ(saved.size(), 14819u);
+  EXPECT_EQ(saved[6567 + 49 * 12 + 48], 6);  // the decal of slot 12
 }

@@ -1,5 +1,5 @@
-// A Game with small career tables (four cities, six cars, two unlock trees, two registered
-// packages) over a temporary data folder, and a fresh profile around every test.
+// A Game with the small career tables of support/CareerTables.h and two registered packages
+// over a temporary data folder, and a fresh profile around every test.
 #pragma once
 #include <gtest/gtest.h>
 #include <platform/Platform.h>
@@ -15,6 +15,8 @@
 #include "content/ByteWriter.h"
 #include "content/PackageArchive.h"
 #include "content/ProfileFile.h"
+#include "support/CareerTables.h"
+#include "support/EngineGlobals.h"
 #include "support/LogCapture.h"
 #include "support/MemoryAssets.h"
 #include "support/TestDirs.h"
@@ -24,10 +26,7 @@ namespace kvtest {
 inline CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }
 
 // Back to the constructor's values, without arrays.
-inline void FreshProfile() {
-  Profile()->Release();
-  *Profile() = CGameSettings();
-}
+inline void FreshProfile() { EngineGlobals::ResetProfile(); }
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::vector<uint8_t> out;
@@ -39,13 +38,9 @@ class ProfileTest : public ::testing::Test {
  protected:
   static constexpr const char* kPackageA = "career_a.bar";
   static constexpr const char* kPackageB = "career_b.bar";
-  // Models and animated objects of the six cars.
-  static constexpr int kModels[6] = {3, 11, 20, 5, 7, 9};
-
   void SetUp() override {
     dir = MakeTempDir("kvprofile");
     platform_SetDataDir(dir.c_str());
-    FreshProfile();
     game = new Game(const_cast<char*>("Droid"), 854, 480, 0, 2);
     g_pMainGameClass = game;
     Game::ResetAchievements();
@@ -57,42 +52,9 @@ class ProfileTest : public ::testing::Test {
     CSingleton<GamePackageMgr>::GetInstance()->FreeAllData();
     delete game;
     g_pMainGameClass = nullptr;
-    FreshProfile();
-    platform_SetDataDir(nullptr);
   }
 
-  // Cities 0-3 in package 0, scenes 5-6 in package 1.
-  void BuildTables() {
-    game->m_cityCount = 4;
-    game->m_sceneCount = 6;
-    game->m_scenes = new SceneInfo[6]();
-    for (int i = 0; i < 6; ++i) {
-      SceneInfo& s = game->m_scenes[i];
-      s.package = i < 4 ? 0 : 1;
-      s.sceneNumber = i + 1;
-      s.numberInPackage = i < 4 ? i + 1 : i - 3;
-      s.bestTime = Game::kNoBestTime;
-    }
-    game->m_carCount = 6;
-    game->m_genericCarCount = 6;
-    game->m_cars = new CarInfo_Player[6]();
-    for (int i = 0; i < 6; ++i) {
-      game->m_cars[i].model = kModels[i];
-      game->m_cars[i].animatedObject = 10 + i;
-    }
-    for (int i = 0; i < 49; ++i) game->m_completionThresholds[i] = 1000 * i;
-    game->m_tuningKitCount = 30;
-    for (auto& kit : game->m_tuningKits) kit.words[9] = 100;
-    // Tree A: level 0 gives cars 3 and 11 and event (2, 0); level 2 opens (3, 1) and kit (1, 2).
-    game->m_unlockTreeACount = 2;
-    game->m_unlockTreeA = new UnlockNode[2]();
-    game->m_unlockTreeA[0] = UnlockNode{0, 3, {{1, 3, 0}, {1, 11, 0}, {5, 2, 0}}};
-    game->m_unlockTreeA[1] = UnlockNode{2, 3, {{1, 20, 0}, {5, 3, 1}, {2, 1, 2}}};
-    // Tree B: one event won opens (1, 2) and kit (0, 1) for good.
-    game->m_unlockTreeBCount = 1;
-    game->m_unlockTreeB = new UnlockNode[1]();
-    game->m_unlockTreeB[0] = UnlockNode{1, 2, {{5, 1, 2}, {2, 0, 1}}};
-  }
+  void BuildTables() { FillCareerTables(game); }
 
   void RegisterPackages() {
     std::vector<content::ArchiveLib> libs(16);
@@ -122,6 +84,7 @@ class ProfileTest : public ::testing::Test {
     return ReadBytes(ProfilePath());
   }
 
+  EngineGlobals globals;  // first: reset last
   std::string dir;
   MemoryAssets assets;
   Game* game = nullptr;

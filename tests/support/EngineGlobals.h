@@ -9,7 +9,10 @@
 #pragma once
 #include <platform/Platform.h>
 
+#include "CGameSettings.h"
+#include "CSingleton.h"
 #include "Game.h"
+#include "IO/SaveFile.h"
 #include "GameStates/CTouchScreen.h"
 #include "GameStates/GamePad.h"
 #include "Lib3D/CTrailManager.h"
@@ -68,6 +71,19 @@ class EngineGlobals {
     OS_SCREEN_H = 480;
     SetAllocator(nullptr);
     platform_SetVirtualClock(0, 0);
+    ResetProfile();
+  }
+
+  // The profile at its constructor's values without its arrays, the aspects' remembered
+  // hues, the save files' C library calls and the default data folder.
+  static void ResetProfile() {
+    CGameSettings* profile = CSingleton<CGameSettings>::GetInstance();
+    profile->Release();
+    *profile = CGameSettings();
+    for (int& hue : CCarAspect::m_lastColors) hue = -50;
+    CCarAspect::m_lastCP = 0;
+    SaveFile::SetOps(nullptr);
+    platform_SetDataDir(nullptr);
   }
 };
 
