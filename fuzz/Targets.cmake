@@ -16,6 +16,8 @@ set(KV_FUZZ_TARGETS
   package_config
   profile
   results
+  objects_library
+  overlay
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES
