@@ -84,15 +84,6 @@ Game::~Game() {
   m_trafficCars = nullptr;
 }
 
-// Not built yet: the garage car; no car is shown.
-void Game::RefreshLoadedCar(int) {}
-
-// Not built yet: releasing the garage car's model and textures, the physics car and the room.
-void Game::CleanLoadedCar() {
-  delete m_loadedCar;
-  m_loadedCar = nullptr;
-}
-
 int Game::InitAppData(char*) {
   m_bigBuffer.Init();
   setRand(static_cast<unsigned>(GetCurrentTimeMiliseconds()));
@@ -685,9 +676,6 @@ void Game::ResumeMusic() {}
 
 // Not built yet: applying the saved music volume.
 void Game::DoPlayMusic() {}
-
-// Not built yet: the car locks; the first car.
-int Game::GetFirstUnlockedCarId() { return 0; }
 
 // ------------------------------------------------------------------ host glue
 

@@ -1,8 +1,17 @@
 #include "Physics/CCar.h"
 
+#include <cstring>
 #include <new>
 
 #include "CarSounds.h"
+
+CCar::CCar(int) { std::memcpy(m_defaultColors, kDefaultColors, sizeof m_defaultColors); }
+
+int CCar::InitCar(const CCarSettings& settings, int, bool, bool) {
+  m_model = settings.model;
+  m_package = settings.package;
+  return 0;
+}
 
 void CCar::RegisterCarSoundsCallbacks() {
   CarSoundCallbacks* table = new (std::nothrow) CarSoundCallbacks;

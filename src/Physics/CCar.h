@@ -1,8 +1,27 @@
 // The physics car. (First form: the engine-sound callbacks shared by every car.)
 #pragma once
 
+// What a car is built from. (First form: the keys of the player car's record.)
+struct CCarSettings {
+  int model = 0;
+  int package = 0;
+};
+
 class CCar {
  public:
+  explicit CCar(int);
+  // Takes the car's record; the car's default paint stays as the constructor set it.
+  // 0. (First form: the driving model comes with the car physics.)
+  int InitCar(const CCarSettings& settings, int, bool, bool);
+
+  // Four groups of hue, saturation and value: the paint of a car nobody has painted.
+  static constexpr float kDefaultColors[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  float m_defaultColors[12];
+  int m_model = 0;
+  int m_package = 0;
+  // Bit 0x4000000: motorbike.
+  unsigned m_flags = 0;
+
   // Hands CarSounds a new table of the five callbacks below; called once by Game::InitGame.
   static void RegisterCarSoundsCallbacks();
   static void UnRegisterCarSoundsCallbacks();

@@ -1,6 +1,7 @@
 // The race in progress. (First form: what Game reads and calls; the race grows here.)
 #pragma once
 
+class CarSceneObject;
 class CGameCamera;
 class CGameObjectAnim;
 
@@ -42,4 +43,14 @@ class Scene {
   CGameObjectAnim* m_cutscene = nullptr;
   CGameCamera* m_camera = nullptr;
   bool m_showInterface = true;
+
+  // The racers the career and the replay read and write: racers first, then police cars,
+  // in slot order; the first eight slots' drawable cars (null while empty) and ranks.
+  static constexpr int kRacerSlots = 8;
+  int m_racerCount = 0;
+  int m_policeCount = 0;
+  CarSceneObject* m_racerObjects[kRacerSlots] = {};
+  int m_racerRanks[kRacerSlots] = {};
+  // The player car's rank at the finish.
+  int m_playerFinalRank = 0;
 };

@@ -36,7 +36,7 @@ content::GameConfigFile DemoConfig() {
   for (int type = 0; type < content::kCfgKitTypes; ++type)
     for (int level = 0; level < content::kCfgKitLevels; ++level) {
       content::CfgKit kit;
-      kit.category = level;
+      kit.category = content::CfgKitCategory(type);
       kit.type = type;
       for (int v = 0; v < 5; ++v) kit.values[v] = (v == type % 5) ? 4 * (level + 1) : 0;
       kit.values[5] = level + 1;
