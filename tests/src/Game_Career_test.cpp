@@ -245,3 +245,39 @@ TEST_F(CareerRaceTest, ResultsAskTheScene) {
 }
 
 }  // namespace
+
+namespace {
+
+// Entries naming nothing the tables hold are skipped (logged); the tables beside them stay.
+TEST_F(CareerTest, TreeEntriesOutsideTheTablesChangeNothing) {
+  content::GameConfigFile cfg = kvtest::CareerConfig();
+  using E = content::CfgUnlockEntry;
+  const std::vector<E> wild = {E{1, 100, 0},  E{1, -1, 0},        E{1, 1 << 30, 0}, E{5, kvtest::kCities, 0},
+                               E{5, 12, 0},   E{5, -1, 0},        E{5, 0, 4},       E{5, 0, -1},
+                               E{2, 10, 0},   E{2, 9, 3},         E{2, -1, 2},      E{2, 3, -1},
+                               E{3, 999, 0},  E{4, -5, 0},        E{7, 1, 1},       E{5, -(1 << 30), 1 << 30}};
+  cfg.treeA.push_back({0, wild});
+  cfg.treeB.push_back({0, wild});
+  LoadConfig(cfg);
+  CGameSettings* p = Profile();
+  p->Reset();
+  unsigned char owned[100];
+  std::memcpy(owned, p->m_ownedCars, sizeof owned);
+  EXPECT_EQ(log.Count("Career", "skipped"), 13 + 10);  // tree B gives no cars
+  EXPECT_EQ(owned[10] + owned[11], 2);
+  int ownedCount = 0;
+  for (unsigned char o : owned) ownedCount += o;
+  EXPECT_EQ(ownedCount, 2);
+  EXPECT_TRUE(game->isCityEventLocked(0, 3));
+  EXPECT_EQ(game->GetUnlockedCitiesCount(), 2);
+  for (unsigned char mark : game->m_newCityMarks) EXPECT_EQ(mark, 0);
+  for (int k = 0; k < 30; ++k) EXPECT_EQ(game->GetTuningKitUnlockLevel(k), 100) << k;
+  // The queries look the wild entries up without indexing anything.
+  EXPECT_EQ(game->getEventUnlockLevel(kvtest::kCities, 0, 0), 0);
+  EXPECT_EQ(game->getEventUnlockLevel(-1, 0, 1), 0);
+  EXPECT_EQ(game->getCarUnlockLevel(100, 0), 0);
+  EXPECT_EQ(game->isCityEventLocked(12, 0), true);
+  EXPECT_EQ(game->GetUnlockedCityEventsCount(-1), 0);
+}
+
+}  // namespace
