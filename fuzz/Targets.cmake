@@ -14,6 +14,8 @@ set(KV_FUZZ_TARGETS
   sprite_manager
   profile
   results
+  objects_library
+  overlay
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES

@@ -288,6 +288,14 @@ class Game {
   unsigned char m_resetAspects = 0;
   unsigned char m_carLoading = 0;
   unsigned char m_carPainted = 0;
+
+  // Drawing statistics and the sizes of the display-list meshes (src/Game_RenderStats.cpp).
+  static constexpr int kNumStatShaders = 30;
+  static int s_used_shaders[kNumStatShaders];
+  static int s_draw_elemenst_call[kNumStatShaders];
+  static int s_bufferGLSize;
+  static int s_bufferGLVertsNb;
+  static int s_bufferGLIndexSize;
   int m_selectedCar = 0;
 
   // Clocks.

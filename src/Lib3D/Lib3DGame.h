@@ -25,5 +25,7 @@ void ApplyOrientationRot(CMatrix& m, bool translate);
 float PerspectiveExtraSpeed(float current);
 // Bytes of texture bound, counted by the game.
 void AddTextureBytes(int64_t bytes);
+// One indexed draw call of the render groups, counted by the game (src/Game_RenderStats.cpp).
+void CountDrawElementsCall();
 
 }  // namespace Lib3DGame

@@ -1,5 +1,9 @@
 #include "Scene/Scene.h"
 
+#include <GLES/gl.h>
+
+#include "Lib3D/Lib3D.h"
+
 Scene::Scene() {}
 Scene::~Scene() {}
 
@@ -36,5 +40,17 @@ void Scene::isGameFinished(bool& finished, bool& won, int&) {
   won = false;
 }
 void Scene::RespawnPowerups() {}
-void Scene::ResetGPUBuffers() {}
+void Scene::ResetGPUBuffers() {
+  Lib3D* lib = g_pLib3D;
+  if (!lib) return;
+  lib->EnableClientStateVertexArray(false);
+  lib->EnableClientStateNormalArray(false);
+  lib->EnableClientStateColorArray(false);
+  for (int unit = 2; unit >= 0; --unit) {
+    lib->SetClientActiveTextureARB(GL_TEXTURE0 + unit);
+    lib->EnableClientStateTextureCoordArray(false);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
 int Scene::GetCurrentVisibilitySection() { return 0; }

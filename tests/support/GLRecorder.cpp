@@ -3,6 +3,7 @@
 #include <GLES/gl.h>
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -228,6 +229,27 @@ void glFogfv(GLenum pname, const GLfloat* params) {
 void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
   Record("glDrawArrays", {double(mode), double(first), double(count)});
   KV_FORWARD(glDrawArrays, mode, first, count);
+}
+// Indexed drawing, client array pointers and the OpenGL matrix stack (the render groups).
+void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  Record("glDrawElements", {double(mode), double(count), double(type), double(reinterpret_cast<uintptr_t>(indices))});
+  KV_FORWARD(glDrawElements, mode, count, type, indices);
+}
+void glVertexPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
+  Record("glVertexPointer", {double(size), double(type), double(stride), double(reinterpret_cast<uintptr_t>(p))});
+  KV_FORWARD(glVertexPointer, size, type, stride, p);
+}
+void glPushMatrix(void) {
+  Record("glPushMatrix", {});
+  KV_FORWARD(glPushMatrix);
+}
+void glPopMatrix(void) {
+  Record("glPopMatrix", {});
+  KV_FORWARD(glPopMatrix);
+}
+void glBindBuffer(GLenum target, GLuint buffer) {
+  Record("glBindBuffer", {double(target), double(buffer)});
+  KV_FORWARD(glBindBuffer, target, buffer);
 }
 void glFinish(void) {
   Record("glFinish", {});

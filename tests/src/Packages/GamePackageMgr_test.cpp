@@ -141,8 +141,9 @@ TEST(DemoGeneralPackage, BindsAndEveryTableIsWellFormed) {
   FileHeader sprites;
   EXPECT_EQ(sprites.LoadHeader(package->GetLZMAFile(7), 0), 0);
   EXPECT_EQ(sprites.m_lastIndex, 86);
-  // Lib 5: an object table whose only entry closes it.
-  EXPECT_EQ(package->GetLZMAFile(5)->readShort(), 1);
+  // Lib 5: the object table of the 12 ids the front end and race loading ask for and the
+  // sky box model, and the entry that closes it.
+  EXPECT_EQ(package->GetLZMAFile(5)->readShort(), 14);
   for (int lib : {2, 4, 6, 9, 10, 11, 12, 13, 14}) EXPECT_EQ(package->GetLZMAFile(lib)->readShort(), 0) << lib;
   EXPECT_EQ(package->BindTextures(), 0);
   EXPECT_EQ(package->BindStrings(), 0);

@@ -1,0 +1,20 @@
+// The player of an animated skinned model. (First form: starting an animation.)
+#pragma once
+#include "Lib3D/Animation/CAniObj.h"
+
+class AniObj_v4;
+
+class AniMgr_v4 : public CAniMgr {
+ public:
+  explicit AniMgr_v4(AniObj_v4* model) : m_model(model), m_crtAnim(0), m_loop(false) {}
+  ~AniMgr_v4() override;
+
+  int Init() override { return m_model ? 0 : -1; }
+  CAniObj* GetAniObj() override;
+  // Starts the animation (ignored at or above the model's count); speed in percent.
+  void SetAnim(int anim, bool loop, int speed) override;
+
+  AniObj_v4* m_model;
+  int m_crtAnim;
+  bool m_loop;
+};

@@ -1,0 +1,4 @@
+#include "Scene/CGameObject.h"
+
+CGameObject::CGameObject() : m_pendingRemoval(false) {}
+CGameObject::~CGameObject() {}

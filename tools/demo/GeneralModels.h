@@ -1,0 +1,20 @@
+// Model bodies of the demo's general package (lib 5), by model id: a step with an order
+// below the lib 5 step adds its models here; ids without a body stay 'X' items.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace demo {
+
+std::map<uint16_t, std::vector<uint8_t>>& GeneralModels();
+
+// Models built from boxes and planes (step 45), all in one vertex format.
+enum GeneralModelId {
+  kModelGarageRoom = 300,     // an inward box: floor, walls and ceiling
+  kModelTuningButtons = 600,  // three panels side by side, facing -y
+  kModelRoadReflection = 900, // a floor-sized plane drawn with the reflection shader
+  kModelSkyBox = 999,         // a large inward box
+};
+
+}  // namespace demo
