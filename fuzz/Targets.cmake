@@ -18,6 +18,7 @@ set(KV_FUZZ_TARGETS
   results
   objects_library
   overlay
+  road
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES

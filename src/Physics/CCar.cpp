@@ -1,11 +1,8 @@
 #include "Physics/CCar.h"
 
-#include <cstring>
 #include <new>
 
 #include "CarSounds.h"
-
-CCar::CCar(int) { std::memcpy(m_defaultColors, kDefaultColors, sizeof m_defaultColors); }
 
 int CCar::InitCar(const CCarSettings& settings, int, bool, bool) {
   m_model = settings.model;
