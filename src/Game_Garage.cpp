@@ -48,6 +48,11 @@ void CleanTextures(int firstId, int lastId, int package) {
   if (g_pTexLib) g_pTexLib->CleanRange(TexIdx(firstId, package), TexIdx(lastId, package), package);
 }
 
+// Releases a model the objects library holds (a model that never loaded has nothing to free).
+void ReleaseModel(int model, int package) {
+  if (g_pObjLib && g_pObjLib->GetObjIndex(model, package) >= 0) g_pObjLib->CleanAni(static_cast<unsigned short>(model), package);
+}
+
 void UpdateSound(Game* game) {
   if (game->m_soundManager) game->m_soundManager->update();
 }
@@ -357,7 +362,7 @@ void Game::CleanLoadedCar() {
     const int package = m_loadedCar->m_packageIndex;
     delete m_loadedCar;
     m_loadedCar = nullptr;
-    if (g_pObjLib) g_pObjLib->CleanAni(static_cast<unsigned short>(model), package);
+    ReleaseModel(model, package);
     CleanTextures(20000, 22999, package);
   }
   if (m_garageCar) {
@@ -367,7 +372,7 @@ void Game::CleanLoadedCar() {
   if (m_garageRoom) {
     delete m_garageRoom;
     m_garageRoom = nullptr;
-    if (g_pObjLib) g_pObjLib->CleanAni(kGarageRoomModel, 0);
+    ReleaseModel(kGarageRoomModel, 0);
     CleanTextures(22000, 23000, 0);
   }
 }
@@ -399,7 +404,7 @@ void Game::RefreshLoadedCar(int carIndex) {
     const int package = m_loadedCar->m_packageIndex;
     delete m_loadedCar;
     m_loadedCar = nullptr;
-    if (!shared && g_pObjLib) g_pObjLib->CleanAni(static_cast<unsigned short>(model), package);
+    if (!shared) ReleaseModel(model, package);
   }
   if (m_resetAspects) {
     m_resetAspects = 0;
