@@ -217,13 +217,27 @@ int Game::getTuningUnlockValue(int type, int level, int tree) const {
   return FindUnlockLevel(tree, kEntryKit, type, level, true, true, 100);
 }
 
-int Game::BuyTuningKit(int model, int category, int type, int level) {
+namespace {
+
+// The car's {owned, equipped} bytes of every kit, and the kit's table index; null when
+// either is missing (asserted, in the caller's name, for arguments out of range).
+unsigned char* CarKits(const Game* game, const char* func, unsigned line, int model, int category, int type, int level,
+                       int* kit) {
   const bool ok = ValidModel(model) && category >= 0 && category <= 2 && type >= 0 && type <= 9;
-  GARAGE_ASSERT(ok);
+  if (!ok) AssertFailed(kGameSource, func, line);
   CGameSettings* profile = Profile();
-  const int k = ok ? GetTuningKitIndex(category, type, level) : -1;
-  if (k < 0 || !profile->m_tuningKits) return 0;
-  unsigned char* pair = &profile->m_tuningKits[model][2 * k];
+  *kit = ok ? game->GetTuningKitIndex(category, type, level) : -1;
+  return *kit >= 0 && profile->m_tuningKits ? profile->m_tuningKits[model] : nullptr;
+}
+
+}  // namespace
+
+int Game::BuyTuningKit(int model, int category, int type, int level) {
+  int k = -1;
+  unsigned char* kits = CarKits(this, __func__, __LINE__, model, category, type, level, &k);
+  if (!kits) return 0;
+  CGameSettings* profile = Profile();
+  unsigned char* pair = &kits[2 * k];
   const int price = m_tuningKits[k].words[kKitPrice];
   if (pair[0] || profile->m_money < price) return 0;
   pair[0] = 1;
@@ -233,13 +247,9 @@ int Game::BuyTuningKit(int model, int category, int type, int level) {
 }
 
 int Game::EquipTuningKit(int model, int category, int type, int level) {
-  const bool ok = ValidModel(model) && category >= 0 && category <= 2 && type >= 0 && type <= 9;
-  GARAGE_ASSERT(ok);
-  CGameSettings* profile = Profile();
-  const int chosen = ok ? GetTuningKitIndex(category, type, level) : -1;
-  if (chosen < 0 || !profile->m_tuningKits) return 0;
-  unsigned char* kits = profile->m_tuningKits[model];
-  if (!kits[2 * chosen]) return 0;
+  int chosen = -1;
+  unsigned char* kits = CarKits(this, __func__, __LINE__, model, category, type, level, &chosen);
+  if (!kits || !kits[2 * chosen]) return 0;
   // One level of a type at a time.
   for (int k = 0; k < m_tuningKitCount && k < kMaxKits; ++k)
     if (m_tuningKits[k].words[kKitCategory] == category && m_tuningKits[k].words[kKitType] == type)
