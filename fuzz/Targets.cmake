@@ -16,6 +16,9 @@ set(KV_FUZZ_TARGETS
   results
   objects_library
   overlay
+  game_config
+  package_config
+  road
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES

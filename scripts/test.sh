@@ -22,7 +22,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 tsan=${KV_TSAN_BUILD:-$root/build/tsan}
 cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TSAN=ON -DKV_TESTS=ON >/dev/null
 cmake --build "$tsan" -j "$jobs" --target test_jni_host test_host_host kalvero5 kalvero_host kvcontent
-(cd "$tsan" && TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
+(cd "$tsan" && TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp} \
    ctest -j "$jobs" --output-on-failure --timeout 600 -R '^(jni|host)[:/]')
 
 # Every fuzz target for a short bounded time (scripts/fuzz.sh; its own clang build).

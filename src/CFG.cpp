@@ -1,4 +1,91 @@
 #include "CFG.h"
 
-// The table is compiled in; there is nothing to parse.
+#include "Assert.h"
+
+const CFG::Entry CFG::m_entries[CFG::kCount] = {
+    {"VIEW_RES_X", 854.0f},
+    {"VIEW_RES_Y", 480.0f},
+    {"VIEW_SHOW_IGMINTF", 1.0f},
+    {"MOUSE_CONTROL", 0.0f},
+    {"MOUSE_SEN", 0.005f},
+    {"NITRO_CAPACITY", 1500.0f},
+    {"NITRO_POWERUP", 100.0f},
+    {"NITRO_MAX_LEVEL", 3.0f},
+    {"NITRO_LV1_USE", 200.0f},
+    {"NITRO_LV1_TIME", 75.0f},
+    {"NITRO_LV1_BOOST_SPD", 1.1f},
+    {"NITRO_LV1_BOOST_ACC", 2.0f},
+    {"NITRO_LV1_FOV", 12.0f},
+    {"NITRO_LV2_USE", 250.0f},
+    {"NITRO_LV2_TIME", 50.0f},
+    {"NITRO_LV2_BOOST_SPD", 1.15f},
+    {"NITRO_LV2_BOOST_ACC", 2.5f},
+    {"NITRO_LV2_FOV", 12.0f},
+    {"NITRO_LV3_USE", 300.0f},
+    {"NITRO_LV3_TIME", 25.0f},
+    {"NITRO_LV3_BOOST_SPD", 1.2f},
+    {"NITRO_LV3_BOOST_ACC", 3.0f},
+    {"NITRO_LV3_FOV", 12.0f},
+    {"NITRO_BONUS_DRIFT", 8.0f},
+    {"NITRO_BONUS_FLY", 20.0f},
+    {"NITRO_BONUS_TAKEDOWN", 200.0f},
+    {"MINIM_IMPACT_TO_TAKEDOWN", 40.0f},
+    {"TRAFFIC_CAR_MAX", 20.0f},
+    {"IN_FLIGHT_TURN_FACTOR", 1024.0f},
+    {"GOTAWAY_SPEED_PERCENT", 85.0f},
+    {"GOTAWAY_SPEED_DURATION", 2000.0f},
+    {"CAMERA_INGAME_FOV", 48.0f},
+    {"CAMERA_INGAME_DISTANCE1", -30.0f},
+    {"CAMERA_INGAME_HEIGHT1_CAR", 35.0f},
+    {"CAMERA_INGAME_HEIGHT1_SUV", 60.0f},
+    {"CAMERA_INGAME_ADVANCE1", 600.0f},
+    {"CAMERA_INGAME_DISTANCE2", 100.0f},
+    {"CAMERA_INGAME_HEIGHT2_CAR", 35.0f},
+    {"CAMERA_INGAME_HEIGHT2_SUV", 65.0f},
+    {"CAMERA_INGAME_ADVANCE2", 7000.0f},
+    {"CAMERA_INTERIOR_HEIGHT", -10.0f},
+    {"CAMERA_HIGHSPEED_FOVADD", 10.0f},
+    {"CAMERA_HIGHSPEED_START", 1.0f},
+    {"CAMERA_HIGHSPEED_STARTP", 90.0f},
+    {"CAMERA_HIGHSPEED_FOVRATE", 0.2f},
+    {"CAMERA_HIGHSPEED_DISTADD", 0.0f},
+    {"CAMERA_NITRO_FOVRATE", 0.5f},
+    {"CAMERA_LAUNCH_DISTANCE", 0.0f},
+    {"CAMERA_LAUNCH_SPEED", 20.0f},
+    {"CAMERA_BRAKE_SPEED", 80.0f},
+    {"CAMERA_SHAKE_TOTAL", 6.0f},
+    {"CAMERA_SHAKE_V", 20.0f},
+    {"CAMERA_SHAKE_H", 10.0f},
+    {"CAMERA_SHAKE_HISPEED", 0.0f},
+    {"CAMERA_SHAKE_NITRO_LV1_I", 600.0f},
+    {"CAMERA_SHAKE_NITRO_LV1_T", 30.0f},
+    {"CAMERA_SHAKE_NITRO_LV2_I", 600.0f},
+    {"CAMERA_SHAKE_NITRO_LV2_T", 30.0f},
+    {"CAMERA_SHAKE_NITRO_LV3_I", 600.0f},
+    {"CAMERA_SHAKE_NITRO_LV3_T", 30.0f},
+    {"POWERUP_NITRO_1", 150.0f},
+    {"POWERUP_NITRO_2", 250.0f},
+    {"POWERUP_DAMAGE_1", 25.0f},
+    {"POWERUP_DAMAGE_2", 50.0f},
+    {"MIN_BRAKE_INTENSITY", 24.0f},
+    {"MAX_BRAKE_INTENSITY", 48.0f},
+    {"BRAKE_INTENSITY_DELTA", 8.0f},
+    {"ZONE_MESSAGE_LIFESPAN", 3000.0f},
+    {"PRECOMPUTED_CAMERA_VISIBILITY", 1.0f},
+    {"MINIMAP_STYLE", 1.0f},
+    {"MENU_FADE_EFFECT_FRAME_DURATION", 10.0f},
+    {"MENU_BTNS_SLIDE_OUT_PER_FRAME_OFFSET", 20.0f},
+    {"MENU_END_ANIM_TIME", 5.0f},
+    {"MENU_BTN_ICON_OFFSET_Y", 3.0f},
+    {"NEAR_COLLISION_EVENT_COOLDOWN_TIME", 2000.0f},
+};
+
+float CFG::Get(int index) {
+  if (index < 0 || index >= kCount) {
+    AssertFailed(__FILE__, "Get", __LINE__);
+    return 0.0f;
+  }
+  return m_entries[index].value;
+}
+
 int CFG::Parse() { return 0; }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "Assert.h"
+#include "CFG.h"
 #include "CSingleton.h"
 #include "Game.h"
 #include "IO/LittleEndian.h"
@@ -23,7 +24,7 @@ constexpr float kAspectLimit = 1.0e6f;
 
 CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }
 
-int CarTableSize() { return g_pMainGameClass ? g_pMainGameClass->m_carCount : 0; }
+int CarTableSize() { return g_pMainGameClass ? g_pMainGameClass->GetCarCount() : 0; }
 
 // The file's value when it lies in lo..hi, else the default, logged under the field's name.
 template <class T>
@@ -73,7 +74,8 @@ void WriteAspects(SaveWriter* file, const StoredAspect* slots) {
 // The sound front takes the volumes just read.
 void ApplyLoadedVolumes(const CGameSettings&) {}
 
-int DefaultMinimapStyle() { return 1; }
+constexpr int kMinimapStyleRow = 69;  // MINIMAP_STYLE
+int DefaultMinimapStyle() { return static_cast<int>(CFG::Get(kMinimapStyleRow)); }
 
 }  // namespace
 

@@ -128,6 +128,7 @@ int Game::InitAppData(char*) {
 
   Sprite::InitFrCharMaps();
   CSingleton<SpriteManager>::GetInstance();
+  CSingleton<GamePackageMgr>::GetInstance()->SetRegistrar(GamePackageMgr::REG_CONFIG, &Game::RegisterPackageConfig);
   CSingleton<GamePackageMgr>::GetInstance()->Init();
   m_visualOption = 2;
   return 0;
@@ -684,6 +685,9 @@ void Game::ResumeMusic() {}
 
 // Not built yet: applying the saved music volume.
 void Game::DoPlayMusic() {}
+
+// Not built yet: the car locks; the first car.
+int Game::GetFirstUnlockedCarId() { return 0; }
 
 // ------------------------------------------------------------------ host glue
 

@@ -14,6 +14,7 @@
 
 class CarSceneObject;
 class CCar;
+class IFileReadI;
 class CMatrix;
 class GamePadManager;
 class gxGameState;
@@ -226,7 +227,6 @@ class Game {
 
   // --- profile, best results, career unlocks and achievements (Game_Profile, Game_Career, Game_Achievements) ---
   static constexpr const char* kProfileFile = "data.sav";
-  static constexpr int kNoBestTime = 0x3FFFFFFF;
   static constexpr int kShortcutCount = 10;
   // "data.sav" (and, unless profileOnly, every package's results): 0, or -1 when nothing
   // could be written (the old files stay whole).
@@ -251,6 +251,8 @@ class Game {
   static int ResetAchievements();
   static void SaveAchievements(SaveWriter* file);
   static void LoadAchievements(SaveReader* file);
+  // The first car index whose car is not locked; 0 when every car is locked.
+  int GetFirstUnlockedCarId();
 
   // ------------------------------------------------------------------ data
   int m_language;
@@ -437,6 +439,36 @@ class Game {
   int m_tutorialZoom = 0;
   int m_tutorialFrames = 0;
 
+  // --- configuration tables: "gamecfg.bar", "ia.bar" and each package's lib 0 (Game_Config.cpp) ---
+  static constexpr int kMaxPointOverrides = 64;
+  static constexpr int kMaxCities = 12;
+  static constexpr int kNoBestTime = 1073741823;
+  // 0, -7 (trail pool) or -33 (shader preparation). A call after a failure runs only the
+  // steps not done yet.
+  int InitGame();
+  void LoadConfigFiles();
+  // The package manager's configuration registrar: lib 0 of the package into the tables.
+  void Package_LoadConfig(int package);
+  static void RegisterPackageConfig(int package);
+  // Each reads its section from the reader's position, up to `end` (the reader's size when
+  // left out), and appends to the tables.
+  void LoadConfig_Scenes(IFileReadI* reader, int package, uint32_t end = UINT32_MAX);
+  void LoadConfig_MapOffsets(IFileReadI* reader, uint32_t end = UINT32_MAX);
+  void LoadConfig_Cars(IFileReadI* reader, int package, uint32_t end = UINT32_MAX);
+  int GetCarCount() const { return m_carCount; }
+  int GetCar_GenericCount() const { return m_genericCarCount; }
+  int GetSceneCount() const { return m_sceneCount; }
+  static int GetSceneIndex(int number) { return number - 1; }
+  // By scene number (from 1); null outside the table, or for a scene without a record.
+  SceneInfo* GetScene(int number);
+  TMapOffsets* GetSceneMapOffsets(int number);
+  // Rows of the police and traffic tables; null outside them (both may be empty).
+  CarInfo_Generic* GetPoliceCarInfo(int row);
+  CarInfo_Generic* GetTrafficCarInfo(int row);
+  int GetPoliceCarCount() const { return m_policeCarCount; }
+  int GetTrafficCarCount() const { return m_trafficCarCount; }
+  // InitGame's steps done so far (0 to 9).
+  int m_initGameSteps = 0;
   // Host threads (src/Game_Threads.cpp): the action queue's lock, and the music-end reports
   // of the media player's thread, stored and carried out by the next frame.
   static constexpr int kMaxMusicEnds = 16;

@@ -171,8 +171,8 @@ int Game::LoadPackages() {
 namespace {
 // The current scene's record, or null (logged) when the scene number names none.
 SceneInfo* CurrentScene(Game* game, const char* what) {
-  const int index = game->m_sceneNumber - 1;
-  if (index >= 0 && index < game->m_sceneCount && game->m_scenes) return &game->m_scenes[index];
+  const int index = Game::GetSceneIndex(game->m_sceneNumber);
+  if (index >= 0 && index < game->GetSceneCount() && game->m_scenes) return &game->m_scenes[index];
   __android_log_print(ANDROID_LOG_ERROR, kTag, "%s of scene %d: no such scene, ignored", what, game->m_sceneNumber);
   return nullptr;
 }
@@ -206,6 +206,6 @@ void Game::SetCrtScene_ShortcutUnlocked(int i, bool found) {
 }
 
 bool Game::IsShownGarageCar(int carIndex) const {
-  if (!m_loadedCar || carIndex < 0 || carIndex >= m_carCount || !m_cars) return false;
+  if (!m_loadedCar || carIndex < 0 || carIndex >= GetCarCount() || !m_cars) return false;
   return m_loadedCar->m_modelId == m_cars[carIndex].animatedObject && m_loadedCar->m_packageIndex == m_cars[carIndex].package;
 }

@@ -5,7 +5,7 @@
 #include "Lib3D/Lib3D.h"
 
 Scene::Scene() {}
-Scene::~Scene() {}
+Scene::~Scene() { FreeRoadMap(); }
 
 // Not built yet: the slow-motion decision of crashes.
 void Scene::UpdateLogicalFPS() {}

@@ -1,8 +1,12 @@
 // The race in progress. (First form: what Game reads and calls; the race grows here.)
 #pragma once
 
+#include <cstdint>
+
+class CCar;
 class CGameCamera;
 class CGameObjectAnim;
+class CMap;
 
 class Scene {
  public:
@@ -42,4 +46,22 @@ class Scene {
   CGameObjectAnim* m_cutscene = nullptr;
   CGameCamera* m_camera = nullptr;
   bool m_showInterface = true;
+
+  // --- road map and section tracking (Scene_Road.cpp) ---
+  static constexpr int kCarSlots = 15;  // 8 racers, then 7 police cars
+  // Takes the race's map (deleting one held before) and sizes the visited bytes to its road.
+  void SetRoadMap(CMap* map);
+  void FreeRoadMap();
+  // The car at the map's player index, null when there is none.
+  CCar* GetPlayerCar() const;
+  bool IsSectionVisitedByPlayer(int section) const;
+  void MarkSectionVisitedByPlayer(int section);
+  CMap* m_map = nullptr;
+  CCar* m_cars[kCarSlots] = {};
+  // AI shortcut policy: 0 and 3 refuse, 1 only into sections the player visited, 2 racing
+  // cars from m_aiShortcutLaps completed laps on, other values always.
+  int m_aiShortcutMode = 0;
+  int m_aiShortcutLaps = 0;
+  uint8_t* m_playerVisited = nullptr;  // one byte per road section
+  int m_playerVisitedCount = 0;
 };

@@ -131,10 +131,12 @@ TEST(DemoGeneralPackage, BindsAndEveryTableIsWellFormed) {
   CGamePackage* package = mgr.GetPackage(0);
   ASSERT_NE(package, nullptr);
 
-  // Lib 0: no scenes, map offsets or cars.
+  // Lib 0: the cities first, 4 to 12 of them.
   LZMAFile* config = package->GetLZMAFile(0);
   ASSERT_NE(config, nullptr);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(config->readShort(), 0) << i;
+  const int scenes = config->readShort();
+  EXPECT_GE(scenes, 4);
+  EXPECT_LE(scenes, 12);
   EXPECT_FALSE(config->shortRead());
   // Lib 7: the offset table of sprites 0-85 (the fonts, the start-up screens' sheets and
   // numbered sheets for the rest).
@@ -144,7 +146,9 @@ TEST(DemoGeneralPackage, BindsAndEveryTableIsWellFormed) {
   // Lib 5: the object table of the 12 ids the front end and race loading ask for and the
   // sky box model, and the entry that closes it.
   EXPECT_EQ(package->GetLZMAFile(5)->readShort(), 14);
-  for (int lib : {2, 4, 6, 9, 10, 11, 12, 13, 14}) EXPECT_EQ(package->GetLZMAFile(lib)->readShort(), 0) << lib;
+  for (int lib : {2, 4, 6, 9, 10, 11, 13, 14}) EXPECT_EQ(package->GetLZMAFile(lib)->readShort(), 0) << lib;
+  // Lib 12: the road data, an unread entry 0 and one road for each scene number 1 to 12.
+  EXPECT_EQ(package->GetLZMAFile(12)->readShort(), 13);
   EXPECT_EQ(package->BindTextures(), 0);
   EXPECT_EQ(package->BindStrings(), 0);
   EXPECT_EQ(package->GetFile(0)->fileSize(), 92189424);

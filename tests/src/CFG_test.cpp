@@ -1,0 +1,61 @@
+#include "CFG.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "support/LogCapture.h"
+
+namespace {
+
+struct Row {
+  const char* key;
+  float value;
+};
+
+// The tunables as the game's tuning sheet gives them, row by row.
+const Row kExpected[] = {
+    {"VIEW_RES_X", 854}, {"VIEW_RES_Y", 480}, {"VIEW_SHOW_IGMINTF", 1}, {"MOUSE_CONTROL", 0},
+    {"MOUSE_SEN", 0.005f}, {"NITRO_CAPACITY", 1500}, {"NITRO_POWERUP", 100}, {"NITRO_MAX_LEVEL", 3},
+    {"NITRO_LV1_USE", 200}, {"NITRO_LV1_TIME", 75}, {"NITRO_LV1_BOOST_SPD", 1.1f}, {"NITRO_LV1_BOOST_ACC", 2},
+    {"NITRO_LV1_FOV", 12}, {"NITRO_LV2_USE", 250}, {"NITRO_LV2_TIME", 50}, {"NITRO_LV2_BOOST_SPD", 1.15f},
+    {"NITRO_LV2_BOOST_ACC", 2.5f}, {"NITRO_LV2_FOV", 12}, {"NITRO_LV3_USE", 300}, {"NITRO_LV3_TIME", 25},
+    {"NITRO_LV3_BOOST_SPD", 1.2f}, {"NITRO_LV3_BOOST_ACC", 3}, {"NITRO_LV3_FOV", 12}, {"NITRO_BONUS_DRIFT", 8},
+    {"NITRO_BONUS_FLY", 20}, {"NITRO_BONUS_TAKEDOWN", 200}, {"MINIM_IMPACT_TO_TAKEDOWN", 40},
+    {"TRAFFIC_CAR_MAX", 20}, {"IN_FLIGHT_TURN_FACTOR", 1024}, {"GOTAWAY_SPEED_PERCENT", 85},
+    {"GOTAWAY_SPEED_DURATION", 2000}, {"CAMERA_INGAME_FOV", 48}, {"CAMERA_INGAME_DISTANCE1", -30},
+    {"CAMERA_INGAME_HEIGHT1_CAR", 35}, {"CAMERA_INGAME_HEIGHT1_SUV", 60}, {"CAMERA_INGAME_ADVANCE1", 600},
+    {"CAMERA_INGAME_DISTANCE2", 100}, {"CAMERA_INGAME_HEIGHT2_CAR", 35}, {"CAMERA_INGAME_HEIGHT2_SUV", 65},
+    {"CAMERA_INGAME_ADVANCE2", 7000}, {"CAMERA_INTERIOR_HEIGHT", -10}, {"CAMERA_HIGHSPEED_FOVADD", 10},
+    {"CAMERA_HIGHSPEED_START", 1}, {"CAMERA_HIGHSPEED_STARTP", 90}, {"CAMERA_HIGHSPEED_FOVRATE", 0.2f},
+    {"CAMERA_HIGHSPEED_DISTADD", 0}, {"CAMERA_NITRO_FOVRATE", 0.5f}, {"CAMERA_LAUNCH_DISTANCE", 0},
+    {"CAMERA_LAUNCH_SPEED", 20}, {"CAMERA_BRAKE_SPEED", 80}, {"CAMERA_SHAKE_TOTAL", 6}, {"CAMERA_SHAKE_V", 20},
+    {"CAMERA_SHAKE_H", 10}, {"CAMERA_SHAKE_HISPEED", 0}, {"CAMERA_SHAKE_NITRO_LV1_I", 600},
+    {"CAMERA_SHAKE_NITRO_LV1_T", 30}, {"CAMERA_SHAKE_NITRO_LV2_I", 600}, {"CAMERA_SHAKE_NITRO_LV2_T", 30},
+    {"CAMERA_SHAKE_NITRO_LV3_I", 600}, {"CAMERA_SHAKE_NITRO_LV3_T", 30}, {"POWERUP_NITRO_1", 150},
+    {"POWERUP_NITRO_2", 250}, {"POWERUP_DAMAGE_1", 25}, {"POWERUP_DAMAGE_2", 50}, {"MIN_BRAKE_INTENSITY", 24},
+    {"MAX_BRAKE_INTENSITY", 48}, {"BRAKE_INTENSITY_DELTA", 8}, {"ZONE_MESSAGE_LIFESPAN", 3000},
+    {"PRECOMPUTED_CAMERA_VISIBILITY", 1}, {"MINIMAP_STYLE", 1}, {"MENU_FADE_EFFECT_FRAME_DURATION", 10},
+    {"MENU_BTNS_SLIDE_OUT_PER_FRAME_OFFSET", 20}, {"MENU_END_ANIM_TIME", 5}, {"MENU_BTN_ICON_OFFSET_Y", 3},
+    {"NEAR_COLLISION_EVENT_COOLDOWN_TIME", 2000},
+};
+static_assert(sizeof(kExpected) / sizeof(kExpected[0]) == CFG::kCount);
+
+TEST(CFG, EveryRowHoldsItsKeyAndValue) {
+  EXPECT_FLOAT_EQ(CFG::Get(27), 20.0f);
+  EXPECT_FLOAT_EQ(CFG::Get(74), 2000.0f);
+  for (int i = 0; i < CFG::kCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_STREQ(CFG::m_entries[i].key, kExpected[i].key);
+    EXPECT_EQ(CFG::Get(i), kExpected[i].value);
+  }
+  EXPECT_EQ(CFG::Parse(), 0);
+}
+
+TEST(CFG, RowsOutsideTheTableLogAndGiveZero) {
+  kvtest::LogCapture log;
+  for (int index : {-1, 75, 1000}) EXPECT_EQ(CFG::Get(index), 0.0f) << index;
+  EXPECT_EQ(log.Count("ASSERT", "src/CFG: Get:"), 3);
+}
+
+}  // namespace

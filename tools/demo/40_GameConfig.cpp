@@ -1,0 +1,118 @@
+// "gamecfg.bar" and "ia.bar": the career's points, kits, thresholds and unlock trees, the
+// race AI's values and the AI driver profiles.
+#include <cstdio>
+#include <string>
+
+#include "DemoStep.h"
+#include "content/ByteWriter.h"
+#include "content/GameConfig.h"
+
+namespace {
+
+using content::CfgUnlockEntry;
+using content::CfgUnlockNode;
+
+// The demo's player cars (see the package configuration step): models 10 to 16.
+constexpr int kFirstCarModel = 10;
+constexpr int kCarCount = 7;
+constexpr int kCities = 6;
+
+content::GameConfigFile DemoConfig() {
+  content::GameConfigFile f;
+  // Points by event; types: score, money, nitro, crime.
+  for (int e = 0; e < content::kCfgEventRows; ++e)
+    f.eventPoints.push_back({static_cast<int16_t>(50 + 25 * e), static_cast<int16_t>(10 + 5 * e),
+                             static_cast<int16_t>(e % 4 * 10), static_cast<int16_t>(e % 3 * 20)});
+  f.crimeThresholds = {0, 1000, 2500, 5000, 9000};
+  f.slots = {1, 2, 3, 4, 5, 6, 7, 8};
+  for (int g = 0; g < content::kCfgGirls; ++g) {
+    content::CfgGirl girl;
+    girl.unlockLevel = static_cast<uint8_t>(8 + 9 * g);
+    for (int b = 0; b < 4; ++b) girl.bonus[b] = static_cast<uint8_t>(5 + 5 * g + b);
+    f.girls.push_back(girl);
+  }
+  // Type by type, levels 0-2: five summed effects, the largest-counts effect, price, the
+  // unlock level (the loader replaces it) and one more value.
+  for (int type = 0; type < content::kCfgKitTypes; ++type)
+    for (int level = 0; level < content::kCfgKitLevels; ++level) {
+      content::CfgKit kit;
+      kit.category = level;
+      kit.type = type;
+      for (int v = 0; v < 5; ++v) kit.values[v] = (v == type % 5) ? 4 * (level + 1) : 0;
+      kit.values[5] = level + 1;
+      kit.values[6] = 2000 + 1500 * level + 250 * type;
+      kit.values[7] = 0;
+      kit.values[8] = 0;
+      f.kits.push_back(kit);
+    }
+  for (int i = 0; i < content::kCfgThresholds; ++i) f.thresholds.push_back(100 * i * (i + 3) / 2);
+
+  // Tree A by completion level: the starting cars and events, then one level at a time an
+  // event, a kit level, a decal and a rim; the other cars every few levels.
+  CfgUnlockNode start;
+  start.level = 0;
+  start.entries.push_back(CfgUnlockEntry{1, kFirstCarModel, 0});
+  start.entries.push_back(CfgUnlockEntry{1, kFirstCarModel + 1, 0});
+  start.entries.push_back(CfgUnlockEntry{5, 0, 0});
+  start.entries.push_back(CfgUnlockEntry{5, 0, 1});
+  f.treeA.push_back(start);
+  int event = 2;
+  for (int level = 1; level <= 24; ++level) {
+    CfgUnlockNode node;
+    node.level = level;
+    if (event < kCities * 4) {
+      node.entries.push_back(CfgUnlockEntry{5, event / 4, event % 4});
+      ++event;
+    }
+    const int kit = level - 1;
+    if (kit < content::kCfgKitTypes * 2) node.entries.push_back(CfgUnlockEntry{2, kit % 10, 1 + kit / 10});
+    node.entries.push_back(CfgUnlockEntry{3, level, 0});
+    node.entries.push_back(CfgUnlockEntry{4, level, 0});
+    if (level % 5 == 0 && 1 + level / 5 < kCarCount)
+      node.entries.push_back(CfgUnlockEntry{1, kFirstCarModel + 1 + level / 5, 0});
+    f.treeA.push_back(node);
+  }
+  // Tree B by events won.
+  for (int won = 1; won <= 4; ++won) {
+    CfgUnlockNode node;
+    node.level = won * 3;
+    node.entries.push_back(CfgUnlockEntry{3, 25 + won, 0});
+    node.entries.push_back(CfgUnlockEntry{4, 12 + won, 0});
+    if (won == 4) node.entries.push_back(CfgUnlockEntry{1, kFirstCarModel + kCarCount - 1, 0});
+    f.treeB.push_back(node);
+  }
+  for (int16_t& v : f.aiValues) v = 0;
+  // The race AI's: a speed factor, three durations in seconds and a count.
+  f.aiValues[40] = 105;
+  f.aiValues[41] = 3;
+  f.aiValues[42] = 5;
+  f.aiValues[43] = 8;
+  f.aiValues[44] = 2;
+  // Takedowns pay more in the pursuit-style races.
+  f.overrides = {{6, 4, 400}, {9, 4, 350}, {10, 7, 300}};
+  return f;
+}
+
+std::array<content::AiProfile, content::kAiProfileCount> DemoProfiles() {
+  std::array<content::AiProfile, content::kAiProfileCount> p{};
+  for (int i = 0; i < content::kAiProfileCount; ++i)
+    for (int v = 0; v < content::kAiProfileValues; ++v) p[i][v] = static_cast<int16_t>(10 * i + v);
+  // Profile 0: error penalties by kind (13-17) and the recovery per step (18).
+  const int16_t penalties[5] = {512, 768, 1024, 1536, 2048};
+  for (int k = 0; k < 5; ++k) p[0][13 + k] = penalties[k];
+  p[0][18] = 64;
+  return p;
+}
+
+}  // namespace
+
+KV_DEMO_STEP(40, "game configuration") {
+  std::vector<uint8_t> cfg;
+  std::string error;
+  if (!content::WriteGameConfig(DemoConfig(), cfg, &error)) {
+    fprintf(stderr, "gamecfg.bar: %s\n", error.c_str());
+    return false;
+  }
+  return content::WriteFile(ctx.outDir + "/gamecfg.bar", cfg) &&
+         content::WriteFile(ctx.outDir + "/ia.bar", content::WriteAiProfiles(DemoProfiles()));
+}

@@ -1,0 +1,58 @@
+// Lib 0 of the general package: six cities with their four events each, a map-offset record
+// per city, seven player cars (one of each engine-sound kind), three police cars and
+// three traffic cars.
+#include "DemoStep.h"
+#include "GeneralContent.h"
+#include "content/PackageConfig.h"
+
+namespace {
+
+constexpr int kCities = 6;
+// Picture and minimap sprites of city c.
+constexpr int kFirstCitySprite = 60;
+constexpr int kFirstMinimapSprite = 70;
+constexpr int kFirstCityName = 1300;
+constexpr int kFirstCarName = 1320;
+
+content::Lib0Content DemoLib0() {
+  content::Lib0Content lib;
+  for (int c = 0; c < kCities; ++c) {
+    content::Lib0Scene s;
+    s.pictureSprite = kFirstCitySprite + c;
+    s.locationMenuIndex = c;
+    s.regionStringId = c < 4 ? 1239 : 1238;
+    s.nameStringId = kFirstCityName + c;
+    s.minimapSprite = kFirstMinimapSprite + c;
+    s.bestScore = 0;
+    for (int o = 0; o < 6; ++o) s.objectives[o] = 1000 * (o + 1) + 100 * c;
+    // Race types 1-12 twice over: city c, slot k holds type (4c + k) mod 12 + 1.
+    for (int k = 0; k < 4; ++k) s.slots[k] = {(4 * c + k) % 12, 3 - (k % 3), 0};
+    lib.scenes.push_back(s);
+    // A city of 4 x 3 km around its centre, in tenths.
+    lib.mapOffsets.push_back({40000, 30000, 500 * c, -250 * c});
+  }
+  for (int i = 0; i < 7; ++i) {
+    content::Lib0PlayerCar car;
+    car.model = 10 + i;
+    car.animatedObject = i;
+    car.nameStringId = kFirstCarName + i;
+    car.carClass = i < 3 ? 1 : 2;
+    for (int v = 0; v < 10; ++v) car.values[v] = v;
+    car.engineSound = i;
+    car.buyPrice = 20000 + 15000 * i;
+    car.sellValue = car.buyPrice / 2;
+    car.carType = i % 3;
+    lib.playerCars.push_back(car);
+  }
+  lib.policeCars = {{40, 41}, {42, 43}, {44, 45}};
+  lib.trafficCars = {{50, 51}, {50, 52}, {50, 53}};
+  return lib;
+}
+
+}  // namespace
+
+KV_DEMO_STEP(41, "package configuration") {
+  (void)ctx;
+  demo::GeneralContent().libs[0] = content::WriteLib0(DemoLib0());
+  return !demo::GeneralContent().libs[0].empty();
+}
