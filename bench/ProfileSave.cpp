@@ -8,6 +8,7 @@
 #include "CGameSettings.h"
 #include "CSingleton.h"
 #include "Game.h"
+#include "IO/SaveFile.h"
 #include "support/DemoGame.h"
 #include "support/TestDirs.h"
 
@@ -55,6 +56,20 @@ void BM_SaveProfileOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveProfileOnly)->Unit(benchmark::kMicrosecond);
+
+// The same without the disk sync: what the save costs the calling thread besides the disk.
+int NoSync(FILE*) { return 0; }
+void BM_SaveProfileOnlyWithoutSync(benchmark::State& state) {
+  Game* game = TheGame(state);
+  SaveFileOps ops = SaveFile::LibraryOps();
+  ops.sync = NoSync;
+  SaveFile::SetOps(&ops);
+  for (auto _ : state) {
+    if (game && game->SaveData(true) != 0) state.SkipWithError("SaveData failed");
+  }
+  SaveFile::SetOps(nullptr);
+}
+BENCHMARK(BM_SaveProfileOnlyWithoutSync)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadData(benchmark::State& state) {
   Game* game = TheGame(state);

@@ -242,8 +242,6 @@ class Game {
   void SetCrtScene_BestScore(int score);
   int GetCrtScene_ShortcutUnlocked(int i);
   void SetCrtScene_ShortcutUnlocked(int i, bool found);
-  // The car of the garage car index is the one the garage shows.
-  bool IsShownGarageCar(int carIndex) const;
   int GetCompletionPercent() const;
   bool IsCityLocked(int city) const;
   void UnlockItemsForCompletionLevel(int level, bool unused);

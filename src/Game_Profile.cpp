@@ -12,7 +12,6 @@
 #include "Lib3D/StringManager.h"
 #include "Packages/GamePackageMgr.h"
 #include "Packages/Package.h"
-#include "Scene/CarSceneObject.h"
 
 namespace {
 
@@ -203,9 +202,4 @@ void Game::SetCrtScene_ShortcutUnlocked(int i, bool found) {
   }
   SceneInfo* scene = CurrentScene(this, "shortcut");
   if (scene) scene->shortcutFlags[i] = found ? 1 : 0;
-}
-
-bool Game::IsShownGarageCar(int carIndex) const {
-  if (!m_loadedCar || carIndex < 0 || carIndex >= GetCarCount() || !m_cars) return false;
-  return m_loadedCar->m_modelId == m_cars[carIndex].animatedObject && m_loadedCar->m_packageIndex == m_cars[carIndex].package;
 }
