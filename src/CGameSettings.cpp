@@ -7,6 +7,7 @@
 #include <new>
 
 #include "Assert.h"
+#include "CFG.h"
 #include "CSingleton.h"
 #include "Game.h"
 #include "IO/LittleEndian.h"
@@ -23,7 +24,14 @@ constexpr float kAspectLimit = 1.0e6f;
 
 CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }
 
-int CarTableSize() { return g_pMainGameClass ? g_pMainGameClass->m_carCount : 0; }
+// The garage shows the car of that index.
+bool IsShownGarageCar(const Game* game, int carIndex) {
+  if (!game->m_loadedCar || carIndex < 0 || carIndex >= game->GetCarCount() || !game->m_cars) return false;
+  const CarInfo_Player& car = game->m_cars[carIndex];
+  return game->m_loadedCar->m_modelId == car.animatedObject && game->m_loadedCar->m_packageIndex == car.package;
+}
+
+int CarTableSize() { return g_pMainGameClass ? g_pMainGameClass->GetCarCount() : 0; }
 
 // The file's value when it lies in lo..hi, else the default, logged under the field's name.
 template <class T>
@@ -73,7 +81,8 @@ void WriteAspects(SaveWriter* file, const StoredAspect* slots) {
 // The sound front takes the volumes just read.
 void ApplyLoadedVolumes(const CGameSettings&) {}
 
-int DefaultMinimapStyle() { return 1; }
+constexpr int kMinimapStyleRow = 69;  // MINIMAP_STYLE
+int DefaultMinimapStyle() { return static_cast<int>(CFG::Get(kMinimapStyleRow)); }
 
 }  // namespace
 
@@ -339,7 +348,7 @@ int CGameSettings::Reset() {
   game->m_currentCar = 0;
   game->m_resetAspects = 1;
   // 17
-  if (game->IsShownGarageCar(game->m_garageCarIndex)) {
+  if (IsShownGarageCar(game, game->m_garageCarIndex)) {
     game->m_editedAspect.Reset();
     game->m_raceAspects[0].Reset();
     game->m_loadedCar->SetAspect(&game->m_editedAspect, false);

@@ -227,7 +227,6 @@ class Game {
 
   // --- profile, best results, career unlocks and achievements (Game_Profile, Game_Career, Game_Achievements) ---
   static constexpr const char* kProfileFile = "data.sav";
-  static constexpr int kNoBestTime = 0x3FFFFFFF;
   static constexpr int kShortcutCount = 10;
   // "data.sav" (and, unless profileOnly, every package's results): 0, or -1 when nothing
   // could be written (the old files stay whole).
@@ -243,8 +242,6 @@ class Game {
   void SetCrtScene_BestScore(int score);
   int GetCrtScene_ShortcutUnlocked(int i);
   void SetCrtScene_ShortcutUnlocked(int i, bool found);
-  // The car of the garage car index is the one the garage shows.
-  bool IsShownGarageCar(int carIndex) const;
   int GetCompletionPercent() const;
   bool IsCityLocked(int city) const;
   void UnlockItemsForCompletionLevel(int level, bool unused);

@@ -20,7 +20,7 @@ AchievementRecord Game::m_achievements[16] = {
 
 int Game::ResetAchievements() {
   const Game* game = g_pMainGameClass;
-  const int baseCars = game ? game->m_genericCarCount : 0;
+  const int baseCars = game ? game->GetCar_GenericCount() : 0;
   const int cities = game ? game->m_cityCount : 0;
   const int targets[kAchievementCount] = {1,  1,       5,  1000,    407,          200, 100, 6,
                                           50, 1000000, 20, 5000000, baseCars - 1, 5,   cities, 15};

@@ -12,7 +12,6 @@
 #include "Lib3D/StringManager.h"
 #include "Packages/GamePackageMgr.h"
 #include "Packages/Package.h"
-#include "Scene/CarSceneObject.h"
 
 namespace {
 
@@ -171,8 +170,8 @@ int Game::LoadPackages() {
 namespace {
 // The current scene's record, or null (logged) when the scene number names none.
 SceneInfo* CurrentScene(Game* game, const char* what) {
-  const int index = game->m_sceneNumber - 1;
-  if (index >= 0 && index < game->m_sceneCount && game->m_scenes) return &game->m_scenes[index];
+  const int index = Game::GetSceneIndex(game->m_sceneNumber);
+  if (index >= 0 && index < game->GetSceneCount() && game->m_scenes) return &game->m_scenes[index];
   __android_log_print(ANDROID_LOG_ERROR, kTag, "%s of scene %d: no such scene, ignored", what, game->m_sceneNumber);
   return nullptr;
 }
@@ -203,9 +202,4 @@ void Game::SetCrtScene_ShortcutUnlocked(int i, bool found) {
   }
   SceneInfo* scene = CurrentScene(this, "shortcut");
   if (scene) scene->shortcutFlags[i] = found ? 1 : 0;
-}
-
-bool Game::IsShownGarageCar(int carIndex) const {
-  if (!m_loadedCar || carIndex < 0 || carIndex >= m_carCount || !m_cars) return false;
-  return m_loadedCar->m_modelId == m_cars[carIndex].animatedObject && m_loadedCar->m_packageIndex == m_cars[carIndex].package;
 }

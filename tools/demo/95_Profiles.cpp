@@ -21,7 +21,7 @@ bool WriteProfileFolder(const std::string& dir, const content::ProfileDescriptio
 }  // namespace
 
 KV_DEMO_STEP(95, "saved profiles") {
-  const int cities = 4;
+  const int cities = 6;
   std::vector<content::SceneResult> none(cities);
   for (int i = 0; i < cities; ++i) none[i].numberInPackage = i + 1;
 
