@@ -581,6 +581,9 @@ class Game {
   // km/h in the profile's speed unit.
   static int GetSpeedValue(int kmh);
 
+  // Frame seams (src/Game_Frame.cpp): whether the music countdown's end restarts the music.
+  bool MusicMayResume();
+
  private:
   void RunRaceSteps(gxGameState* state, bool& endFrame);
   bool LogicStep(gxGameState* state);
