@@ -440,6 +440,7 @@ class Game {
   // --- configuration tables: "gamecfg.bar", "ia.bar" and each package's lib 0 (Game_Config.cpp) ---
   static constexpr int kMaxPointOverrides = 64;
   static constexpr int kMaxCities = 12;
+  static constexpr int kNoBestTime = 1073741823;
   // 0, -7 (trail pool) or -33 (shader preparation). A call after a failure runs only the
   // steps not done yet.
   int InitGame();
