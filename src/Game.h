@@ -480,6 +480,9 @@ class Game {
   int m_musicEndCount = 0;
   int m_musicEndsRun = 0;  // reports carried out so far
 
+  // Frame seams (src/Game_Frame.cpp): whether the music countdown's end restarts the music.
+  bool MusicMayResume();
+
  private:
   void RunRaceSteps(gxGameState* state, bool& endFrame);
   bool LogicStep(gxGameState* state);

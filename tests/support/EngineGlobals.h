@@ -12,9 +12,9 @@
 #include "CGameSettings.h"
 #include "CSingleton.h"
 #include "Game.h"
-#include "IO/SaveFile.h"
 #include "GameStates/CTouchScreen.h"
 #include "GameStates/GamePad.h"
+#include "IO/SaveFile.h"
 #include "Lib3D/CTrailManager.h"
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/ObjectsLibrary.h"
@@ -35,7 +35,7 @@ class EngineGlobals {
   static void ResetTouches() {
     CTouchScreen::ClearEvents();
     CTouchScreen::s_MouseEvenQueueLength = 0;
-    CTouchScreen::s_mouseItems[0] = MouseItem{0, 0, nullptr};
+    for (MouseItem& item : CTouchScreen::s_mouseItems) item = MouseItem{0, 0, nullptr};
     CTouchScreen::s_bMouseMoveDisabled = false;
     CTouchScreen::s_tMouseX = CTouchScreen::s_tMouseY = 0;
     CTouchScreen::s_tMouseDX = CTouchScreen::s_tMouseDY = 0;
@@ -53,6 +53,13 @@ class EngineGlobals {
     mbUsePVRT = 1;
     mAccelerometerX = mAccelerometerY = mAccelerometerZ = 0.0f;
     mOrientationX = mOrientationY = mOrientationZ = 0.0f;
+  }
+
+  // The registered packages go and the storage error is cleared (sprites and textures that
+  // use the packages are their owners' to free first).
+  static void ResetPackages() {
+    CSingleton<GamePackageMgr>::GetInstance()->FreeAllData();
+    mErrorOnSDCard = 0;
   }
 
   static void Reset() {
