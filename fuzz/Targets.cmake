@@ -19,6 +19,7 @@ set(KV_FUZZ_TARGETS
   objects_library
   overlay
   road
+  host_audio
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES

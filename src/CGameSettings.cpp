@@ -7,6 +7,7 @@
 #include <new>
 
 #include "Assert.h"
+#include "BaseSoundManager_Android.h"
 #include "CFG.h"
 #include "CSingleton.h"
 #include "Game.h"
@@ -78,8 +79,15 @@ void WriteAspects(SaveWriter* file, const StoredAspect* slots) {
   }
 }
 
-// The sound front takes the volumes just read.
-void ApplyLoadedVolumes(const CGameSettings&) {}
+// The sound front takes the volumes just read. The master gain goes first, so the volume
+// changes the library sends already carry it; -1 (never set) counts as 100, as the loaders
+// make it.
+void ApplyLoadedVolumes(const CGameSettings& p) {
+  const int master = p.m_masterVolume < 0 ? 100 : p.m_masterVolume;
+  BaseSoundManager::s_globalVolumeGain = static_cast<float>(master) / 100.0f;
+  Game::SetMusicVolume(p.m_musicVolume);
+  Game::SetSfxVolume(p.m_soundVolume);
+}
 
 constexpr int kMinimapStyleRow = 69;  // MINIMAP_STYLE
 int DefaultMinimapStyle() { return static_cast<int>(CFG::Get(kMinimapStyleRow)); }

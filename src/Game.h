@@ -220,10 +220,37 @@ class Game {
   void RecordSettings();
   unsigned GetReplaySettings();
 
-  // --- music front ---
-  void ResumeAudio(bool, int frames);
+  // --- music and sound front (Game_Sound.cpp) ---
+  static constexpr int kMusicTracks = 18;
+  static constexpr int kFirstRaceTrack = 4;
+  static constexpr int kRaceTracks = 14;
+  int GetNextMusicToPlay();
+  void CreateMusic(int track);
+  int PlayMusic(bool loop, bool next);
   void ResumeMusic();
   void DoPlayMusic();
+  void StopMusic(bool);
+  void SuspendMusic() { StopMusic(true); }
+  void FreeMusic(bool) {}
+  bool IsMusicPlaying() { return false; }
+  void ResumeAudio(bool, int frames);
+  static void SetMusicVolume(int percent);
+  static void SetSfxVolume(int percent);
+  void SetMasterVolume(int percent);
+  void SetSoundStatus(bool on);
+  void CleanGameSounds();
+  void RefreshGameSounds();
+  // The scene's own sound id for this race, or -1 when it falls outside the scene sounds.
+  int SceneSoundId();
+  // The player's physics car (null until the race scene holds cars).
+  CCar* PlayerCar();
+  void ChangeVolume(int delta);
+  void StopAllAudio();
+  void PlayNativeMusic();
+  void SampleSetVolume(int sound, int instance, int percent);
+  void PlaySound(int sound, int percent, bool loop);
+  // Reads the saved profile (only its language when languageOnly).
+  int LoadData(bool languageOnly, bool loadBestResults);
 
   // --- profile, best results, career unlocks and achievements (Game_Profile, Game_Career, Game_Achievements) ---
   static constexpr const char* kProfileFile = "data.sav";

@@ -10,6 +10,7 @@
 #include "Packages/GamePackageMgr.h"
 #include "content/PackageArchive.h"
 #include "content/ProfileFile.h"
+#include "support/EngineGlobals.h"
 #include "support/FuzzAssets.h"
 #include "support/FuzzProfile.h"
 #include "support/FuzzTarget.h"
@@ -80,7 +81,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
       }
     }
   }
-  mgr->FreeAllData();
+  kvtest::EngineGlobals::ResetPackages();
   for (int r = 0; r < GamePackageMgr::REG_COUNT; ++r) mgr->SetRegistrar(static_cast<GamePackageMgr::Registrar>(r), saved[r]);
   std::remove(setup.Path(name.c_str()).c_str());
   return 0;

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "BaseSoundManager_Android.h"
 #include "GameStates/gxGameState.h"
 #include "IO/SaveFile.h"
 #include "ProfileFixture.h"
@@ -571,4 +572,20 @@ TEST_F(ProfileFile, PauseStoresTheGarageAspectUnderTheCarsAnimatedObject) {
   const std::vector<uint8_t> saved = ReadBytes(ProfilePath());
   ASSERT_EQ(saved.size(), 14819u);
   EXPECT_EQ(saved[6567 + 49 * 12 + 48], 6);  // the decal of slot 12
+}
+
+TEST_F(ProfileFile, LoadHandsTheVolumesToTheSoundFront) {
+  NewCareer();
+  ProfileDescription d = Described();  // master 80, effects 70, music 60
+  WriteProfile(d);
+  ASSERT_EQ(game->LoadData(false, false), 0);
+  EXPECT_FLOAT_EQ(BaseSoundManager::s_globalVolumeGain, 0.8f);
+  EXPECT_EQ(game->m_sfxVolume, 70);
+  EXPECT_EQ(Profile()->GetMusicVolume(), 60);
+  // A master never set (-1) stays -1 in the profile and counts as 100 for the gain.
+  d.masterVolume = -1;
+  WriteProfile(d);
+  ASSERT_EQ(game->LoadData(false, false), 0);
+  EXPECT_EQ(Profile()->GetMasterVolume(), -1);
+  EXPECT_FLOAT_EQ(BaseSoundManager::s_globalVolumeGain, 1.0f);
 }

@@ -11,15 +11,17 @@
 
 #include "CGameSettings.h"
 #include "CSingleton.h"
+#include "CarSounds.h"
 #include "Game.h"
-#include "IO/SaveFile.h"
 #include "GameStates/CTouchScreen.h"
 #include "GameStates/GamePad.h"
+#include "IO/SaveFile.h"
 #include "Lib3D/CTrailManager.h"
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/ObjectsLibrary.h"
 #include "Lib3D/TexturesLibrary.h"
 #include "Packages/GamePackageMgr.h"
+#include "Sound/SoundManager.h"
 #include "Win32/Game_Memory.h"
 #include "app.h"
 
@@ -78,7 +80,22 @@ class EngineGlobals {
     OS_SCREEN_H = 480;
     SetAllocator(nullptr);
     platform_SetVirtualClock(0, 0);
+    ResetSound();
     ResetProfile();
+  }
+
+  // The sound library's gains and singletons, the engine-sound model's shared tables.
+  static void ResetSound() {
+    BaseSoundManager::s_globalVolumeGain = 1.0f;
+    SoundManager::Singleton = nullptr;
+    SoundFileManager::Singleton = nullptr;
+    CarSounds::Clean();
+    CarSounds::s_onOffCrossFadeDuration = 10;
+    CGameSettings* profile = CSingleton<CGameSettings>::GetInstance();
+    profile->SetMasterVolume(100);
+    profile->SetSoundVolume(100);
+    profile->SetMusicVolume(100);
+    profile->SetEngineVolume(50);
   }
 
   // The profile at its constructor's values without its arrays, the aspects' remembered
