@@ -24,8 +24,6 @@ class CCar : public CCarBase {
   float m_defaultColors[12] = {};
   int m_model = 0;
   int m_package = 0;
-  // Bit 0x4000000: motorbike.
-  unsigned m_flags = 0;
 
   CCar* CastToCCar() override { return this; }
   const CCar* CastToCCar() const override { return this; }
