@@ -249,8 +249,6 @@ class Game {
   void PlayNativeMusic();
   void SampleSetVolume(int sound, int instance, int percent);
   void PlaySound(int sound, int percent, bool loop);
-  // Reads the saved profile (only its language when languageOnly).
-  int LoadData(bool languageOnly, bool loadBestResults);
 
   // --- profile, best results, career unlocks and achievements (Game_Profile, Game_Career, Game_Achievements) ---
   static constexpr const char* kProfileFile = "data.sav";
