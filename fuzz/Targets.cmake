@@ -16,6 +16,8 @@ set(KV_FUZZ_TARGETS
   results
   objects_library
   overlay
+  model_factory
+  type97
   game_config
   package_config
   road
