@@ -336,7 +336,7 @@ int AniObj_v4::LoadAnimations(LZMAFile* file) {
   if (!m_anims) return -1;
   m_animCount = A;
   for (int a = 0; a < A; ++a) {
-    const int ch = m_anims[a].load(file, m_dimTable, m_channelCount);
+    const int ch = m_anims[a].load(file, m_dimTable, m_channelCount, m_loadEnd - static_cast<int64_t>(file->ftell()));
     if (ch < 1) return -1;
     if (a == 0) {
       m_dimTable = m_anims[0].m_dimTable;

@@ -25,10 +25,10 @@ gxAnimation::~gxAnimation() {
   if (m_ownsDimTable) delete[] m_dimTable;
 }
 
-int gxAnimation::load(LZMAFile* file, const unsigned short* shared, int sharedChannels) {
+int gxAnimation::load(LZMAFile* file, const unsigned short* shared, int sharedChannels, int64_t left) {
   m_frameCount = file->readShort();
   const int32_t F = file->readInt();
-  if (F < 0) {
+  if (F < 0 || static_cast<int64_t>(F) * 4 > left) {
     __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "value count %d", F);
     return ERR_DATA;
   }
@@ -39,7 +39,7 @@ int gxAnimation::load(LZMAFile* file, const unsigned short* shared, int sharedCh
   if (file->shortRead()) return ERR_DATA;
 
   const int CH = file->readShort();
-  if (CH < 1) {
+  if (CH < 1 || static_cast<int64_t>(F) * 4 + CH > left) {
     __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "channel count %d", CH);
     return ERR_DATA;
   }

@@ -2,6 +2,8 @@
 // through two replaceable evaluators (positions, rotations) that a cross-fade swaps.
 #pragma once
 
+#include <cstdint>
+
 class LZMAFile;
 class gxCurve;
 
@@ -26,7 +28,8 @@ class gxAnimation {
 
   // The channel count (at least 1) or a code above. shared: the table of the animations
   // loaded before (null for the first), which this one must match channel for channel.
-  int load(LZMAFile* file, const unsigned short* shared, int sharedChannels);
+  // left: the bytes of the item still unread, which bound the pool and the channel table.
+  int load(LZMAFile* file, const unsigned short* shared, int sharedChannels, int64_t left);
 
   void eval(int channel, float t, float* out);
   void evalLerp(int channel, float t, float* out);
