@@ -20,4 +20,7 @@ class CGameSettings {
 
   int m_language = -1;
   unsigned char m_controlMode = 1;
+
+  // Percentage of the cars' maximum speed (0 to 127).
+  unsigned char m_topSpeedPercent = 100;
 };

@@ -7,4 +7,8 @@ class CarSceneObject {
 
   int m_modelId = 0;
   int m_packageIndex = 0;
+
+  // --- what the physics car calls (seams until the drawable car is built) ---
+  void RemoveSparksEmitters() {}
+  void ClearDamage() {}
 };

@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
+#include "Physics/CMultiArray.h"
+#include "Physics/staticarray.h"
+
 class CCar;
+class CTrafficCar;
 class CGameCamera;
 class CGameObjectAnim;
 class CMap;
@@ -11,7 +15,7 @@ class CMap;
 class Scene {
  public:
   Scene();
-  ~Scene();
+  virtual ~Scene();
 
   void UpdateLogicalFPS();
   void UpdateCamera(bool afterSteps);
@@ -34,7 +38,7 @@ class Scene {
   void ReloadNextStep();
 
   void isGameFinished(bool& finished, bool& won, int& value);
-  void RespawnPowerups();
+  virtual void RespawnPowerups();
   static void ResetGPUBuffers();
   int GetCurrentVisibilitySection();
 
@@ -64,4 +68,43 @@ class Scene {
   int m_aiShortcutLaps = 0;
   uint8_t* m_playerVisited = nullptr;  // one byte per road section
   int m_playerVisitedCount = 0;
+
+  // --- what the cars read and call (Scene_Cars.cpp) ---
+  static constexpr int kRacerSlots = 8;
+  // The car list over the slots: the racers, then the police cars.
+  void SetCarList(int racerCount, int policeCount);
+  virtual void ChangeLogicalFPS(int divisor, int steps);
+  virtual void StopCamAnim();
+  virtual void PlayCamAnim(int id, int flag);
+  virtual void RunScript(int id);
+  virtual void ResetCamera();
+  virtual void SpawnCopBehind(CCar* target, int count, int lateral, int type);
+  virtual int GetActiveCopsByType(int type);
+  virtual bool IsRaceOver();
+  virtual bool IsRainActiveOnLevel();
+  virtual void UpdateEngineSound2(int a, int b);
+  int m_racerCount = 0;
+  CMultiArray<CCar*> m_carList;
+  StaticArray<CTrafficCar> m_traffic;
+  bool m_trafficActive = false;
+  // 0 before the start, 6 while racing; the pedals act from 2 on.
+  int m_startPhase = 0;
+  bool m_startPhasePlayed = false;
+  // 1 or more during the pre-start phase.
+  int m_preStartCounter = 0;
+  int m_crashCameraCountdown = -1;
+  bool m_crashEnd = false;
+  CCar* m_slowMoCar = nullptr;
+  bool m_slowMoCarFlag = false;
+  int m_slowMoCarCounter = 0;
+  int m_crashCount = 0;
+  int m_playerErrors = 0;
+  int m_minTakedownImpact = 0;
+  int m_pendingFallCutscene = -1;
+  bool m_pendingFallFlag = false;
+  int m_pendingFallScript = -1;
+  bool m_ghostRun = false;
+  int m_aiAvoidPlayer = 0;
+  int m_aiLaneChange = 0;
+  int m_knockedObjects = 0;
 };

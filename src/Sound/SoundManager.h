@@ -10,4 +10,6 @@ class SoundManager : public BaseSoundManager {
   void loadNeededSounds();
   // Instance index of the started sound, or -1.
   int SampleStart(int soundId, bool loop, int, int pack);
+  // Index of the first playing instance, or -1.
+  int SamplePlaying(int soundId, int, int pack);
 };
