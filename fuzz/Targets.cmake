@@ -18,6 +18,7 @@ set(KV_FUZZ_TARGETS
   package_config
   road
   car_mesh
+  host_audio
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES

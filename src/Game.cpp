@@ -226,12 +226,7 @@ void Game::TimerCallback() {
   m_frameStartTime = GetCurrentTimeMiliseconds();
   m_frameStartGameTime = m_gameTime;
 
-  if (m_musicResumeCountdown > 0 && --m_musicResumeCountdown == 0) {
-    gxGameState* top = CurrentState();
-    if (!m_musicHold && top && !top->isKindOf(STATE_TRAILER_MOVIE) &&
-        (IsStateActive(STATE_MAIN_MENU) || top->isKindOf(STATE_SPLASH)) && m_crtMusic != 1 && m_crtMusic != 2)
-      ResumeMusic();
-  }
+  if (m_musicResumeCountdown > 0 && --m_musicResumeCountdown == 0 && MusicMayResume()) ResumeMusic();
 
   if (m_padManager) m_padManager->Update();
   CTouchScreen::ProcessMouseEventQueue();
@@ -677,15 +672,8 @@ bool Game::IsReplayEnded() { return m_recorder.IsReplayEnded(); }
 void Game::RecordSettings() { m_recorder.RecordSettings(); }
 unsigned Game::GetReplaySettings() { return m_recorder.GetReplaySettings(); }
 
-// ------------------------------------------------------------------ music front and profile
-
-void Game::ResumeAudio(bool, int frames) { m_musicResumeCountdown = frames < 0 ? 4 : frames; }
-
-// Not built yet: restarting the current track.
-void Game::ResumeMusic() {}
-
-// Not built yet: applying the saved music volume.
-void Game::DoPlayMusic() {}
+// ------------------------------------------------------------------ profile
+// (The music and sound front is in Game_Sound.cpp.)
 
 // Not built yet: the profile file; nothing is written.
 int Game::SaveData(bool) { return -1; }

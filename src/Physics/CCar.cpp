@@ -2,7 +2,11 @@
 
 #include <new>
 
+#include "CGameSettings.h"
+#include "CSingleton.h"
 #include "CarSounds.h"
+#include "Game.h"
+#include "Sound/SoundManager.h"
 
 void CCar::RegisterCarSoundsCallbacks() {
   CarSoundCallbacks* table = new (std::nothrow) CarSoundCallbacks;
@@ -17,81 +21,39 @@ void CCar::RegisterCarSoundsCallbacks() {
 
 void CCar::UnRegisterCarSoundsCallbacks() { CarSounds::UnRegisterCallbacks(); }
 
-// Not built yet: the sound library's calls; nothing plays.
-bool CCar::isSoundPlayingCallback(int, int) { return false; }
-int CCar::playSoundCallback(int, bool, float, float) { return -1; }
-void CCar::stopSoundCallback(int, int) {}
-void CCar::setPitchCallback(int, int, float) {}
-void CCar::setVolumeCallback(int, int, float) {}
+// ------------------------------------------------------------------ engine sounds
+// The five callbacks over the game's sound manager, pack 0.
 
-// ---------------------------------------------------------------- the car object
+namespace {
+SoundManager* Sounds() { return g_pMainGameClass ? g_pMainGameClass->m_soundManager : nullptr; }
+}  // namespace
 
-#include <climits>
-
-#include "Game.h"
-#include "Physics/ConvexHull.h"
-#include "Physics/Map.h"
-
-int CCarTiming::GetTimeInMilliSeconds() const { return frames * 1000 / 25; }
-void CCarTiming::SetFramesFromMilliSeconds(int ms) { frames = ms * 25 / 1000; }
-
-CCar::CCar(int slot) : m_slot(slot) {
-  m_rampGravityReset = 2.5f;
-  m_rampGravity = 2.5f;
-  m_throttleHoldSteps = 8;
-  if (g_pMainGameClass && g_pMainGameClass->m_raceType == 8) {
-    m_crimeLevel = 5;
-    m_crimePoints = 10000;
-  }
+// The engine and master volumes of the profile scale every engine sound's start.
+int CCar::playSoundCallback(int soundId, bool loop, float volume, float pitch) {
+  SoundManager* s = Sounds();
+  if (!s) return -1;
+  const CGameSettings* p = CSingleton<CGameSettings>::GetInstance();
+  const float gain = static_cast<float>(p->GetEngineVolume()) / 100.0f * static_cast<float>(p->GetMasterVolume()) /
+                     100.0f * volume;
+  return s->playEx(soundId, nullptr, loop, gain, 0, 0, pitch, nullptr);
 }
 
-CCar::~CCar() {
-  CleanEmitters();
-  for (CConvexHull*& hull : m_hulls) {
-    delete hull;
-    hull = nullptr;
-  }
-  DeleteSounds();
+bool CCar::isSoundPlayingCallback(int soundId, int instance) {
+  SoundManager* s = Sounds();
+  return instance >= 0 && s && s->isSoundPlaying(soundId, instance, 0) != 0;
 }
 
-int CCar::GetCarBounceFactor() const { return (m_flags & CarFlag::kBike) ? 512 : 1024; }
-Vector4s CCar::GetCarRotation3d() const { return Vector4s(m_pitch, m_yaw, m_roll); }
-int CCar::GetCarRotation2d() const { return m_yaw; }
-Vector4s CCar::GetCarForwardShifted12() const { return m_forward; }
-Vector4s CCar::GetCarRightShifted12() const { return m_right; }
-void CCar::GetCarForwardAndRight3dShifted12(Vector4s& forward, Vector4s& right) const {
-  forward = m_forward;
-  right = m_right;
-}
-void CCar::AddRotation(const Vector4s& d) {
-  m_pitch += d.x;
-  m_yaw += d.y;
-  m_roll += d.z;
-  UpdateDirectionVector();
-}
-int CCar::GetMaxSpeed() { return GetTopSpeedIncludingNitros(); }
-int CCar::GetTopSpeedIncludingNitros() const { return m_maxSpeed; }
-
-Vector4s CCar::GetRoadVectorUnderCar() const {
-  if (!m_road || m_road->m_sectionCount < 1) return Vector4s();
-  return m_road->GetSection(m_section).Centre() - m_road->GetSection(m_prevSection).Centre();
+void CCar::stopSoundCallback(int soundId, int instance) {
+  SoundManager* s = Sounds();
+  if (instance < 0 || !s) return;
+  s->setVolume(soundId, instance, 0.0f, 0);
+  s->stop(soundId, instance, 0, 0);
 }
 
-// Not built yet: the car record, the tuning and the small accessors of the car object.
-int CCar::InitCar(const CCarSettings&, int, bool, bool) { return -1; }
-void CCar::AddPlayerCarFeatures() {}
-void CCar::ComputeExtend() {}
-void CCar::ComputeEnveloppe() {}
-void CCar::computeMaxSpeed() {}
-int CCar::GetGearChangeTime() const { return m_gearChangeTime + 4; }
-int CCar::GetCurrentAcceleration12() const { return 0; }
-void CCar::ResetNitro() {}
-void CCar::AddNitro(float) {}
-int CCar::GetNitroTimeTotal() const { return 0; }
-int CCar::Limit(int x, int lo, int hi) { return x < lo ? lo : (x > hi ? hi : x); }
-int CCar::Blend(int a, int b, int pct) { return a + (b - a) * Limit(pct, 0, 100) / 100; }
-bool CCar::IsShortcutEdgeAround() const { return false; }
-bool CCar::IgnoreCrossing() const { return true; }
-bool CCar::CheckForTunnelAround(const RoadStruct*, int, int) const { return false; }
-bool CCar::ShouldUpdateAndRender() const { return true; }
-bool CCar::GetCumulatedTuningEffect(int, TUNING_KIT&) { return false; }
+void CCar::setPitchCallback(int soundId, int instance, float pitch) {
+  if (SoundManager* s = Sounds(); s && instance >= 0) s->setPitch(soundId, instance, pitch, 0);
+}
+
+void CCar::setVolumeCallback(int soundId, int instance, float volume) {
+  if (SoundManager* s = Sounds(); s && instance >= 0) s->setVolume(soundId, instance, volume, 0);
+}

@@ -1,11 +1,11 @@
 // A racing car: the player's car, the AI opponents, the police and the road-block cars, on
 // the vehicle body of CCarBase. Each group of operations has its own source file:
-// CCar.cpp the car object, record and tuning; CCar_Drive.cpp the driving step;
-// CCar_Drift.cpp drift and nitro; CCar_Collide.cpp the collision response; CCarAnim.cpp
-// crashes, pushes and respawns; CCar_Events.cpp race events, laps and skill points;
-// CCar_After.cpp the after-collision step, display angles and replay; CCar_Police.cpp the
-// police pursuit and crime level; CCar_AI.cpp the AI driver; CCar_EngineSound.cpp the
-// engine-sound profiles and sound glue.
+// CCar_Object.cpp the car object, record and tuning; CCar.cpp the engine-sound callbacks;
+// CCar_Drive.cpp the driving step; CCar_Drift.cpp drift and nitro; CCar_Collide.cpp the
+// collision response; CCarAnim.cpp crashes, pushes and respawns; CCar_Events.cpp race
+// events, laps and skill points; CCar_After.cpp the after-collision step, display angles
+// and replay; CCar_Police.cpp the police pursuit and crime level; CCar_AI.cpp the AI
+// driver; CCar_EngineSound.cpp the engine-sound profiles and sound glue.
 #pragma once
 
 #include <cstdint>

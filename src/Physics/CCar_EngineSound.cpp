@@ -1,4 +1,5 @@
 // Engine-sound profiles and the car's sound glue. Not built yet: no engine sound starts.
+#include "CarSounds.h"
 #include "Physics/CCar.h"
 
 void CCar::StartEngineSounds() { m_engineSoundState = 1; }
@@ -16,8 +17,11 @@ void CCar::InitV6naSounds() {}
 void CCar::InitV6TurboSounds() {}
 void CCar::InitV8Sounds() {}
 void CCar::InitV12Sounds() {}
-// Nothing creates the engine-sound model yet.
 void CCar::DeleteSounds() {
+  if (m_sounds) {
+    delete m_sounds;
+    delete m_soundParams;
+  }
   m_sounds = nullptr;
   m_soundParams = nullptr;
 }

@@ -9,6 +9,9 @@
 #pragma once
 #include <platform/Platform.h>
 
+#include "CGameSettings.h"
+#include "CSingleton.h"
+#include "CarSounds.h"
 #include "Game.h"
 #include "GameStates/CTouchScreen.h"
 #include "GameStates/GamePad.h"
@@ -17,6 +20,7 @@
 #include "Lib3D/ObjectsLibrary.h"
 #include "Lib3D/TexturesLibrary.h"
 #include "Packages/GamePackageMgr.h"
+#include "Sound/SoundManager.h"
 #include "Win32/Game_Memory.h"
 #include "app.h"
 
@@ -32,7 +36,7 @@ class EngineGlobals {
   static void ResetTouches() {
     CTouchScreen::ClearEvents();
     CTouchScreen::s_MouseEvenQueueLength = 0;
-    CTouchScreen::s_mouseItems[0] = MouseItem{0, 0, nullptr};
+    for (MouseItem& item : CTouchScreen::s_mouseItems) item = MouseItem{0, 0, nullptr};
     CTouchScreen::s_bMouseMoveDisabled = false;
     CTouchScreen::s_tMouseX = CTouchScreen::s_tMouseY = 0;
     CTouchScreen::s_tMouseDX = CTouchScreen::s_tMouseDY = 0;
@@ -52,6 +56,13 @@ class EngineGlobals {
     mOrientationX = mOrientationY = mOrientationZ = 0.0f;
   }
 
+  // The registered packages go and the storage error is cleared (sprites and textures that
+  // use the packages are their owners' to free first).
+  static void ResetPackages() {
+    CSingleton<GamePackageMgr>::GetInstance()->FreeAllData();
+    mErrorOnSDCard = 0;
+  }
+
   static void Reset() {
     ResetBridgeWords();
     ResetTouches();
@@ -68,6 +79,21 @@ class EngineGlobals {
     OS_SCREEN_H = 480;
     SetAllocator(nullptr);
     platform_SetVirtualClock(0, 0);
+    ResetSound();
+  }
+
+  // The sound library's gains and singletons, the engine-sound model's shared tables.
+  static void ResetSound() {
+    BaseSoundManager::s_globalVolumeGain = 1.0f;
+    SoundManager::Singleton = nullptr;
+    SoundFileManager::Singleton = nullptr;
+    CarSounds::Clean();
+    CarSounds::s_onOffCrossFadeDuration = 10;
+    CGameSettings* profile = CSingleton<CGameSettings>::GetInstance();
+    profile->SetMasterVolume(100);
+    profile->SetSoundVolume(100);
+    profile->SetMusicVolume(100);
+    profile->SetEngineVolume(50);
   }
 };
 

@@ -9,6 +9,7 @@
 #include "Packages/GamePackageMgr.h"
 #include "Packages/Package.h"
 #include "Physics/FixedMath.h"
+#include "Sound/SoundManager.h"
 #include "content/GeneralPackage.h"
 #include "content/IndexedSubFile.h"
 #include "content/PackageConfig.h"
@@ -120,6 +121,9 @@ RaceHarness::RaceHarness(const content::TrackRoad* road) {
     return;
   }
   m_game->Package_LoadConfig(0);
+  m_game->m_soundManager = new SoundManager;
+  m_game->m_soundManager->Package_Register(0);
+  m_game->m_soundManager->init();
 
   m_scene = new RecordingScene;
   m_game->m_scene = m_scene;
@@ -156,6 +160,12 @@ RaceHarness::~RaceHarness() {
   delete m_game;
   g_pMainGameClass = nullptr;
   platform_SetVirtualClock(0, 0);
+}
+
+int RaceHarness::Started(int sample) const {
+  int n = 0;
+  for (const SoundCall& c : m_host.Calls()) n += c.sound == sample && c.name.rfind("playSound", 0) == 0;
+  return n;
 }
 
 Vector4s RaceHarness::OnSection(int section, int side, int up) const {

@@ -23,6 +23,7 @@
 #include "support/EngineGlobals.h"
 #include "support/LogCapture.h"
 #include "support/MemoryAssets.h"
+#include "support/SoundHostFake.h"
 
 namespace kvtest {
 
@@ -162,6 +163,10 @@ class RaceHarness {
 
   // Assertions logged since the harness was set up (registering a package without sprites
   // logs its own).
+  // The host's media player behind the real sound manager: what was played, by sample id.
+  SoundHostFake& sounds() { return m_host; }
+  int Started(int sample) const;
+
   int Asserts() const { return m_log.Count("ASSERT") - m_setupAsserts; }
   LogCapture& log() { return m_log; }
 
@@ -172,6 +177,7 @@ class RaceHarness {
   EngineGlobals m_globals;  // first: put back last
   MemoryAssets m_assets;
   LogCapture m_log;
+  SoundHostFake m_host;
   Game* m_game = nullptr;
   RecordingScene* m_scene = nullptr;
   RecordingPointSystem* m_points = nullptr;

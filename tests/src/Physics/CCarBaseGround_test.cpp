@@ -276,6 +276,7 @@ TEST(CarJump, HeightsAlongTheCurveThenTheLanding) {
   for (float a : car->m_displayAngles) EXPECT_EQ(a, -1.0f);
   EXPECT_GT(car->m_airborneSteps, 19);
   ASSERT_EQ(h.points()->Count(13), 1);  // a human car's long jump
+  EXPECT_EQ(h.Started(124), 1);          // the player's landing sound
   EXPECT_EQ(h.points()->events[0].car, car);
 }
 
@@ -295,6 +296,9 @@ TEST(CarJump, ShortJumpSendsNoEventAndAnAICarNone) {
     EXPECT_EQ(h.points()->Count(13), 0) << slot;
     if (slot == 0) {
       EXPECT_LE(car->m_airborneSteps, 19);
+      EXPECT_EQ(h.Started(124), car->m_airborneSteps > 9 ? 1 : 0) << car->m_airborneSteps;
+    } else {
+      EXPECT_EQ(h.Started(124), 0);  // only the player's car
     }
   }
 }

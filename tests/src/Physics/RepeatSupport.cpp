@@ -2,6 +2,7 @@
 // only those sources: no game (so no scene and no shortcut policy), and the few helpers
 // of the float types that the physics never calls.
 #include "Game.h"
+#include "Physics/CCar.h"
 #include "IO/File_CNT.h"
 #include "Lib3D/Lib3DGame.h"
 #include "Random.h"
@@ -18,3 +19,5 @@ uint32_t LZMAFile::ftell() const { return 0; }
 int32_t LZMAFile::fileSize() const { return 0; }
 int SoundManager::SamplePlaying(int, int, int) { return -1; }
 int SoundManager::SampleStart(int, bool, int, int) { return -1; }
+// No car of the repeat runs has an engine-sound model.
+void CCar::DeleteSounds() {}
