@@ -22,30 +22,6 @@ struct DemoLoop {
     content::WriteTrackEntry(demo::CityLoop(), entry, nullptr);
     ok = map.InitFromData(entry.data(), static_cast<uint32_t>(entry.size()), 8, 0) == 0;
   }
-  // n traffic cars spread round the loop, alternately in the two lanes.
-  std::vector<std::unique_ptr<CTrafficCar>> Traffic(int n) {
-    const RoadStruct& road = map.m_roadData;
-    std::vector<std::unique_ptr<CTrafficCar>> cars;
-    for (int i = 0; i < n; ++i) {
-      auto car = std::make_unique<CTrafficCar>();
-      car->m_road = &road;
-      car->m_topSpeed = 200;
-      car->m_maxSpeed = 130;
-      car->m_laneOffset = (i % 2) ? 1024 : 3072;
-      const int s = (i * 16) % road.m_mainSectionCount;
-      car->m_section = s;
-      car->m_prevSection = road.GetPrevSectionIndex(s, 1);
-      car->m_nextSection = road.GetNextSectionIndex(s, 1);
-      car->m_pos = (road.GetSection(s).Centre() + road.GetSection(car->m_prevSection).Centre()) / 2;
-      car->SetRotation(Vector4s(
-          0, (Lib3D_NameSpace::GetYOrient(road.GetSection(car->m_prevSection).Centre(), road.GetSection(s).Centre()) +
-              1024) & 2047,
-          0));
-      car->ResetFactors();
-      cars.push_back(std::move(car));
-    }
-    return cars;
-  }
   CMap map;
   bool ok = false;
 };
@@ -53,7 +29,7 @@ struct DemoLoop {
 void BM_TrafficBaseStep20Cars(benchmark::State& state) {
   DemoLoop loop;
   if (!loop.ok) state.SkipWithError("no road");
-  auto cars = loop.Traffic(20);
+  auto cars = kvtest::MakeTraffic(loop.map.m_roadData, 20);
   for (auto _ : state) {
     for (int i = 0; i < 20; ++i) {
       cars[i]->ClearCollision();

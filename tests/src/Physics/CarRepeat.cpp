@@ -22,27 +22,7 @@ constexpr int kSteps = 5000;
 
 uint64_t RunTraffic(const CMap& map) {
   const RoadStruct& road = map.m_roadData;
-  std::vector<std::unique_ptr<CTrafficCar>> cars;
-  for (int i = 0; i < kCars; ++i) {
-    auto car = std::make_unique<CTrafficCar>();
-    car->m_road = &road;
-    car->m_topSpeed = 200;
-    car->m_maxSpeed = 130;
-    car->m_mass = 1500;
-    car->m_laneOffset = (i % 2) ? 1024 : 3072;
-    const int s = (i * 16) % road.m_mainSectionCount;
-    car->m_section = s;
-    car->m_prevSection = road.GetPrevSectionIndex(s, 1);
-    car->m_nextSection = road.GetNextSectionIndex(s, 1);
-    const int side = (i % 2) ? -160 : 160;
-    car->m_pos = (kvtest::LanePoint(road.GetSection(s), side) +
-                  kvtest::LanePoint(road.GetSection(car->m_prevSection), side)) / 2;
-    const Vector4s a = road.GetSection(car->m_prevSection).Centre(), b = road.GetSection(s).Centre();
-    car->SetRotation(Vector4s(0, (Lib3D_NameSpace::GetYOrient(a, b) + 1024) & 2047, 0));
-    car->m_dir = Vector2s(0, -4096).GetRotated(car->m_trafficYaw);
-    car->ResetFactors();
-    cars.push_back(std::move(car));
-  }
+  std::vector<std::unique_ptr<CTrafficCar>> cars = kvtest::MakeTraffic(road, kCars);
   Digest d;
   for (int step = 0; step < kSteps; ++step) {
     for (int i = 0; i < kCars; ++i) {
