@@ -105,6 +105,13 @@ class CCar : public CCarBase {
   static constexpr int kDriftRing = 1024;
   static constexpr int kEventCount = 31;
 
+  // The garage's car: the record keys InitCar was given and the paint of a car nobody has
+  // painted (four groups of hue, saturation and value: no shift of the model's colours).
+  static constexpr float kDefaultColors[12] = {};
+  float m_defaultColors[12] = {};
+  int m_model = 0;
+  int m_package = 0;
+
   // AI states.
   enum { AI_WAIT_FOR_START = -1, AI_STATE_WAIT_FOR_PLAYER = 0, AI_STATE_CATCHUP_WITH_PLAYER = 1,
          AI_STATE_NEUTRAL = 2, AI_STATE_FOLLOW = 3, AI_STATE_ESCORT = 4, AI_STATE_RACE_BEGINING = 5,

@@ -52,7 +52,13 @@ Vector4s CCar::GetRoadVectorUnderCar() const {
   return m_road->GetSection(m_section).Centre() - m_road->GetSection(m_prevSection).Centre();
 }
 
-int CCar::InitCar(const CCarSettings&, int, bool, bool) { return -1; }
+// Not built yet beyond what the garage needs: the record keys are kept, the record itself
+// is not read.
+int CCar::InitCar(const CCarSettings& s, int, bool, bool) {
+  m_model = s.recordIndex;
+  m_package = s.packageId;
+  return 0;
+}
 void CCar::AddPlayerCarFeatures() {}
 void CCar::ComputeExtend() {}
 void CCar::ComputeEnveloppe() {}

@@ -6,6 +6,7 @@
 #include "Physics/CMultiArray.h"
 #include "Physics/staticarray.h"
 
+class CarSceneObject;
 class CCar;
 class CTrafficCar;
 class CGameCamera;
@@ -69,8 +70,17 @@ class Scene {
   uint8_t* m_playerVisited = nullptr;  // one byte per road section
   int m_playerVisitedCount = 0;
 
-  // --- what the cars read and call (Scene_Cars.cpp) ---
+  // The racers the career and the replay read and write: racers first, then police cars,
+  // in slot order; the first eight slots' drawable cars (null while empty) and ranks.
   static constexpr int kRacerSlots = 8;
+  int m_racerCount = 0;
+  int m_policeCount = 0;
+  CarSceneObject* m_racerObjects[kRacerSlots] = {};
+  int m_racerRanks[kRacerSlots] = {};
+  // The player car's rank at the finish.
+  int m_playerFinalRank = 0;
+
+  // --- what the cars read and call (Scene_Cars.cpp) ---
   // The car list over the slots: the racers, then the police cars.
   void SetCarList(int racerCount, int policeCount);
   virtual void ChangeLogicalFPS(int divisor, int steps);
@@ -83,7 +93,6 @@ class Scene {
   virtual bool IsRaceOver();
   virtual bool IsRainActiveOnLevel();
   virtual void UpdateEngineSound2(int a, int b);
-  int m_racerCount = 0;
   CMultiArray<CCar*> m_carList;
   StaticArray<CTrafficCar> m_traffic;
   bool m_trafficActive = false;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "CGameSettings.h"
 #include "CSingleton.h"
 #include "IO/File_CNT.h"
 #include "Packages/GamePackageMgr.h"
@@ -91,6 +92,8 @@ content::TrackRoad Ramp(int sections, int at, int length, float rise) {
 
 RaceHarness::RaceHarness(const content::TrackRoad* road) {
   platform_SetVirtualClock(40, 1000000);
+  // The speed percentage the profile's performance settings give.
+  CSingleton<CGameSettings>::GetInstance()->m_topSpeedPercent = 100;
   m_game = new Game(const_cast<char*>("Droid"), 854, 480, 0, 0);
   g_pMainGameClass = m_game;
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "CGameSettings.h"
+#include "CSingleton.h"
 #include "Physics/CTrafficCar.h"
 #include "Physics/Map.h"
 #include "RepeatDigest.h"
@@ -21,6 +23,8 @@ constexpr int kCars = 20;
 constexpr int kSteps = 5000;
 
 uint64_t RunTraffic(const CMap& map) {
+  // The speed percentage the profile's performance settings give.
+  CSingleton<CGameSettings>::GetInstance()->m_topSpeedPercent = 100;
   const RoadStruct& road = map.m_roadData;
   std::vector<std::unique_ptr<CTrafficCar>> cars = kvtest::MakeTraffic(road, kCars);
   Digest d;

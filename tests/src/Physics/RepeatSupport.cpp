@@ -1,6 +1,7 @@
 // What the physics' sources reach outside the physics, for the repeat builds that hold
 // only those sources: no game (so no scene and no shortcut policy), and the few helpers
 // of the float types that the physics never calls.
+#include "CGameSettings.h"
 #include "Game.h"
 #include "Physics/CCar.h"
 #include "IO/File_CNT.h"
@@ -21,3 +22,5 @@ int SoundManager::SamplePlaying(int, int, int) { return -1; }
 int SoundManager::SampleStart(int, bool, int, int) { return -1; }
 // No car of the repeat runs has an engine-sound model.
 void CCar::DeleteSounds() {}
+// The profile's fields with their defaults (its save code is not in these builds).
+CGameSettings::CGameSettings() = default;
