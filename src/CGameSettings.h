@@ -20,4 +20,15 @@ class CGameSettings {
 
   int m_language = -1;
   unsigned char m_controlMode = 1;
+
+  // What the start-up states read until the whole profile lands.
+  void Init() {}
+  int GetUserMetrics() const { return m_speedUnit; }
+  void SetUserMetrics(int v) { m_speedUnit = v; }
+  int m_masterVolume = 100;
+  int m_musicVolume = 100;
+  int m_speedUnit = 1;  // 1 miles per hour, 0 kilometres per hour
+  unsigned char m_oneTimeFlags[5] = {};
+  int m_lastGarageCar = 0;
+  int m_completionLevel = 0;
 };
