@@ -47,6 +47,8 @@ const char* HostUsage() {
          "  --frame-ms N       virtual milliseconds per headless frame (default 33)\n"
          "  --pvrt 0|1         tell the game to use PVRTC textures (default: as the GL offers)\n"
          "  --memory-every N   print the peak memory every N frames\n"
+         "  --ui-thread        headless: input and lifecycle calls from a UI thread, as a window's\n"
+         "                     (the script's events still land before their frame)\n"
          "Headless is the default without a display. In a window: the mouse is touch pointer 0,\n"
          "Escape is back, F1 menu, arrows and Enter the d-pad (left/right also tilt), F12 a screenshot,\n"
          "Ctrl+Q or closing the window quits. The window is paced to the display's rate.\n"
@@ -80,6 +82,8 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* o, std::string* error)
       o->help = true;
     } else if (arg == "--headless") {
       o->mode = HostOptions::Mode::Headless;
+    } else if (arg == "--ui-thread") {
+      o->uiThread = true;
     } else if (arg == "--window") {
       o->mode = HostOptions::Mode::Window;
     } else if (arg == "--library") {

@@ -20,6 +20,7 @@ struct HostOptions {
   int frameMs = 33;      // virtual clock step of a headless frame
   int usePVRT = -1;      // -1: from the context's extensions
   int memoryEvery = 0;   // print the peak memory every this many frames (0: only at the end)
+  bool uiThread = false; // headless: input from a UI thread of the host's own (a window always)
   bool help = false;
 };
 

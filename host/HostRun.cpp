@@ -83,7 +83,10 @@ void FrameDriver::PrintSummary() const {
 }
 
 void FrameDriver::BeforeRender(Session& session, int frame) {
+  const size_t first = m_next;
   while (m_next < m_events.size() && m_events[m_next].frame <= frame) session.Deliver(m_events[m_next++]);
+  // The host's threads make the script's calls before this frame, so a run stays the same.
+  if (m_next != first) session.SyncHostThreads();
 }
 
 bool FrameDriver::SaveShot(const std::string& name, int width, int height) {
@@ -132,6 +135,7 @@ int RunHeadless(const HostOptions& options, const EngineApi& api, const std::vec
       driver.PrintSummary();
       return kExitStartup;
     }
+    if (options.uiThread) session.StartHostThreads();
     for (int frame = 0; frame < frames; ++frame) {
       driver.BeforeRender(session, frame);
       session.Render();

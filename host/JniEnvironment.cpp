@@ -111,32 +111,32 @@ JniEnvironment& Host(JNIEnv* env) { return JniEnvironment::From(env); }
 // ---- the implemented entries ----------------------------------------------------------------
 
 jint JNICALL GetVersion(JNIEnv* env) {
-  Host(env).CheckCall("GetVersion");
+  Host(env).CheckCall(env, "GetVersion");
   return JNI_VERSION_1_6;
 }
 
 jclass JNICALL FindClass(JNIEnv* env, const char* name) {
-  Host(env).CheckCall("FindClass");
+  Host(env).CheckCall(env, "FindClass");
   return Host(env).FindClassByName(name);
 }
 
 jthrowable JNICALL ExceptionOccurred(JNIEnv* env) {
-  Host(env).CheckCall("ExceptionOccurred", true);
+  Host(env).CheckCall(env, "ExceptionOccurred", true);
   return static_cast<jthrowable>(Host(env).PendingThrowable());
 }
 
 void JNICALL ExceptionDescribe(JNIEnv* env) {
-  Host(env).CheckCall("ExceptionDescribe", true);
+  Host(env).CheckCall(env, "ExceptionDescribe", true);
   if (Host(env).ExceptionPending()) fprintf(stderr, "host JNI: exception %s\n", Host(env).PendingException().c_str());
 }
 
 void JNICALL ExceptionClear(JNIEnv* env) {
-  Host(env).CheckCall("ExceptionClear", true);
+  Host(env).CheckCall(env, "ExceptionClear", true);
   Host(env).ClearException();
 }
 
 jboolean JNICALL ExceptionCheck(JNIEnv* env) {
-  Host(env).CheckCall("ExceptionCheck", true);
+  Host(env).CheckCall(env, "ExceptionCheck", true);
   return Host(env).ExceptionPending() ? JNI_TRUE : JNI_FALSE;
 }
 
@@ -145,39 +145,39 @@ void JNICALL FatalError(JNIEnv* env, const char* msg) {
 }
 
 jobject JNICALL NewGlobalRef(JNIEnv* env, jobject ref) {
-  Host(env).CheckCall("NewGlobalRef");
+  Host(env).CheckCall(env, "NewGlobalRef");
   auto obj = Host(env).ObjectOf(ref, "NewGlobalRef");
   return obj ? Host(env).NewRef(obj, JniEnvironment::RefKind::Global) : nullptr;
 }
 
 void JNICALL DeleteGlobalRef(JNIEnv* env, jobject ref) {
-  Host(env).CheckCall("DeleteGlobalRef", true);
+  Host(env).CheckCall(env, "DeleteGlobalRef", true);
   Host(env).DeleteRef(ref, JniEnvironment::RefKind::Global, "DeleteGlobalRef");
 }
 
 void JNICALL DeleteLocalRef(JNIEnv* env, jobject ref) {
-  Host(env).CheckCall("DeleteLocalRef", true);
+  Host(env).CheckCall(env, "DeleteLocalRef", true);
   Host(env).DeleteRef(ref, JniEnvironment::RefKind::Local, "DeleteLocalRef");
 }
 
 jboolean JNICALL IsSameObject(JNIEnv* env, jobject a, jobject b) {
-  Host(env).CheckCall("IsSameObject");
+  Host(env).CheckCall(env, "IsSameObject");
   return Host(env).ObjectOf(a, "IsSameObject") == Host(env).ObjectOf(b, "IsSameObject") ? JNI_TRUE : JNI_FALSE;
 }
 
 jobject JNICALL NewLocalRef(JNIEnv* env, jobject ref) {
-  Host(env).CheckCall("NewLocalRef");
+  Host(env).CheckCall(env, "NewLocalRef");
   auto obj = Host(env).ObjectOf(ref, "NewLocalRef");
   return obj ? Host(env).NewRef(obj, JniEnvironment::RefKind::Local) : nullptr;
 }
 
 jint JNICALL EnsureLocalCapacity(JNIEnv* env, jint) {
-  Host(env).CheckCall("EnsureLocalCapacity");
+  Host(env).CheckCall(env, "EnsureLocalCapacity");
   return 0;
 }
 
 jmethodID JNICALL GetStaticMethodID(JNIEnv* env, jclass cls, const char* name, const char* sig) {
-  Host(env).CheckCall("GetStaticMethodID");
+  Host(env).CheckCall(env, "GetStaticMethodID");
   return Host(env).FindStaticMethod(cls, name, sig);
 }
 
@@ -230,36 +230,36 @@ std::shared_ptr<JavaObject> Expect(JNIEnv* env, jobject ref, JavaObject::Kind ki
 }
 
 jstring JNICALL NewStringUTF(JNIEnv* env, const char* utf) {
-  Host(env).CheckCall("NewStringUTF");
+  Host(env).CheckCall(env, "NewStringUTF");
   if (!utf) return nullptr;
   return Host(env).NewString(utf);
 }
 
 jsize JNICALL GetStringUTFLength(JNIEnv* env, jstring str) {
-  Host(env).CheckCall("GetStringUTFLength");
+  Host(env).CheckCall(env, "GetStringUTFLength");
   return static_cast<jsize>(Expect(env, str, JavaObject::Kind::String, "GetStringUTFLength")->text.size());
 }
 
 const char* JNICALL GetStringUTFChars(JNIEnv* env, jstring str, jboolean* isCopy) {
-  Host(env).CheckCall("GetStringUTFChars");
+  Host(env).CheckCall(env, "GetStringUTFChars");
   auto obj = Expect(env, str, JavaObject::Kind::String, "GetStringUTFChars");
   if (isCopy) *isCopy = JNI_TRUE;
   return strdup(obj->text.c_str());
 }
 
 void JNICALL ReleaseStringUTFChars(JNIEnv* env, jstring str, const char* chars) {
-  Host(env).CheckCall("ReleaseStringUTFChars", true);
+  Host(env).CheckCall(env, "ReleaseStringUTFChars", true);
   Expect(env, str, JavaObject::Kind::String, "ReleaseStringUTFChars");
   free(const_cast<char*>(chars));
 }
 
 jsize JNICALL GetArrayLength(JNIEnv* env, jarray array) {
-  Host(env).CheckCall("GetArrayLength");
+  Host(env).CheckCall(env, "GetArrayLength");
   return static_cast<jsize>(Expect(env, array, JavaObject::Kind::ByteArray, "GetArrayLength")->bytes.size());
 }
 
 jbyteArray JNICALL NewByteArray(JNIEnv* env, jsize len) {
-  Host(env).CheckCall("NewByteArray");
+  Host(env).CheckCall(env, "NewByteArray");
   if (len < 0) {
     Host(env).Throw("java/lang/NegativeArraySizeException", std::to_string(len));
     return nullptr;
@@ -268,7 +268,7 @@ jbyteArray JNICALL NewByteArray(JNIEnv* env, jsize len) {
 }
 
 jbyte* JNICALL GetByteArrayElements(JNIEnv* env, jbyteArray array, jboolean* isCopy) {
-  Host(env).CheckCall("GetByteArrayElements");
+  Host(env).CheckCall(env, "GetByteArrayElements");
   auto obj = Expect(env, array, JavaObject::Kind::ByteArray, "GetByteArrayElements");
   if (isCopy) *isCopy = JNI_TRUE;
   auto* copy = static_cast<jbyte*>(malloc(obj->bytes.size() + 1));
@@ -277,7 +277,7 @@ jbyte* JNICALL GetByteArrayElements(JNIEnv* env, jbyteArray array, jboolean* isC
 }
 
 void JNICALL ReleaseByteArrayElements(JNIEnv* env, jbyteArray array, jbyte* elems, jint mode) {
-  Host(env).CheckCall("ReleaseByteArrayElements", true);
+  Host(env).CheckCall(env, "ReleaseByteArrayElements", true);
   auto obj = Expect(env, array, JavaObject::Kind::ByteArray, "ReleaseByteArrayElements");
   if (mode != JNI_ABORT && elems && !obj->bytes.empty()) memcpy(obj->bytes.data(), elems, obj->bytes.size());
   if (mode != JNI_COMMIT) free(elems);
@@ -294,14 +294,14 @@ bool RegionInside(JNIEnv* env, const JavaObject& obj, jsize start, jsize len, co
 }
 
 void JNICALL GetByteArrayRegion(JNIEnv* env, jbyteArray array, jsize start, jsize len, jbyte* buf) {
-  Host(env).CheckCall("GetByteArrayRegion");
+  Host(env).CheckCall(env, "GetByteArrayRegion");
   auto obj = Expect(env, array, JavaObject::Kind::ByteArray, "GetByteArrayRegion");
   if (!RegionInside(env, *obj, start, len, "GetByteArrayRegion")) return;
   if (len > 0) memcpy(buf, obj->bytes.data() + start, static_cast<size_t>(len));
 }
 
 void JNICALL SetByteArrayRegion(JNIEnv* env, jbyteArray array, jsize start, jsize len, const jbyte* buf) {
-  Host(env).CheckCall("SetByteArrayRegion");
+  Host(env).CheckCall(env, "SetByteArrayRegion");
   auto obj = Expect(env, array, JavaObject::Kind::ByteArray, "SetByteArrayRegion");
   if (!RegionInside(env, *obj, start, len, "SetByteArrayRegion")) return;
   if (len > 0) memcpy(obj->bytes.data() + start, buf, static_cast<size_t>(len));
@@ -341,12 +341,39 @@ void JavaCall::Throw(const std::string& className, const std::string& message) {
 
 // ---- JniEnvironment -------------------------------------------------------------------------
 
-JniEnvironment::JniEnvironment() : m_owner(std::this_thread::get_id()) {
-  m_frames.emplace_back();
+JniEnvironment::JniEnvironment() {
   InstallTable();
+  Current();  // the creating thread's environment
 }
 
 JniEnvironment::~JniEnvironment() = default;
+
+// A thread's first call in attaches it, as AttachCurrentThread would: its own JNIEnv (a copy
+// of the table that names the thread), local frames and pending exception.
+JniEnvironment::ThreadEnv& JniEnvironment::Current() const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  auto& slot = m_threads[std::this_thread::get_id()];
+  if (!slot) {
+    slot = std::make_unique<ThreadEnv>();
+    slot->owner = std::this_thread::get_id();
+    slot->table = m_table;
+    slot->table.reserved1 = slot.get();
+    slot->env.functions = &slot->table;
+    slot->frames.emplace_back();
+  }
+  return *slot;
+}
+
+JNIEnv* JniEnvironment::Env() { return &Current().env; }
+
+void JniEnvironment::DetachCurrentThread() {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  auto it = m_threads.find(std::this_thread::get_id());
+  if (it == m_threads.end()) return;
+  if (it->second->frames.size() > 1) Fatal("thread detached inside a native call");
+  for (uint64_t id : it->second->frames.front()) m_refs.erase(id);
+  m_threads.erase(it);
+}
 
 void JniEnvironment::InstallTable() {
 #define KV_SLOT_TRAP(n) m_table.n = &Trap<kSlot_##n, decltype(JNINativeInterface_::n)>::Fn;
@@ -392,13 +419,13 @@ void JniEnvironment::InstallTable() {
   m_table.GetObjectRefType = [](JNIEnv* env, jobject ref) -> jobjectRefType {
     // Unknown references answer invalid instead of stopping: that is what the query is for.
     JniEnvironment& self = Host(env);
-    self.CheckCall("GetObjectRefType");
+    self.CheckCall(env, "GetObjectRefType");
     if (!ref) return JNIInvalidRefType;
+    std::lock_guard<std::recursive_mutex> hold(self.m_lock);
     auto it = self.m_refs.find(RefId(ref));
     if (reinterpret_cast<uintptr_t>(ref) % kRefStride != 0 || it == self.m_refs.end()) return JNIInvalidRefType;
     return it->second.kind == RefKind::Global ? JNIGlobalRefType : JNILocalRefType;
   };
-  m_env.functions = &m_table;
 }
 
 JniEnvironment& JniEnvironment::From(JNIEnv* env) {
@@ -416,13 +443,21 @@ void JniEnvironment::Fatal(const char* fmt, ...) const {
   abort();
 }
 
+void JniEnvironment::CheckCall(JNIEnv* env, const char* entry, bool allowedWithException) const {
+  const auto* mine = static_cast<const ThreadEnv*>(env->functions->reserved1);
+  if (!mine || mine->owner != std::this_thread::get_id())
+    Fatal("%s called from a thread that does not own the environment", entry);
+  CheckCall(entry, allowedWithException);
+}
+
 void JniEnvironment::CheckCall(const char* entry, bool allowedWithException) const {
-  if (std::this_thread::get_id() != m_owner) Fatal("%s called from a thread that does not own the environment", entry);
-  if (!allowedWithException && m_pending)
-    Fatal("%s called with a Java exception pending (%s)", entry, m_pending->text.c_str());
+  const ThreadEnv& self = Current();
+  if (!allowedWithException && self.pending)
+    Fatal("%s called with a Java exception pending (%s)", entry, self.pending->text.c_str());
 }
 
 void JniEnvironment::DefineClass(const std::string& name) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
   if (m_classes.count(name)) return;
   auto cls = std::make_unique<JavaClass>();
   cls->name = name;
@@ -435,6 +470,7 @@ void JniEnvironment::DefineClass(const std::string& name) {
 
 void JniEnvironment::AddStaticMethod(const std::string& className, const std::string& name,
                                      const std::string& signature, JavaMethodFn fn) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
   DefineClass(className);
   JavaClass& cls = *m_classes[className];
   auto method = std::make_unique<JavaMethod>();
@@ -455,13 +491,15 @@ void JniEnvironment::AddStaticMethod(const std::string& className, const std::st
 }
 
 jobject JniEnvironment::NewRef(std::shared_ptr<JavaObject> object, RefKind kind) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
   uint64_t id = m_nextRef++;
   m_refs[id] = RefEntry{std::move(object), kind};
-  if (kind == RefKind::Local) m_frames.back().push_back(id);
+  if (kind == RefKind::Local) Current().frames.back().push_back(id);
   return reinterpret_cast<jobject>(static_cast<uintptr_t>(id * kRefStride));
 }
 
 JniEnvironment::RefEntry& JniEnvironment::Resolve(jobject ref, const char* entry) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
   uintptr_t raw = reinterpret_cast<uintptr_t>(ref);
   auto it = raw % kRefStride == 0 ? m_refs.find(raw / kRefStride) : m_refs.end();
   if (it == m_refs.end()) Fatal("%s with a reference that is not live (%p)", entry, static_cast<void*>(ref));
@@ -469,11 +507,13 @@ JniEnvironment::RefEntry& JniEnvironment::Resolve(jobject ref, const char* entry
 }
 
 std::shared_ptr<JavaObject> JniEnvironment::ObjectOf(jobject ref, const char* entry) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
   if (!ref) return nullptr;
   return Resolve(ref, entry).object;
 }
 
 void JniEnvironment::DeleteRef(jobject ref, RefKind kind, const char* entry) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
   if (!ref) return;
   RefEntry& e = Resolve(ref, entry);
   if (e.kind != kind)
@@ -482,12 +522,14 @@ void JniEnvironment::DeleteRef(jobject ref, RefKind kind, const char* entry) {
 }
 
 jclass JniEnvironment::LocalClassRef(const std::string& name) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
   auto it = m_classes.find(name);
   if (it == m_classes.end()) Fatal("no host class %s", name.c_str());
   return static_cast<jclass>(NewRef(it->second->object, RefKind::Local));
 }
 
 jclass JniEnvironment::FindClassByName(const char* name) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
   auto it = name ? m_classes.find(name) : m_classes.end();
   if (it == m_classes.end()) {
     Throw("java/lang/NoClassDefFoundError", name ? name : "(null)");
@@ -510,15 +552,18 @@ jbyteArray JniEnvironment::NewByteArray(std::vector<uint8_t> bytes) {
   return static_cast<jbyteArray>(NewRef(std::move(obj), RefKind::Local));
 }
 
-void JniEnvironment::PushLocalFrame() { m_frames.emplace_back(); }
+void JniEnvironment::PushLocalFrame() { Current().frames.emplace_back(); }
 
 void JniEnvironment::PopLocalFrame() {
-  if (m_frames.size() <= 1) Fatal("local frame popped without a push");
-  for (uint64_t id : m_frames.back()) m_refs.erase(id);
-  m_frames.pop_back();
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  auto& frames = Current().frames;
+  if (frames.size() <= 1) Fatal("local frame popped without a push");
+  for (uint64_t id : frames.back()) m_refs.erase(id);
+  frames.pop_back();
 }
 
 int JniEnvironment::LiveLocalRefs() const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
   int n = 0;
   for (const auto& [id, e] : m_refs)
     if (e.kind == RefKind::Local) ++n;
@@ -527,24 +572,32 @@ int JniEnvironment::LiveLocalRefs() const {
 
 int JniEnvironment::LiveGlobalRefs() const { return static_cast<int>(m_refs.size()) - LiveLocalRefs(); }
 
-std::string JniEnvironment::PendingException() const { return m_pending ? m_pending->text : std::string(); }
+std::string JniEnvironment::PendingException() const {
+  const auto& pending = Current().pending;
+  return pending ? pending->text : std::string();
+}
 
 void JniEnvironment::Throw(const std::string& className, const std::string& message) {
   auto obj = std::make_shared<JavaObject>();
   obj->kind = JavaObject::Kind::Throwable;
   obj->text = className + ": " + message;
-  m_pending = std::move(obj);
+  Current().pending = std::move(obj);
 }
 
-jobject JniEnvironment::PendingThrowable() { return m_pending ? NewRef(m_pending, RefKind::Local) : nullptr; }
+jobject JniEnvironment::PendingThrowable() {
+  auto pending = Current().pending;
+  return pending ? NewRef(pending, RefKind::Local) : nullptr;
+}
 
 const JavaMethod& JniEnvironment::MethodOf(jmethodID id, const char* entry) const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
   for (const JavaMethod* m : m_methodIds)
     if (reinterpret_cast<jmethodID>(const_cast<JavaMethod*>(m)) == id) return *m;
   Fatal("%s with a method id that is not one (%p)", entry, static_cast<void*>(id));
 }
 
 jmethodID JniEnvironment::FindStaticMethod(jclass cls, const char* name, const char* signature) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
   auto obj = ObjectOf(cls, "GetStaticMethodID");
   if (!obj || obj->kind != JavaObject::Kind::Class) Fatal("GetStaticMethodID without a class");
   const auto* info = static_cast<const JavaClass*>(obj->classInfo);
@@ -556,6 +609,7 @@ jmethodID JniEnvironment::FindStaticMethod(jclass cls, const char* name, const c
 
 jvalue JniEnvironment::CallStatic(jclass cls, jmethodID id, char returnKind, const char* entry, va_list* va,
                                   const jvalue* a) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
   CheckCall(entry);
   auto obj = ObjectOf(cls, entry);
   if (!obj || obj->kind != JavaObject::Kind::Class) Fatal("%s without a class", entry);
@@ -590,7 +644,7 @@ jvalue JniEnvironment::CallStatic(jclass cls, jmethodID id, char returnKind, con
   JavaCall call(*this, method, std::move(args));
   method.fn(call);
   jvalue r = call.Result();
-  if (returnKind == 'L') r.l = call.ResultObject() && !m_pending ? NewRef(call.ResultObject(), RefKind::Local) : nullptr;
+  if (returnKind == 'L') r.l = call.ResultObject() && !Current().pending ? NewRef(call.ResultObject(), RefKind::Local) : nullptr;
   return r;
 }
 

@@ -1,9 +1,12 @@
 // The host's own JNI environment: a JDK function table whose entries the engine uses are
 // implemented over a small object model (classes with static methods, strings, byte arrays,
-// local and global references, one pending exception). Every other entry stops the process
+// local and global references, pending exceptions). Every other entry stops the process
 // with a message naming it, and so does any misuse the JVM's checked mode would refuse
 // (a dead or wrong kind of reference, a call with an exception pending, a method id of
-// another class, a return type that does not match, use from another thread).
+// another class, a return type that does not match, a JNIEnv used on another thread).
+// Like a JVM it serves several threads: each gets its own JNIEnv, local frames and pending
+// exception on its first call in; classes and global references are shared, and one lock
+// serialises the object model and the host's Java methods.
 #pragma once
 #include <jni.h>
 
@@ -11,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -65,7 +69,10 @@ class JniEnvironment {
   JniEnvironment(const JniEnvironment&) = delete;
   JniEnvironment& operator=(const JniEnvironment&) = delete;
 
-  JNIEnv* Env() { return &m_env; }
+  // The calling thread's environment (attached on its first use).
+  JNIEnv* Env();
+  // Forgets the calling thread's environment; its base frame's local references go.
+  void DetachCurrentThread();
   static JniEnvironment& From(JNIEnv* env);
 
   // Classes are named with slashes ("net/kalvero5/BVResLoader"). Adding a method declares
@@ -86,9 +93,9 @@ class JniEnvironment {
 
   int LiveLocalRefs() const;
   int LiveGlobalRefs() const;
-  bool ExceptionPending() const { return m_pending != nullptr; }
+  bool ExceptionPending() const { return Current().pending != nullptr; }
   std::string PendingException() const;
-  void ClearException() { m_pending.reset(); }
+  void ClearException() { Current().pending.reset(); }
   void Throw(const std::string& className, const std::string& message);
 
   [[noreturn]] void Fatal(const char* fmt, ...) const __attribute__((format(printf, 2, 3)));
@@ -108,22 +115,30 @@ class JniEnvironment {
   jmethodID FindStaticMethod(jclass cls, const char* name, const char* signature);
   jclass FindClassByName(const char* name);
   jvalue CallStatic(jclass cls, jmethodID id, char returnKind, const char* entry, va_list* va, const jvalue* a);
+  // Also stops when env is not the calling thread's.
+  void CheckCall(JNIEnv* env, const char* entry, bool allowedWithException = false) const;
   void CheckCall(const char* entry, bool allowedWithException = false) const;
+  mutable std::recursive_mutex m_lock;
   jobject PendingThrowable();
 
  private:
   struct JavaClass;
+  struct ThreadEnv {
+    JNINativeInterface_ table{};  // reserved1 names this thread's entry
+    JNIEnv env{};
+    std::thread::id owner;
+    std::vector<std::vector<uint64_t>> frames;  // local refs by frame; frame 0 is the base
+    std::shared_ptr<JavaObject> pending;
+  };
   void InstallTable();
+  ThreadEnv& Current() const;
 
   JNINativeInterface_ m_table{};
-  JNIEnv m_env{};
-  std::thread::id m_owner;
+  mutable std::map<std::thread::id, std::unique_ptr<ThreadEnv>> m_threads;
   std::map<std::string, std::unique_ptr<JavaClass>> m_classes;
   std::unordered_map<uint64_t, RefEntry> m_refs;
-  std::vector<std::vector<uint64_t>> m_frames;  // local refs by frame; frame 0 is the base
   uint64_t m_nextRef = 1;
   std::vector<const JavaMethod*> m_methodIds;
-  std::shared_ptr<JavaObject> m_pending;
 };
 
 // The JNI view of objects: a class, a string, a byte array or a thrown exception.

@@ -28,12 +28,42 @@ Session::Session(const EngineApi& api, const std::string& contentDir) : m_api(ap
   m_activity.Register(m_jni);
   m_media.Register(m_jni);
   m_assets.Register(m_jni);
-  m_media.SetTrackEndHandler(
-      [this](int sound) { Call("nativeSetStopOnMusic", java::kMediaPlayer, m_api.setStopOnMusic, jint(sound)); });
+  m_media.SetTrackEndHandler([this](int sound) {
+    auto report = [this, sound] { Call("nativeSetStopOnMusic", java::kMediaPlayer, m_api.setStopOnMusic, jint(sound)); };
+    if (m_mediaThread)
+      m_mediaThread->Post(report);
+    else
+      report();
+  });
 }
 
 Session::~Session() {
   if (m_started && !m_destroyed) Destroy();
+  StopHostThreads();
+}
+
+void Session::StartHostThreads() {
+  auto detach = [this] { m_jni.DetachCurrentThread(); };
+  if (!m_ui) m_ui = std::make_unique<HostThread>(detach);
+  if (!m_mediaThread) m_mediaThread = std::make_unique<HostThread>(detach);
+}
+
+void Session::SyncHostThreads() {
+  if (m_ui) m_ui->Sync();
+  if (m_mediaThread) m_mediaThread->Sync();
+}
+
+// What is still posted runs before the threads end.
+void Session::StopHostThreads() {
+  m_ui.reset();
+  m_mediaThread.reset();
+}
+
+void Session::OnUi(std::function<void()> call) {
+  if (m_ui)
+    m_ui->Post(std::move(call));
+  else
+    call();
 }
 
 void Session::Start(const SessionConfig& config) {
@@ -65,32 +95,53 @@ void Session::SurfaceRecreated() {
 
 void Session::Destroy() {
   if (m_destroyed) return;
+  StopHostThreads();
   Call("nativeDestroy", java::kRenderer, m_api.rendererDestroy);
   m_destroyed = true;
 }
 
 void Session::TouchPressed(int x, int y, int pointer) {
-  Call("nativeTouchPressed", java::kActivity, m_api.touchPressed, jint(x), jint(y), jint(pointer));
+  OnUi([=, this] { Call("nativeTouchPressed", java::kActivity, m_api.touchPressed, jint(x), jint(y), jint(pointer)); });
 }
 void Session::TouchMoved(int x, int y, int pointer) {
-  Call("nativeTouchMoved", java::kActivity, m_api.touchMoved, jint(x), jint(y), jint(pointer));
+  OnUi([=, this] { Call("nativeTouchMoved", java::kActivity, m_api.touchMoved, jint(x), jint(y), jint(pointer)); });
 }
 void Session::TouchReleased(int x, int y, int pointer) {
-  Call("nativeTouchReleased", java::kActivity, m_api.touchReleased, jint(x), jint(y), jint(pointer));
+  OnUi([=, this] { Call("nativeTouchReleased", java::kActivity, m_api.touchReleased, jint(x), jint(y), jint(pointer)); });
 }
-void Session::KeyDown(int code) { Call("nativeSetOnKeyDown", java::kActivity, m_api.keyDown, jint(code)); }
-void Session::KeyUp(int code) { Call("nativeSetOnKeyUp", java::kActivity, m_api.keyUp, jint(code)); }
+void Session::KeyDown(int code) {
+  OnUi([=, this] { Call("nativeSetOnKeyDown", java::kActivity, m_api.keyDown, jint(code)); });
+}
+void Session::KeyUp(int code) {
+  OnUi([=, this] { Call("nativeSetOnKeyUp", java::kActivity, m_api.keyUp, jint(code)); });
+}
 void Session::Accelerometer(float x, float y, float z) {
-  Call("nativeAccelerometer", java::kActivity, m_api.accelerometer, jfloat(x), jfloat(y), jfloat(z));
+  OnUi([=, this] { Call("nativeAccelerometer", java::kActivity, m_api.accelerometer, jfloat(x), jfloat(y), jfloat(z)); });
 }
 void Session::Orientation(float x, float y, float z) {
-  Call("nativeOrientation", java::kActivity, m_api.orientation, jfloat(x), jfloat(y), jfloat(z));
+  OnUi([=, this] { Call("nativeOrientation", java::kActivity, m_api.orientation, jfloat(x), jfloat(y), jfloat(z)); });
 }
-void Session::Pause() { Call("nativePause", java::kSurfaceView, m_api.pause); }
-void Session::Resume() { Call("nativeResume", java::kSurfaceView, m_api.resume); }
-void Session::Focus() { Call("nativeFocus", java::kSurfaceView, m_api.focus); }
-void Session::Unfocus() { Call("nativeUnfocus", java::kSurfaceView, m_api.unfocus); }
-int Session::CanInterrupt() { return Call("nativeCanInterrupt", java::kActivity, m_api.canInterrupt); }
+void Session::Pause() {
+  OnUi([this] { Call("nativePause", java::kSurfaceView, m_api.pause); });
+}
+void Session::Resume() {
+  OnUi([this] { Call("nativeResume", java::kSurfaceView, m_api.resume); });
+}
+void Session::Focus() {
+  OnUi([this] { Call("nativeFocus", java::kSurfaceView, m_api.focus); });
+}
+void Session::Unfocus() {
+  OnUi([this] { Call("nativeUnfocus", java::kSurfaceView, m_api.unfocus); });
+}
+int Session::CanInterrupt() {
+  int answer = 0;
+  auto ask = [&] { answer = Call("nativeCanInterrupt", java::kActivity, m_api.canInterrupt); };
+  if (m_ui)
+    m_ui->Run(ask);
+  else
+    ask();
+  return answer;
+}
 
 void Session::Deliver(const ScriptEvent& e) {
   using T = ScriptEvent::Type;

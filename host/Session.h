@@ -9,6 +9,7 @@
 
 #include "Activity.h"
 #include "EngineApi.h"
+#include "HostThread.h"
 #include "InputScript.h"
 #include "JniEnvironment.h"
 #include "MediaPlayer.h"
@@ -44,7 +45,16 @@ class Session {
   // The surface was re-created with a new context: the renderer's initialise runs again
   // with the context-lost flag.
   void SurfaceRecreated();
+  // Stops the host's threads first.
   void Destroy();
+
+  // From here on the input, sensor and lifecycle entries and the can-interrupt query are
+  // called from a UI thread of the host's own and music ends from a media player thread, as
+  // on the phone; render calls stay on the caller's thread.
+  void StartHostThreads();
+  bool HasHostThreads() const { return m_ui != nullptr; }
+  // Waits until both threads have made every call posted so far.
+  void SyncHostThreads();
 
   void Deliver(const ScriptEvent& event);
   // Makes a new GL context current for a context-lost event; false when none could be had.
@@ -70,6 +80,9 @@ class Session {
  private:
   template <typename Fn, typename... Args>
   auto Call(const char* entry, const char* cls, Fn fn, Args... args);
+  // Runs the call on the UI thread when there is one, else at once.
+  void OnUi(std::function<void()> call);
+  void StopHostThreads();
 
   EngineApi m_api;
   JniEnvironment m_jni;
@@ -81,6 +94,8 @@ class Session {
   bool m_started = false;
   bool m_destroyed = false;
   int m_renders = 0;
+  std::unique_ptr<HostThread> m_ui;
+  std::unique_ptr<HostThread> m_mediaThread;
 };
 
 }  // namespace host

@@ -125,6 +125,8 @@ int RunWindow(const HostOptions& options, const EngineApi& api, const std::vecto
     driver.PrintSummary();
     return kExitStartup;
   }
+  // As on the phone: input and lifecycle from a UI thread, frames on this one.
+  session.StartHostThreads();
 
   bool mouseDown = false;
   bool left = false, right = false;

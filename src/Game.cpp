@@ -226,12 +226,7 @@ void Game::TimerCallback() {
   m_frameStartTime = GetCurrentTimeMiliseconds();
   m_frameStartGameTime = m_gameTime;
 
-  if (m_musicResumeCountdown > 0 && --m_musicResumeCountdown == 0) {
-    gxGameState* top = CurrentState();
-    if (!m_musicHold && top && !top->isKindOf(STATE_TRAILER_MOVIE) &&
-        (IsStateActive(STATE_MAIN_MENU) || top->isKindOf(STATE_SPLASH)) && m_crtMusic != 1 && m_crtMusic != 2)
-      ResumeMusic();
-  }
+  if (m_musicResumeCountdown > 0 && --m_musicResumeCountdown == 0 && MusicMayResume()) ResumeMusic();
 
   if (m_padManager) m_padManager->Update();
   CTouchScreen::ProcessMouseEventQueue();

@@ -527,6 +527,9 @@ class Game {
   void UnlockItemsForEventsWon();
   int getRaceTypeStringID(int raceType, int flag = 0);
 
+  // Frame seams (src/Game_Frame.cpp): whether the music countdown's end restarts the music.
+  bool MusicMayResume();
+
  private:
   void RunRaceSteps(gxGameState* state, bool& endFrame);
   bool LogicStep(gxGameState* state);

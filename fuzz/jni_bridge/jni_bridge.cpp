@@ -35,13 +35,7 @@ enum Op : uint8_t {
 // The bridge's process state, and the touch state, as the library is loaded.
 void ResetBridge() {
   kvtest::ResetBridge();
-  for (MouseItem& item : CTouchScreen::s_mouseItems) item = MouseItem{};
-  CTouchScreen::s_mouseCount = 0;
-  CTouchScreen::s_MouseEvenQueueLength = 0;
-  CTouchScreen::s_tMouseX = CTouchScreen::s_tMouseY = CTouchScreen::s_tMouseDX = CTouchScreen::s_tMouseDY = 0;
-  CTouchScreen::s_tMouseCount = CTouchScreen::s_tMousePinch = 0;
-  CTouchScreen::s_tOldPinchdist = 0.0f;
-  CTouchScreen::s_bMouseMoveDisabled = false;
+  kvtest::EngineGlobals::ResetTouches();
 }
 
 // A content folder with what start-up needs, made once by the content writers.

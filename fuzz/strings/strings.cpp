@@ -13,6 +13,7 @@
 #include "content/StringsFile.h"
 #include "support/FuzzAssets.h"
 #include "support/FuzzPackage.h"
+#include "support/EngineGlobals.h"
 #include "support/FuzzTarget.h"
 
 namespace {
@@ -95,8 +96,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
     }
   }
   delete strings;
-  mgr->FreeAllData();
-  mErrorOnSDCard = 0;
+  kvtest::EngineGlobals::ResetPackages();
   return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "support/FuzzAssets.h"
 #include "support/FuzzGL.h"
 #include "support/FuzzPackage.h"
+#include "support/EngineGlobals.h"
 #include "support/FuzzTarget.h"
 
 namespace {
@@ -151,8 +152,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
   delete lib;
   g_pTexLib = nullptr;
   if (const unsigned int live = kvfuzz::LiveTexturesSince(mark)) Fail("the library left %u OpenGL names behind", live);
-  mgr->FreeAllData();
-  mErrorOnSDCard = 0;
+  kvtest::EngineGlobals::ResetPackages();
   glBindTexture(GL_TEXTURE_2D, 0);
   kvfuzz::ClearGLErrors();
   return 0;

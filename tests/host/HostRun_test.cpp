@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "content/ByteWriter.h"
@@ -149,6 +150,40 @@ TEST(HostRun, BadOptionsAndScriptsStopBeforeTheEngineRuns) {
     EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
   }
   EXPECT_EQ(RunHost("--help").status, 0);
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// With --ui-thread the input, sensor and lifecycle entries come from the host's UI thread and
+// music ends from its media thread, while frames run on the main thread; the script's events
+// still land before their frames, so the screenshots are those of a run without the threads.
+// Under ThreadSanitizer (build/tsan) a race in the host or the engine fails the run.
+TEST(HostRun, UiThreadRunPlaysTheScriptToTheSameFrames) {
+  std::string dir = kvtest::MakeTempDir("hostrun");
+  std::string content = kvtest::MakeDemoContent(dir);
+  ASSERT_FALSE(content.empty()) << "kvcontent failed";
+  std::ofstream(dir + "/input.script") << "0 orient 1 0 0\n0 tilt 9.5 0 2.4\n1 touch down 427 240 0\n"
+                                          "2 touch move 430 240 0\n3 touch up 430 240 0\n4 key down 20\n"
+                                          "5 key up 20\n6 pause\n8 resume\n10 unfocus\n11 focus\n"
+                                          "12 music-end 0\n14 key down 4\n15 key up 4\n";
+  const std::string shots = "0,7,13,39";
+  std::string common = "--headless --content '" + content + "' --frames 40 --shots " + shots + " --script '" + dir +
+                       "/input.script'";
+  HostResult plain = RunHost(common + " --data '" + dir + "/data1' --out '" + dir + "/plain'");
+  ASSERT_EQ(plain.status, 0) << plain.output;
+  HostResult threaded = RunHost(common + " --ui-thread --data '" + dir + "/data2' --out '" + dir + "/threaded'");
+  ASSERT_EQ(threaded.status, 0) << threaded.output;
+  EXPECT_NE(threaded.output.find("40 frames headless; 4 screenshots"), std::string::npos) << threaded.output;
+  EXPECT_NE(threaded.output.find("the engine logged 0 error lines and 0 assertions"), std::string::npos)
+      << threaded.output;
+  for (const char* shot : {"frame_00000.png", "frame_00007.png", "frame_00013.png", "frame_00039.png"}) {
+    std::string a = FileBytes(dir + "/plain/" + shot), b = FileBytes(dir + "/threaded/" + shot);
+    ASSERT_FALSE(a.empty()) << shot;
+    EXPECT_TRUE(a == b) << shot << " differs with the UI thread";
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EngineApi.h"
@@ -15,6 +16,7 @@
 namespace {
 
 std::vector<std::string> g_log;
+std::vector<std::thread::id> g_threads;  // the thread of each line of g_log
 int g_renders = 0;
 
 std::string ClassOf(JNIEnv* env, jclass cls) {
@@ -33,6 +35,7 @@ void Rec(JNIEnv* env, jclass cls, const char* entry, A... args) {
   std::string line = std::to_string(g_renders) + " " + ClassOf(env, cls) + "." + entry;
   ((line += " " + std::to_string(args)), ...);
   g_log.push_back(line);
+  g_threads.push_back(std::this_thread::get_id());
 }
 
 host::EngineApi RecordingEngine() {
@@ -81,6 +84,7 @@ class SessionTest : public ::testing::Test {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     host::SetHostLogQuiet(true);
     g_log.clear();
+    g_threads.clear();
     g_renders = 0;
   }
   void TearDown() override { host::SetHostLogQuiet(false); }
@@ -190,6 +194,67 @@ TEST_F(SessionTest, ALibraryWithoutTheEntriesIsRefusedByName) {
   EXPECT_NE(api.rendererRender, nullptr);
   EXPECT_NE(api.setDataDir, nullptr);
   host::UnloadEngine(handle);
+}
+
+// As on the phone: the input and lifecycle entries come from the host's UI thread, each with
+// its own JNIEnv, and the music end from the media player's thread; the script's events still
+// land before their frame, so the calls and their order are those of a run without them.
+TEST_F(SessionTest, HostThreadsMakeTheEntryCallsBeforeTheSameFrames) {
+  std::vector<host::ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(host::ParseInputScript("0 orient 0.5 0 1\n2 touch down 10 20 0\n3 touch up 12 22 0\n"
+                                     "4 key down 82\n4 key up 82\n5 tilt 1 -2 3\n6 pause\n6 unfocus\n"
+                                     "7 focus\n7 resume\n8 context-lost\n9 music-end 3\n",
+                                     &events, &error))
+      << error;
+  host::Session session(RecordingEngine(), "/nonexistent");
+  session.SetContextRecreator([] { return true; });
+  session.Start(host::SessionConfig{});
+  session.Media().LoadSoundBig(3);
+  session.Media().PlaySoundBig(3, 1.0f);
+  session.StartHostThreads();
+  ASSERT_TRUE(session.HasHostThreads());
+  g_log.clear();
+  g_threads.clear();
+
+  host::HostOptions options;
+  host::FrameDriver driver(options, events, RecordingEngine());
+  for (int frame = 0; frame < 12; ++frame) {
+    driver.BeforeRender(session, frame);
+    session.Render();
+  }
+  EXPECT_EQ(session.CanInterrupt(), 1);
+  session.SyncHostThreads();
+  const std::vector<std::string> expected = {
+      "0 Kalvero5.nativeOrientation 50 0 100",
+      "2 Kalvero5.nativeTouchPressed 10 20 0",
+      "3 Kalvero5.nativeTouchReleased 12 22 0",
+      "4 Kalvero5.nativeSetOnKeyDown 82",
+      "4 Kalvero5.nativeSetOnKeyUp 82",
+      "5 Kalvero5.nativeAccelerometer 100 -200 300",
+      "6 Kalvero5GLSurfaceView.nativePause",
+      "6 Kalvero5GLSurfaceView.nativeUnfocus",
+      "7 Kalvero5GLSurfaceView.nativeFocus",
+      "7 Kalvero5GLSurfaceView.nativeResume",
+      "8 Kalvero5Renderer.nativeInit 0 1 854 480 0",
+      "8 Kalvero5Renderer.nativeResize 854 480",
+      "9 BVMediaPlayer.nativeSetStopOnMusic 3",
+  };
+  ASSERT_EQ(g_log, expected);
+  const std::thread::id self = std::this_thread::get_id();
+  const std::thread::id ui = g_threads[0];
+  const std::thread::id media = g_threads.back();
+  EXPECT_NE(ui, self);
+  EXPECT_NE(media, self);
+  EXPECT_NE(media, ui);
+  for (size_t i = 0; i < g_log.size(); ++i) {
+    const bool renderer = g_log[i].find("Kalvero5Renderer.") != std::string::npos;
+    const bool music = g_log[i].find("nativeSetStopOnMusic") != std::string::npos;
+    EXPECT_EQ(g_threads[i], renderer ? self : music ? media : ui) << g_log[i];
+  }
+  session.Destroy();
+  EXPECT_FALSE(session.HasHostThreads()) << "destroy stops the threads first";
+  EXPECT_EQ(session.Jni().LiveLocalRefs(), 0) << "the threads' frames went with them";
 }
 
 }  // namespace

@@ -571,3 +571,72 @@ TEST_F(AssetTest, RangesAndThrowingLoaders) {
 }
 
 }  // namespace
+
+namespace {
+
+class InitGLTest : public kvtest::GLTest {};
+
+// Every one of the fixed settings, read back from the context after the opposite was set.
+TEST_F(InitGLTest, EveryFixedSettingReadsBackFromTheContext) {
+  glShadeModel(GL_FLAT);
+  glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+  glClearDepthf(0.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClearColor(0.2f, 0.4f, 0.6f, 0.8f);
+  glDisable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glHint(GL_GENERATE_MIPMAP_HINT, GL_NICEST);
+  glEnable(GL_LIGHTING);
+  const GLfloat scaled[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixf(scaled);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(scaled);
+  glMatrixMode(GL_TEXTURE);
+  glDisable(GL_TEXTURE_2D);
+  glFrontFace(GL_CCW);
+  glDisable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ZERO);
+
+  InitGL();
+
+  EXPECT_EQ(Get(GL_SHADE_MODEL), GL_SMOOTH);
+  GLfloat clear[4] = {-1, -1, -1, -1};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  EXPECT_EQ(std::vector<GLfloat>(clear, clear + 4), (std::vector<GLfloat>{0, 0, 0, 0}));
+  GLfloat depthClear = -1;
+  glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depthClear);
+  EXPECT_EQ(depthClear, 1.0f);
+  EXPECT_EQ(CentrePixel() & 0xffffff00u, 0u) << "the colour buffer was cleared to black";
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+  EXPECT_EQ(Get(GL_DEPTH_FUNC), GL_LESS);
+  EXPECT_EQ(Get(GL_PERSPECTIVE_CORRECTION_HINT), GL_FASTEST);
+  EXPECT_EQ(Get(GL_GENERATE_MIPMAP_HINT), GL_FASTEST);
+  EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+  for (GLenum which : {GL_PROJECTION_MATRIX, GL_MODELVIEW_MATRIX}) {
+    GLfloat m[16];
+    glGetFloatv(which, m);
+    EXPECT_EQ(std::vector<GLfloat>(m, m + 16),
+              (std::vector<GLfloat>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})) << "matrix " << which;
+  }
+  EXPECT_EQ(Get(GL_MATRIX_MODE), GL_MODELVIEW) << "the model-view matrix stays current";
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_EQ(Get(GL_FRONT_FACE), GL_CW);
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  EXPECT_EQ(Get(GL_BLEND_SRC), GL_SRC_ALPHA);
+  EXPECT_EQ(Get(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
+
+  // The depth buffer was cleared to 1: a quad at depth 0.5 passes the "less" test.
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_BLEND);
+  const GLfloat quad[] = {-1, -1, 0.5f, 1, -1, 0.5f, -1, 1, 0.5f, 1, 1, 0.5f};
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, quad);
+  glColor4f(1, 1, 1, 1);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  EXPECT_EQ(CentrePixel() & 0xffffff00u, 0xffffff00u) << "the depth buffer was not cleared to 1";
+}
+
+}  // namespace

@@ -1,3 +1,4 @@
+#include "support/EngineGlobals.h"
 #include "SpriteManager.h"
 
 #include <gtest/gtest.h>
@@ -77,14 +78,12 @@ struct SpritePackage {
 class SpriteManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    mErrorOnSDCard = 0;
-    Packages()->FreeAllData();
     Manager()->FreeAllData();
+    kvtest::EngineGlobals::ResetPackages();
   }
   void TearDown() override {
     Manager()->FreeAllData();
-    Packages()->FreeAllData();
-    mErrorOnSDCard = 0;
+    kvtest::EngineGlobals::ResetPackages();
   }
   static SpriteManager* Manager() { return CSingleton<SpriteManager>::GetInstance(); }
   static GamePackageMgr* Packages() { return CSingleton<GamePackageMgr>::GetInstance(); }

@@ -9,6 +9,7 @@
 #pragma once
 #include <platform/Platform.h>
 
+#include "CSingleton.h"
 #include "Game.h"
 #include "GameStates/CTouchScreen.h"
 #include "GameStates/GamePad.h"
@@ -32,7 +33,7 @@ class EngineGlobals {
   static void ResetTouches() {
     CTouchScreen::ClearEvents();
     CTouchScreen::s_MouseEvenQueueLength = 0;
-    CTouchScreen::s_mouseItems[0] = MouseItem{0, 0, nullptr};
+    for (MouseItem& item : CTouchScreen::s_mouseItems) item = MouseItem{0, 0, nullptr};
     CTouchScreen::s_bMouseMoveDisabled = false;
     CTouchScreen::s_tMouseX = CTouchScreen::s_tMouseY = 0;
     CTouchScreen::s_tMouseDX = CTouchScreen::s_tMouseDY = 0;
@@ -50,6 +51,13 @@ class EngineGlobals {
     mbUsePVRT = 1;
     mAccelerometerX = mAccelerometerY = mAccelerometerZ = 0.0f;
     mOrientationX = mOrientationY = mOrientationZ = 0.0f;
+  }
+
+  // The registered packages go and the storage error is cleared (sprites and textures that
+  // use the packages are their owners' to free first).
+  static void ResetPackages() {
+    CSingleton<GamePackageMgr>::GetInstance()->FreeAllData();
+    mErrorOnSDCard = 0;
   }
 
   static void Reset() {

@@ -5,7 +5,9 @@
 #include <functional>
 #include <limits>
 
+#include "Lib3D/ImageFilter.h"
 #include "Lib3DFixture.h"
+#include "Win32/Game_Memory.h"
 #include "support/GLRecorder.h"
 #include "support/LogCapture.h"
 
@@ -406,4 +408,19 @@ TEST_F(Lib3DTest, VertexFormatListsOver28EntriesAreRefused) {
   EXPECT_EQ(lib().m_numVtxFmts, 4);
   EXPECT_EQ(log.Count("ASSERT", "RegisterVtxFmt"), 1);
   EXPECT_EQ(lib().IsVtxSubFormat(list, lib().m_vtxFmts[1]), 0);
+}
+
+namespace {
+void* NoEffectsObject(std::size_t n) { return n == sizeof(LibEffects) ? nullptr : M_Alloc_Heap(n); }
+}  // namespace
+
+TEST_F(Lib3DTest, AnEffectsObjectThatCannotBeMadeIsLoggedAndMadeOnTheNextAsk) {
+  lib().Terminate();  // the effects object goes; the next ask makes it again
+  kvtest::LogCapture log;
+  g_fAllocator = NoEffectsObject;
+  EXPECT_EQ(lib().PostProcess(), nullptr);
+  SetAllocator(nullptr);
+  EXPECT_EQ(log.Count("ASSERT", "src/Lib3D/Lib3D: CreatePostProcess: 244"), 1);
+  EXPECT_NE(lib().PostProcess(), nullptr);
+  EXPECT_EQ(log.Count("ASSERT", "src/Lib3D/Lib3D: CreatePostProcess: 244"), 1);
 }

@@ -1,3 +1,4 @@
+#include "support/EngineGlobals.h"
 #include "Lib3D/StringManager.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,7 @@ class Strings : public ::testing::Test {
  protected:
   void SetUp() override { CSingleton<GamePackageMgr>::GetInstance()->FreeAllData(); }
   void TearDown() override {
-    CSingleton<GamePackageMgr>::GetInstance()->FreeAllData();
-    mErrorOnSDCard = 0;
+    kvtest::EngineGlobals::ResetPackages();
   }
 
   // Registers a general package whose lib 15 holds the given files, one per language.
