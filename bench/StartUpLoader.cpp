@@ -13,9 +13,8 @@ namespace {
 
 struct LoaderDemo {
   LoaderDemo() {
-    if (!kvtest::EnsureGLContext() || !demo.Start()) return;
+    if (!kvtest::EnsureGLContext() || !demo.StartWithStrings()) return;
     game = demo.game();
-    game->m_stringManager = new StringManager;
     ok = game->InitStrings() == 0 && game->InitGame() == 0;
   }
   GS_LoadMainMenu* Push() {

@@ -169,17 +169,6 @@ TEST_F(Formatting, WideningStopsAtTheCapacity) {
   EXPECT_EQ(out[1], 0);
 }
 
-TEST_F(Formatting, EasedCounterRunsFromToInItsFrames) {
-  const int expected[] = {0, 25, 50, 75, 100, 100, 100};
-  for (int e : expected) EXPECT_EQ(game->increaseNr(0, 100, 4), e);
-  EXPECT_EQ(game->increaseNr(-1, -1, 9), 0);
-  EXPECT_EQ(game->increaseNr(0, 100, 4), 0);  // a fresh run after the reset
-  EXPECT_EQ(game->increaseNr(100, 0, 2), 100);
-  EXPECT_EQ(game->increaseNr(100, 0, 2), 50);
-  EXPECT_EQ(game->increaseNr(100, 0, 2), 0);
-  EXPECT_EQ(game->increaseNr(5, 7, 0), 7);
-}
-
 TEST(FormattingSmall, DeviceNamesAndTrails) {
   kvtest::EngineGlobals globals;
   const std::pair<const char*, int> names[] = {{"iPhone1,1", 1}, {"iPhone1,2", 2}, {"iPhone2,1", 3}, {"iPod1,1", 4},

@@ -30,9 +30,8 @@ class LoadingScreenPixels : public kvtest::GLTest {
  protected:
   void SetUp() override {
     kvtest::GLTest::SetUp();
-    ASSERT_TRUE(demo.Start());
+    ASSERT_TRUE(demo.StartWithStrings());
     game = demo.game();
-    game->m_stringManager = new StringManager;
     ASSERT_EQ(game->InitStrings(), 0);
   }
   Sprite* Sheet() { return CSingleton<SpriteManager>::GetInstance()->GetSprite(59, 0); }

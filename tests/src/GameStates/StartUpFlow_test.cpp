@@ -33,9 +33,8 @@ class StartUpFlow : public kvtest::GLTest {
  protected:
   void SetUp() override {
     kvtest::GLTest::SetUp();
-    ASSERT_TRUE(demo.Start());
+    ASSERT_TRUE(demo.StartWithStrings());
     game = demo.game();
-    game->m_stringManager = new StringManager;
     savedProfile = *CSingleton<CGameSettings>::GetInstance();
   }
   void TearDown() override {
