@@ -19,6 +19,7 @@ struct HostOptions {
   std::string profile;   // "none": start without a profile; a file: start with that profile
   int frameMs = 33;      // virtual clock step of a headless frame
   int usePVRT = -1;      // -1: from the context's extensions
+  std::string audio;     // headless: WAV file of everything mixed (none when empty)
   int memoryEvery = 0;   // print the peak memory every this many frames (0: only at the end)
   bool uiThread = false; // headless: input from a UI thread of the host's own (a window always)
   bool help = false;

@@ -49,7 +49,8 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   stage run "a window on ${WAYLAND_DISPLAY:-${DISPLAY:-}} (Ctrl+Q or close it to quit, F12 a screenshot)"
 else
   # Without a profile: the logo (50), the loader at two steps (106, 118), the title screen.
-  mode=(--headless --frames 300 --shots 50,106,118,134,299 --profile none --script "$root/host/demo.script")
+  mode=(--headless --frames 300 --shots 50,106,118,134,299 --profile none --script "$root/host/demo.script"
+        --audio "$out/audio.wav")
   stage run "headless, 300 frames of host/demo.script"
 fi
 rc=0

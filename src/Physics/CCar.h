@@ -23,4 +23,9 @@ class CCar : public CCarBase {
 
   // Completed laps.
   int m_lapsDone = 0;
+
+  // Flag word; bit kMotorbike is set from the car record's class byte 0 (read by the sound
+  // front for the scene sound).
+  static constexpr unsigned kMotorbike = 0x4000000;
+  unsigned m_flags = 0;
 };

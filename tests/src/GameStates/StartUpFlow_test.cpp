@@ -199,14 +199,14 @@ TEST_F(StartUpFlow, SecondCreateOfTheFirstStartLoaderKeepsItsSoundManager) {
   demo.Frame();
   SoundManager* sound = game->m_soundManager;
   ASSERT_NE(sound, nullptr);
-  EXPECT_EQ(sound->m_registrations, 1);
+  EXPECT_EQ(sound->PackCount(), 1);
   EXPECT_EQ(game->m_loadedCar, nullptr) << "step 1 deletes the garage car and forgets it";
   // The resume state runs Create again on the loader it finds.
   loader->Create();
   demo.Frame();
   demo.Frame();
   EXPECT_EQ(game->m_soundManager, sound);
-  EXPECT_EQ(sound->m_registrations, 1);
+  EXPECT_EQ(sound->PackCount(), 1);
 }
 
 TEST_F(StartUpFlow, AfterARaceTheCareerMenuGoesOnTopOfTheMainMenu) {
