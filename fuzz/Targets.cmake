@@ -14,6 +14,8 @@ set(KV_FUZZ_TARGETS
   sprite_manager
   objects_library
   overlay
+  model_factory
+  type97
   game_config
   package_config
   road
