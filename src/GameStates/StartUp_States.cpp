@@ -281,7 +281,7 @@ void GS_LoadGame::Render() {
       unsigned short caption[256];
       Copy(caption, 256, GetStringShort(scene ? scene->nameStringId : -1));
       strlcat(caption, 256, game->GetOwnerLanguage() == 1 ? " : " : ": ");
-      Append(caption, 256, GetStringShort(game->getRaceTypeStringID(game->m_raceType)));
+      Append(caption, 256, GetStringShort(Game::getRaceTypeStringID(game->m_raceType, false)));
       font->DrawString(caption, 20, 20, 0, 0);
     }
   }

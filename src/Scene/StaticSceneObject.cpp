@@ -14,3 +14,9 @@ StaticSceneObject::StaticSceneObject(int modelId, int sceneId)
 StaticSceneObject::~StaticSceneObject() { delete m_renderItem; }
 
 void StaticSceneObject::Render(unsigned int) {}
+
+int StaticSceneObject::Load(int model, int package) {
+  m_ids = (m_ids & 0xFFFF0000u) | static_cast<uint32_t>(model & 0xFFFF);
+  m_package = package;
+  return 0;
+}

@@ -18,6 +18,9 @@ class StaticSceneObject : public SceneObject {
   // Draws the object by itself with its own transform, whatever its visible flag says.
   // Drawing a model comes with the model players; nothing is drawn yet.
   virtual void Render(unsigned int flags);
+  // Takes model `model` of the package: 0. (First form: the model player comes with the
+  // models; nothing loads yet.)
+  int Load(int model, int package);
 
   uint8_t m_renderKind;
   // Index in the level's static object list; -1 for objects made otherwise, which the
@@ -32,4 +35,6 @@ class StaticSceneObject : public SceneObject {
   uint32_t m_ids;
   // The transparent item of an object that draws itself, owned; null when none.
   gxRenderItem* m_renderItem;
+  // Package of the model Load took.
+  int m_package = 0;
 };

@@ -4,6 +4,7 @@
 // log (no host classes are registered here, so each call logs once and goes no further).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "CGameSettings.h"
@@ -22,6 +23,8 @@
 #include "support/DemoGame.h"
 #include "support/GLFixture.h"
 #include "support/LogCapture.h"
+#include "support/TestDirs.h"
+#include <platform/Platform.h>
 
 namespace {
 
@@ -35,10 +38,11 @@ class StartUpFlow : public kvtest::GLTest {
     kvtest::GLTest::SetUp();
     ASSERT_TRUE(demo.StartWithStrings());
     game = demo.game();
-    savedProfile = *CSingleton<CGameSettings>::GetInstance();
+    dataDir = kvtest::MakeTempDir("kvstartup");
+    platform_SetDataDir(dataDir.c_str());
   }
   void TearDown() override {
-    *CSingleton<CGameSettings>::GetInstance() = savedProfile;
+    kvtest::EngineGlobals::ResetProfile();
     g_nCrtMovie = 0;
     kvtest::GLTest::TearDown();
   }
@@ -60,9 +64,15 @@ class StartUpFlow : public kvtest::GLTest {
     return frames;
   }
 
+  bool ProfileSaved() const {
+    FILE* f = std::fopen((dataDir + "/data.sav").c_str(), "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+  }
+
   kvtest::DemoGame demo;
   Game* game = nullptr;
-  CGameSettings savedProfile;
+  std::string dataDir;
 };
 
 TEST_F(StartUpFlow, LogoInitialisesOnItsSecondUpdateAndHandsOverAfter101) {
@@ -174,6 +184,7 @@ TEST_F(StartUpFlow, FirstStartOnAnUnsupportedLanguageEndsInTheLanguageChoice) {
   EXPECT_EQ(game->m_firstTimeFlag, 7);
   EXPECT_EQ(CSingleton<CGameSettings>::GetInstance()->m_oneTimeFlags[0], 1);
   EXPECT_EQ(CSingleton<CGameSettings>::GetInstance()->m_language, -1) << "no language chosen";
+  EXPECT_FALSE(ProfileSaved());
 }
 
 TEST_F(StartUpFlow, PhoneLanguageFiveMetByAnotherStringLanguageSwapsTheFonts) {
@@ -190,6 +201,29 @@ TEST_F(StartUpFlow, PhoneLanguageFiveMetByAnotherStringLanguageSwapsTheFonts) {
   EXPECT_TRUE(Needed(63));
   EXPECT_TRUE(Needed(40));
   EXPECT_NE(CSingleton<SpriteManager>::GetInstance()->GetSprite(40, 0), nullptr);
+  EXPECT_TRUE(ProfileSaved()) << "the profile is saved with the new language";
+}
+
+// A first start that finds a profile: its volumes decide the sound.
+TEST_F(StartUpFlow, LoadedProfileMasterVolumeDecidesTheSound) {
+  CGameSettings* profile = CSingleton<CGameSettings>::GetInstance();
+  profile->Init();
+  profile->m_language = 2;
+  profile->m_masterVolume = -1;
+  game->m_profileLoaded = 1;
+  ASSERT_EQ(game->SaveData(true), 0);
+  GS_LoadMainMenu* loader = PushLoader(true);
+  RunLoader(loader);
+  ASSERT_NE(Top(), nullptr);
+  EXPECT_TRUE(Top()->isKindOf(STATE_SPLASH));
+  EXPECT_EQ(profile->m_masterVolume, 100);
+
+  profile->m_masterVolume = 0;
+  ASSERT_EQ(game->SaveData(true), 0);
+  game->m_masterVolume = 80;
+  RunLoader(PushLoader(true));
+  EXPECT_EQ(profile->m_masterVolume, 0);
+  EXPECT_EQ(game->m_masterVolume, 0) << "a master of 0 turns the sound off";
 }
 
 TEST_F(StartUpFlow, SecondCreateOfTheFirstStartLoaderKeepsItsSoundManager) {
