@@ -17,6 +17,7 @@ set(KV_FUZZ_TARGETS
   game_config
   package_config
   road
+  particle_system
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES

@@ -23,4 +23,7 @@ class CCar : public CCarBase {
 
   // Completed laps.
   int m_lapsDone = 0;
+  // State bits; 8: airborne. (First form: the bit the tyre marks read.)
+  enum { FLAG_AIRBORNE = 8 };
+  uint32_t m_flags = 0;
 };

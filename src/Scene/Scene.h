@@ -7,6 +7,7 @@ class CCar;
 class CGameCamera;
 class CGameObjectAnim;
 class CMap;
+class CParticlePool;
 
 class Scene {
  public:
@@ -64,4 +65,8 @@ class Scene {
   int m_aiShortcutLaps = 0;
   uint8_t* m_playerVisited = nullptr;  // one byte per road section
   int m_playerVisitedCount = 0;
+
+  // --- particles ---
+  // The mesh-particle pool of the race; null until the race makes it.
+  CParticlePool* m_particlePool = nullptr;
 };

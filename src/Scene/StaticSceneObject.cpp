@@ -1,5 +1,13 @@
 #include "Scene/StaticSceneObject.h"
 
+#include <new>
+
+#include "Lib3D/Animation/AniMgr_v4.h"
+#include "Lib3D/Animation/AniObj_v4.h"
+#include "Lib3D/Animation/CAniObjDLists.h"
+#include "Lib3D/Camera.h"
+#include "Lib3D/Lib3D.h"
+#include "Lib3D/ObjectsLibrary.h"
 #include "Lib3D/gxRenderGroup.h"
 
 StaticSceneObject::StaticSceneObject(int modelId, int sceneId)
@@ -14,3 +22,47 @@ StaticSceneObject::StaticSceneObject(int modelId, int sceneId)
 StaticSceneObject::~StaticSceneObject() { delete m_renderItem; }
 
 void StaticSceneObject::Render(unsigned int) {}
+
+namespace {
+// The player that fits the model. (First form, until the model interface's own LoadAni.)
+CAniMgr* MakePlayer(CAniObj* obj) {
+  CAniMgr* mgr = nullptr;
+  if (auto* mesh = dynamic_cast<CAniObjDLists*>(obj)) mgr = new (std::nothrow) CAniMgrDLists(mesh);
+  else if (auto* model = dynamic_cast<AniObj_v4*>(obj)) mgr = new (std::nothrow) AniMgr_v4(model);
+  if (mgr && mgr->Init() < 0) {
+    delete mgr;
+    mgr = nullptr;
+  }
+  return mgr;
+}
+}  // namespace
+
+int StaticSceneObject::Load(int id, int package) {
+  if (!g_pObjLib) return -101;
+  const unsigned short key = static_cast<unsigned short>(id);
+  CAniObj* obj = g_pObjLib->GetObjAnim(key, package);
+  if (!obj) {
+    g_pObjLib->LoadObject(key, package);
+    obj = g_pObjLib->GetObjAnim(key, package);
+  }
+  if (!obj) return -101;
+  CAniMgr* mgr = MakePlayer(obj);
+  if (!mgr) return -105;
+  delete m_aniMgr;
+  m_aniMgr = mgr;
+  m_aniMgr->SetAnim(0, true, 100);
+  m_boundingRadius = obj->GetBoundingRadius();
+  return 0;
+}
+
+int StaticSceneObject::IsVisible() {
+  m_visible = 0;
+  Lib3D* lib = g_pLib3D;
+  if (!lib || !lib->m_camera) return 0;
+  const Vector3d d = m_position - lib->m_camera->GetPosition();
+  m_camDist2 = d.LengthSq();
+  Vector3d v;
+  lib->m_camera->GetViewMatrix()->TransformVector(&v.x, &m_position.x);
+  m_visible = lib->SphereInFrustum(v, m_boundingRadius) ? 1 : 0;
+  return m_visible;
+}

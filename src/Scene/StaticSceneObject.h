@@ -15,6 +15,12 @@ class StaticSceneObject : public SceneObject {
   StaticSceneObject(int modelId, int sceneId);
   ~StaticSceneObject() override;
 
+  // Gets the model (loading it first when needed) and makes its player, animation 0
+  // looping at 100 %: 0, -101 without a model, -105 when no player can be made.
+  virtual int Load(int id, int package);
+  // Sets the visible flag and the squared camera distance; 1 when in view.
+  int IsVisible();
+
   // Draws the object by itself with its own transform, whatever its visible flag says.
   // Drawing a model comes with the model players; nothing is drawn yet.
   virtual void Render(unsigned int flags);
