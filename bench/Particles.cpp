@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -20,7 +19,7 @@
 #include "Lib3D/ParticlesOptimized/ParticleParameters.h"
 #include "content/ParticleSystemFile.h"
 #include "content/ShaderSettings.h"
-#include "support/GLFixture.h"
+#include "FrameTiming.h"
 #include "support/MemoryAssets.h"
 
 namespace {
@@ -33,17 +32,12 @@ struct Scene {
   bool ok = false;
 
   Scene() {
-    if (!kvtest::EnsureGLContext()) return;
-    lib = std::make_unique<Lib3D>();
-    g_pLib3D = lib.get();
-    if (lib->Init3D() != 0) return;
     std::vector<content::ShaderRecord> shaders(44);
     for (content::ShaderRecord& s : shaders) {
       s.colorSource = 1;
       s.units.push_back(content::ShaderUnit{});
     }
-    assets.Add("shaderSettings.bar", content::WriteShaderSettings(shaders));
-    if (lib->Init3DShaders() != 0) return;
+    if (!kvbench::StartDevice(lib, assets, shaders)) return;
     lib->m_camera->setPos(0, -800, 200, IPARAM::kImmediate, 0);
     lib->m_camera->update();
     lib->m_camera->LookAt(0, 0, 0);
@@ -79,17 +73,8 @@ void FullRecord(ParticleParameters& p) {
 
 template <class Fn>
 void TimeFrames(benchmark::State& state, Fn fn) {
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    fn();
-    const auto t1 = std::chrono::steady_clock::now();
-    total += std::chrono::duration<double, std::nano>(t1 - t0).count();
-    state.PauseTiming();
-    glFinish();
-    state.ResumeTiming();
-  }
-  if (state.iterations()) state.counters["budget_pct"] = 100.0 * total / state.iterations() / kBudgetNs;
+  const double ns = kvbench::TimeFrames(state, fn);
+  state.counters["budget_pct"] = 100.0 * ns / kBudgetNs;
 }
 
 struct Effects {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "FrameTiming.h"
 #include "Lib3D/Animation/CAniObjDLists.h"
 #include "Lib3D/Camera.h"
 #include "Lib3D/Lib3D.h"
@@ -69,10 +70,6 @@ struct Level {
   bool ok = false;
 
   Level() {
-    if (!kvtest::EnsureGLContext()) return;
-    lib = std::make_unique<Lib3D>();
-    g_pLib3D = lib.get();
-    if (lib->Init3D() != 0) return;
     std::vector<content::ShaderRecord> shaders(8);
     for (content::ShaderRecord& s : shaders) {
       s.cull = 2;
@@ -82,8 +79,7 @@ struct Level {
     shaders[4].blendMode = 1;  // a quarter of the items transparent
     shaders[4].blendSrc = content::glc::SRC_ALPHA;
     shaders[4].blendDst = content::glc::ONE_MINUS_SRC_ALPHA;
-    assets.Add("shaderSettings.bar", content::WriteShaderSettings(shaders));
-    if (lib->Init3DShaders() != 0) return;
+    if (!kvbench::StartDevice(lib, assets, shaders)) return;
     CCamera* camera = lib->m_camera;
     if (!camera) return;
     camera->setPos(0, -3000, 800, IPARAM::kImmediate, 0);
@@ -127,22 +123,6 @@ Level& TheLevel() {
 
 double g_groupsNs = 0, g_plainNs = 0;
 
-// Mean time of draw() per iteration, the driver's queued work finished outside the timing.
-template <class Fn>
-double TimeFrames(benchmark::State& state, Fn draw) {
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    draw();
-    const auto t1 = std::chrono::steady_clock::now();
-    total += std::chrono::duration<double, std::nano>(t1 - t0).count();
-    state.PauseTiming();
-    glFinish();
-    state.ResumeTiming();
-  }
-  return state.iterations() ? total / static_cast<double>(state.iterations()) : 0;
-}
-
 void BM_RenderGroups(benchmark::State& state) {
   Level& l = TheLevel();
   if (!l.ok) return state.SkipWithError("no headless context");
@@ -150,7 +130,7 @@ void BM_RenderGroups(benchmark::State& state) {
   gxRenderGroup group;
   group.Init(l.ptrs.data(), kObjects);
   group.OrderRenderGroups(nullptr, 0);
-  g_groupsNs = TimeFrames(state, [&] {
+  g_groupsNs = kvbench::TimeFrames(state, [&] {
     group.OrderRenderGroups(nullptr, 0);
     for (int list = 0; list < 5; ++list) group.RenderGroups(list, false);
   });
@@ -170,7 +150,7 @@ void BM_PlainDraws(benchmark::State& state) {
   l.lib->m_shaderMgr->SetShader(1);
   group.SendToGPU();
   const unsigned short* idx = group.GetBuffer().m_indices;
-  g_plainNs = TimeFrames(state, [&] {
+  g_plainNs = kvbench::TimeFrames(state, [&] {
     for (gxRenderItem* it : order) glDrawElements(GL_TRIANGLES, kVerts, GL_UNSIGNED_SHORT, idx + it->m_firstIndex);
   });
 }

@@ -14,9 +14,12 @@ set(KV_FUZZ_TARGETS
   sprite_manager
   objects_library
   overlay
+  model_factory
+  type97
   game_config
   package_config
   road
+  host_audio
   particle_system
 )
 

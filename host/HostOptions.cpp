@@ -43,6 +43,7 @@ const char* HostUsage() {
          "  --out DIR          folder for screenshots (default: .)\n"
          "  --language N       phone language handed to the game (-1: none it supports)\n"
          "  --frame-ms N       virtual milliseconds per headless frame (default 33)\n"
+         "  --audio FILE       headless: write what the mixer played to this WAV file\n"
          "  --pvrt 0|1         tell the game to use PVRTC textures (default: as the GL offers)\n"
          "  --memory-every N   print the peak memory every N frames\n"
          "  --ui-thread        headless: input and lifecycle calls from a UI thread, as a window's\n"
@@ -96,6 +97,9 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* o, std::string* error)
     } else if (arg == "--script") {
       if (!value(&v)) return false;
       o->script = v;
+    } else if (arg == "--audio") {
+      if (!value(&v)) return false;
+      o->audio = v;
     } else if (arg == "--out") {
       if (!value(&v)) return false;
       o->out = v;

@@ -18,6 +18,7 @@ struct HostOptions {
   int language = 0;      // phone language handed to the engine (any number, -1 for none)
   int frameMs = 33;      // virtual clock step of a headless frame
   int usePVRT = -1;      // -1: from the context's extensions
+  std::string audio;     // headless: WAV file of everything mixed (none when empty)
   int memoryEvery = 0;   // print the peak memory every this many frames (0: only at the end)
   bool uiThread = false; // headless: input from a UI thread of the host's own (a window always)
   bool help = false;

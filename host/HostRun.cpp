@@ -15,6 +15,7 @@
 #include "Preflight.h"
 #include "Screenshot.h"
 #include "Session.h"
+#include "WavFile.h"
 
 namespace host {
 
@@ -135,10 +136,12 @@ int RunHeadless(const HostOptions& options, const EngineApi& api, const std::vec
       driver.PrintSummary();
       return kExitStartup;
     }
+    session.Media().Mixer().SetRecording(!options.audio.empty());
     if (options.uiThread) session.StartHostThreads();
     for (int frame = 0; frame < frames; ++frame) {
       driver.BeforeRender(session, frame);
       session.Render();
+      session.Media().Mixer().Advance(options.frameMs);
       driver.AfterRender(frame, config.width, config.height);
       gl.EndFrame();
       api.advanceFrameClock();
@@ -146,6 +149,8 @@ int RunHeadless(const HostOptions& options, const EngineApi& api, const std::vec
       if (session.App().ExitRequested()) break;
     }
     session.Destroy();
+    if (!options.audio.empty() && !WriteWavFile(options.audio, AudioMixer::kRate, 2, session.Media().Mixer().Recorded()))
+      HostLog('E', "cannot write the mixed audio to %s", options.audio.c_str());
   }
   if (driver.EventsLeft() > 0)
     HostLog('W', "%d script events come after the last frame and were not delivered", driver.EventsLeft());

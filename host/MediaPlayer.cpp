@@ -1,5 +1,9 @@
 #include "MediaPlayer.h"
 
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
 #include "HostLog.h"
 #include "JavaNames.h"
 #include "JniEnvironment.h"
@@ -9,12 +13,29 @@ namespace host {
 void MediaPlayer::Init(int sounds, int playersPerSound) {
   if (sounds < 0) sounds = 0;
   if (playersPerSound < 0) playersPerSound = 0;
+  if (playersPerSound > 3) playersPerSound = 3;  // the mixer keys hold three players an id
+  m_mixer.StopAll();
   m_playersPerSound = playersPerSound;
   m_players.assign(static_cast<size_t>(sounds), std::vector<Player>(static_cast<size_t>(playersPerSound)));
   m_tracks.assign(static_cast<size_t>(sounds), Track{});
+  m_cache.assign(static_cast<size_t>(sounds), nullptr);
+  m_table.assign(static_cast<size_t>(sounds), SoundEntry{});
+  m_haveTable = false;
+  if (m_content.empty()) return;
+  std::ifstream in(m_content + "/" + kSoundTableName);
+  if (!in) {
+    HostLog('I', "media player: no sound table %s in %s: every sound is silent", kSoundTableName, m_content.c_str());
+    return;
+  }
+  m_haveTable = true;
+  std::stringstream text;
+  text << in.rdbuf();
+  m_table = ParseSoundTable(text.str(), sounds, nullptr);
 }
 
 MediaPlayer::Player* MediaPlayer::At(int sound, int instance, const char* what) {
+  // The engine keeps a fourth record for a multi-instance sound; no player stands behind it.
+  if (sound >= 0 && sound < Sounds() && instance >= m_playersPerSound && instance < 4) return nullptr;
   if (sound < 0 || sound >= Sounds() || instance < 0 || instance >= m_playersPerSound) {
     HostLog('W', "media player: %s(%d, %d) outside the tables", what, sound, instance);
     return nullptr;
@@ -40,17 +61,73 @@ const MediaPlayer::Track* MediaPlayer::TrackAt(int sound) const {
   return &m_tracks[static_cast<size_t>(sound)];
 }
 
-// A loaded player can always start again (it restarts what it plays).
-int MediaPlayer::IsSoundLoaded(int sound, int instance) const {
+const SoundEntry* MediaPlayer::EntryAt(int sound) const {
+  if (sound < 0 || sound >= static_cast<int>(m_table.size())) return nullptr;
+  return &m_table[static_cast<size_t>(sound)];
+}
+
+bool MediaPlayer::Loops(int sound) const {
+  const SoundEntry* e = EntryAt(sound);
+  return e && e->loop;
+}
+
+bool MediaPlayer::Samples(int sound, std::shared_ptr<const SampleData>* out) {
+  out->reset();
+  if (!m_haveTable) return true;
+  auto& cached = m_cache[static_cast<size_t>(sound)];
+  if (cached) {
+    *out = cached;
+    return true;
+  }
+  const SoundEntry& e = m_table[static_cast<size_t>(sound)];
+  if (!e.known) {
+    HostLog('W', "media player: sound %d is not in the sound table", sound);
+    return false;
+  }
+  auto data = std::make_shared<SampleData>();
+  std::string error;
+  const std::string path = m_content + "/" + kSoundFolder + "/" + e.file;
+  if (!ReadWavFile(path, data.get(), &error)) {
+    HostLog('W', "media player: sound %d: %s: %s", sound, path.c_str(), error.c_str());
+    return false;
+  }
+  cached = data;
+  *out = data;
+  return true;
+}
+
+bool MediaPlayer::Finite(float v, int sound, const char* what) const {
+  if (std::isfinite(v)) return true;
+  HostLog('W', "media player: %s(%d) with a value that is not finite: refused", what, sound);
+  return false;
+}
+
+// An idle loaded player; else, while another player of the id is loaded, a free one loaded
+// from the same samples; else the player started longest ago. -1 when nothing is loaded.
+int MediaPlayer::IsSoundLoaded(int sound, int instance) {
   if (instance >= 0) {
     const Player* p = PlayerAt(sound, instance);
     return p && p->loaded ? instance : -1;
   }
+  if (sound < 0 || sound >= Sounds()) return -1;
+  auto& players = m_players[static_cast<size_t>(sound)];
+  int loaded = -1, free = -1, oldest = -1;
   for (int i = 0; i < m_playersPerSound; ++i) {
-    const Player* p = PlayerAt(sound, i);
-    if (p && p->loaded) return i;
+    const Player& p = players[static_cast<size_t>(i)];
+    if (p.loaded && !p.playing) return i;
+    if (p.loaded && loaded < 0) loaded = i;
+    if (!p.loaded && free < 0) free = i;
+    if (p.loaded && (oldest < 0 || p.started < players[static_cast<size_t>(oldest)].started)) oldest = i;
   }
-  return -1;
+  if (loaded < 0) return -1;
+  if (free >= 0) {
+    Player& p = players[static_cast<size_t>(free)];
+    p = Player{};
+    p.loaded = true;
+    p.data = players[static_cast<size_t>(loaded)].data;
+    return free;
+  }
+  return oldest;
 }
 
 int MediaPlayer::IsSoundLoadedBig(int sound) const {
@@ -59,27 +136,44 @@ int MediaPlayer::IsSoundLoadedBig(int sound) const {
 }
 
 void MediaPlayer::LoadSound(int sound, int instance) {
-  if (Player* p = At(sound, instance, "loadSound")) *p = Player{true, false, false, 1.0f, 1.0f};
+  Player* p = At(sound, instance, "loadSound");
+  if (!p) return;
+  m_mixer.Stop(PlayerKey(sound, instance));
+  std::shared_ptr<const SampleData> data;
+  *p = Player{};
+  if (!Samples(sound, &data)) return;
+  p->loaded = true;
+  p->data = data;
 }
 
 void MediaPlayer::LoadSoundBig(int sound) {
-  if (Track* t = TrackFor(sound, "loadSoundBig")) {
-    t->loaded = true;
-    t->playing = t->paused = false;
-  }
+  Track* t = TrackFor(sound, "loadSoundBig");
+  if (!t) return;
+  m_mixer.Stop(TrackKey(sound));
+  std::shared_ptr<const SampleData> data;
+  *t = Track{};
+  if (!Samples(sound, &data)) return;
+  t->loaded = true;
+  t->data = data;
 }
 
 void MediaPlayer::UnloadSound(int sound, int instance) {
-  if (Player* p = At(sound, instance, "unloadSound")) *p = Player{};
+  if (Player* p = At(sound, instance, "unloadSound")) {
+    m_mixer.Stop(PlayerKey(sound, instance));
+    *p = Player{};
+  }
 }
 
 void MediaPlayer::UnloadSoundBig(int sound) {
-  if (Track* t = TrackFor(sound, "unloadSoundBig")) *t = Track{};
+  if (Track* t = TrackFor(sound, "unloadSoundBig")) {
+    m_mixer.Stop(TrackKey(sound));
+    *t = Track{};
+  }
 }
 
 void MediaPlayer::PlaySound(int sound, int instance, float volume) {
   Player* p = At(sound, instance, "playSound");
-  if (!p) return;
+  if (!p || !Finite(volume, sound, "playSound")) return;
   if (!p->loaded) {
     HostLog('W', "media player: playSound(%d, %d) of a player not loaded", sound, instance);
     return;
@@ -87,11 +181,13 @@ void MediaPlayer::PlaySound(int sound, int instance, float volume) {
   p->playing = true;
   p->paused = false;
   p->volume = volume;
+  p->started = ++m_starts;
+  if (p->data) m_mixer.Start(PlayerKey(sound, instance), p->data, volume, p->pitch, Loops(sound));
 }
 
 void MediaPlayer::PlaySoundBig(int sound, float volume) {
   Track* t = TrackFor(sound, "playSoundBig");
-  if (!t) return;
+  if (!t || !Finite(volume, sound, "playSoundBig")) return;
   if (!t->loaded) {
     HostLog('W', "media player: playSoundBig(%d) of a track not loaded", sound);
     return;
@@ -99,40 +195,65 @@ void MediaPlayer::PlaySoundBig(int sound, float volume) {
   t->playing = true;
   t->paused = false;
   t->volume = volume;
+  if (t->data) m_mixer.Start(TrackKey(sound), t->data, volume, 1.0f, Loops(sound));
 }
 
 void MediaPlayer::PauseSound(int sound, int instance, bool pause) {
   if (Player* p = At(sound, instance, pause ? "pauseSound" : "resumeSound"))
-    if (p->playing) p->paused = pause;
+    if (p->playing) {
+      p->paused = pause;
+      m_mixer.SetPaused(PlayerKey(sound, instance), pause);
+    }
 }
 
 void MediaPlayer::PauseSoundBig(int sound, bool pause) {
   if (Track* t = TrackFor(sound, pause ? "pauseSoundBig" : "resumeSoundBig"))
-    if (t->playing) t->paused = pause;
+    if (t->playing) {
+      t->paused = pause;
+      m_mixer.SetPaused(TrackKey(sound), pause);
+    }
 }
 
 void MediaPlayer::StopSound(int sound, int instance) {
-  if (Player* p = At(sound, instance, "stopSound")) p->playing = p->paused = false;
+  if (Player* p = At(sound, instance, "stopSound")) {
+    p->playing = p->paused = false;
+    m_mixer.Stop(PlayerKey(sound, instance));
+  }
 }
 
 void MediaPlayer::StopSoundBig(int sound) {
-  if (Track* t = TrackFor(sound, "stopSoundBig")) t->playing = t->paused = false;
+  if (Track* t = TrackFor(sound, "stopSoundBig")) {
+    t->playing = t->paused = false;
+    m_mixer.Stop(TrackKey(sound));
+  }
 }
 
 void MediaPlayer::SetVolume(int sound, int instance, float volume) {
-  if (Player* p = At(sound, instance, "setVolume")) p->volume = volume;
+  Player* p = At(sound, instance, "setVolume");
+  if (!p || !Finite(volume, sound, "setVolume")) return;
+  p->volume = volume;
+  m_mixer.SetGain(PlayerKey(sound, instance), volume);
 }
 
 void MediaPlayer::SetVolumeBig(int sound, float volume) {
-  if (Track* t = TrackFor(sound, "setVolumeBig")) t->volume = volume;
+  Track* t = TrackFor(sound, "setVolumeBig");
+  if (!t || !Finite(volume, sound, "setVolumeBig")) return;
+  t->volume = volume;
+  m_mixer.SetGain(TrackKey(sound), volume);
 }
 
 void MediaPlayer::ResetSound(int sound) {
-  if (Track* t = TrackFor(sound, "resetSound")) ++t->rewinds;
+  if (Track* t = TrackFor(sound, "resetSound")) {
+    ++t->rewinds;
+    m_mixer.Rewind(TrackKey(sound));
+  }
 }
 
 void MediaPlayer::SetPitch(int sound, int instance, float pitch) {
-  if (Player* p = At(sound, instance, "setPitch")) p->pitch = pitch;
+  Player* p = At(sound, instance, "setPitch");
+  if (!p || !Finite(pitch, sound, "setPitch")) return;
+  p->pitch = AudioMixer::ClampPitch(pitch);
+  m_mixer.SetPitch(PlayerKey(sound, instance), p->pitch);
 }
 
 void MediaPlayer::StopAllSounds() {
@@ -143,17 +264,28 @@ void MediaPlayer::StopAllSounds() {
 void MediaPlayer::StopAllPool(int keepSound) {
   for (int s = 0; s < Sounds(); ++s)
     if (s != keepSound)
-      for (Player& p : m_players[static_cast<size_t>(s)]) p.playing = p.paused = false;
+      for (int i = 0; i < m_playersPerSound; ++i) {
+        Player& p = m_players[static_cast<size_t>(s)][static_cast<size_t>(i)];
+        if (p.playing) m_mixer.Stop(PlayerKey(s, i));
+        p.playing = p.paused = false;
+      }
 }
 
 void MediaPlayer::StopAllBig(int keepSound) {
   for (int s = 0; s < Sounds(); ++s)
-    if (s != keepSound) m_tracks[static_cast<size_t>(s)].playing = m_tracks[static_cast<size_t>(s)].paused = false;
+    if (s != keepSound) {
+      Track& t = m_tracks[static_cast<size_t>(s)];
+      if (t.playing) m_mixer.Stop(TrackKey(s));
+      t.playing = t.paused = false;
+    }
 }
 
 void MediaPlayer::DestroySoundPool() {
-  for (auto& players : m_players)
-    for (Player& p : players) p = Player{};
+  for (int s = 0; s < Sounds(); ++s)
+    for (int i = 0; i < m_playersPerSound; ++i) {
+      m_mixer.Stop(PlayerKey(s, i));
+      m_players[static_cast<size_t>(s)][static_cast<size_t>(i)] = Player{};
+    }
 }
 
 void MediaPlayer::InitSoundPoolArray() { DestroySoundPool(); }
@@ -175,8 +307,21 @@ bool MediaPlayer::EndTrack(int sound) {
     return false;
   }
   t->playing = t->paused = false;
+  m_mixer.Stop(TrackKey(sound));
   if (m_onTrackEnd) m_onTrackEnd(sound);
   return true;
+}
+
+void MediaPlayer::ReportEnded() {
+  for (int key : m_mixer.TakeEnded()) {
+    const int sound = key / 4, slot = key % 4;
+    if (slot == 3) {
+      const Track* t = TrackAt(sound);
+      if (t && t->playing) EndTrack(sound);
+    } else if (Player* p = At(sound, slot, "end of sound")) {
+      p->playing = p->paused = false;
+    }
+  }
 }
 
 void MediaPlayer::Register(JniEnvironment& env) {

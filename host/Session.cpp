@@ -23,6 +23,7 @@ auto Session::Call(const char* entry, const char* cls, Fn fn, Args... args) {
 }
 
 Session::Session(const EngineApi& api, const std::string& contentDir) : m_api(api), m_assets(contentDir) {
+  m_media.SetContentFolder(contentDir);
   for (const char* cls : {java::kActivity, java::kSurfaceView, java::kRenderer, java::kMediaPlayer, java::kResLoader})
     m_jni.DefineClass(cls);
   m_activity.Register(m_jni);
@@ -85,6 +86,8 @@ void Session::Start(const SessionConfig& config) {
 void Session::Render() {
   Call("nativeRender", java::kRenderer, m_api.rendererRender);
   ++m_renders;
+  // Ends the mixer found are reported here, on this thread, between render calls.
+  m_media.ReportEnded();
 }
 
 void Session::SurfaceRecreated() {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "AudioOut.h"
 #include "FramePacer.h"
 #include "HostLog.h"
 #include "HostRun.h"
@@ -125,6 +126,8 @@ int RunWindow(const HostOptions& options, const EngineApi& api, const std::vecto
     driver.PrintSummary();
     return kExitStartup;
   }
+  SdlAudioOut audio;
+  audio.Open(session.Media().Mixer());
   // As on the phone: input and lifecycle from a UI thread, frames on this one.
   session.StartHostThreads();
 
@@ -200,6 +203,7 @@ int RunWindow(const HostOptions& options, const EngineApi& api, const std::vecto
     if (session.App().ExitRequested()) quit = true;
   }
   session.Destroy();
+  audio.Close();
   printf("kalvero_host: %d frames in a window; %d screenshots in %s\n", frame, driver.ShotsSaved(),
          driver.OutDir().c_str());
   driver.PrintSummary();

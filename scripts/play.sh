@@ -48,7 +48,7 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   mode=(--window)
   stage run "a window on ${WAYLAND_DISPLAY:-${DISPLAY:-}} (Ctrl+Q or close it to quit, F12 a screenshot)"
 else
-  mode=(--headless --frames 300 --shots 1,60,120,135,170,205,220,245,270,299 --script "$root/host/demo.script")
+  mode=(--headless --frames 300 --shots 1,60,120,135,170,205,220,245,270,299 --script "$root/host/demo.script" --audio "$out/audio.wav")
   stage run "headless, 300 frames of host/demo.script"
 fi
 rc=0

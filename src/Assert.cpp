@@ -21,6 +21,8 @@ void AssertFailed(const char* file, const char* func, unsigned line) {
 }
 
 void SoundAssertFailed(const char* expr, int line, const char* file) {
-  printf("assert %s failed(%d) %s ", expr ? expr : "", line, file ? file : "");
+  char path[256];
+  SourcePath(file, path, sizeof path);
+  printf("assert %s failed(%d) %s ", expr ? expr : "", line, path);
   fflush(stdout);
 }

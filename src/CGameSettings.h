@@ -20,4 +20,18 @@ class CGameSettings {
 
   int m_language = -1;
   unsigned char m_controlMode = 1;
+
+  // Volumes, percentages 0-100 (setting one changes no sound: callers tell the sound front).
+  int GetMasterVolume() const { return m_masterVolume; }
+  void SetMasterVolume(int v) { m_masterVolume = v; }
+  int GetSoundVolume() const { return m_soundVolume; }
+  void SetSoundVolume(int v) { m_soundVolume = v; }
+  int GetMusicVolume() const { return m_musicVolume; }
+  void SetMusicVolume(int v) { m_musicVolume = v; }
+  int GetEngineVolume() const { return m_engineVolume; }
+  void SetEngineVolume(int v) { m_engineVolume = v; }
+  int m_masterVolume = 100;
+  int m_soundVolume = 100;
+  int m_musicVolume = 100;
+  int m_engineVolume = 50;
 };

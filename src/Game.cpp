@@ -672,15 +672,8 @@ bool Game::IsReplayEnded() { return m_recorder.IsReplayEnded(); }
 void Game::RecordSettings() { m_recorder.RecordSettings(); }
 unsigned Game::GetReplaySettings() { return m_recorder.GetReplaySettings(); }
 
-// ------------------------------------------------------------------ music front and profile
-
-void Game::ResumeAudio(bool, int frames) { m_musicResumeCountdown = frames < 0 ? 4 : frames; }
-
-// Not built yet: restarting the current track.
-void Game::ResumeMusic() {}
-
-// Not built yet: applying the saved music volume.
-void Game::DoPlayMusic() {}
+// ------------------------------------------------------------------ profile
+// (The music and sound front is in Game_Sound.cpp.)
 
 // Not built yet: the profile file; nothing is written.
 int Game::SaveData(bool) { return -1; }

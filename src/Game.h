@@ -218,11 +218,38 @@ class Game {
   void RecordSettings();
   unsigned GetReplaySettings();
 
-  // --- music front and profile ---
-  void ResumeAudio(bool, int frames);
+  // --- profile ---
+  int SaveData(bool profileOnly);
+
+  // --- music and sound front (Game_Sound.cpp) ---
+  static constexpr int kMusicTracks = 18;
+  static constexpr int kFirstRaceTrack = 4;
+  static constexpr int kRaceTracks = 14;
+  int GetNextMusicToPlay();
+  void CreateMusic(int track);
+  int PlayMusic(bool loop, bool next);
   void ResumeMusic();
   void DoPlayMusic();
-  int SaveData(bool profileOnly);
+  void StopMusic(bool);
+  void SuspendMusic() { StopMusic(true); }
+  void FreeMusic(bool) {}
+  bool IsMusicPlaying() { return false; }
+  void ResumeAudio(bool, int frames);
+  static void SetMusicVolume(int percent);
+  static void SetSfxVolume(int percent);
+  void SetMasterVolume(int percent);
+  void SetSoundStatus(bool on);
+  void CleanGameSounds();
+  void RefreshGameSounds();
+  // The scene's own sound id for this race, or -1 when it falls outside the scene sounds.
+  int SceneSoundId();
+  // The player's physics car (null until the race scene holds cars).
+  CCar* PlayerCar();
+  void ChangeVolume(int delta);
+  void StopAllAudio();
+  void PlayNativeMusic();
+  void SampleSetVolume(int sound, int instance, int percent);
+  void PlaySound(int sound, int percent, bool loop);
   // Reads the saved profile (only its language when languageOnly).
   int LoadData(bool languageOnly, bool loadBestResults);
   // The first car index whose car is not locked; 0 when every car is locked.

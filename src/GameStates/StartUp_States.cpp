@@ -19,8 +19,9 @@ int GS_BVLogo::Create() {
 
 void GS_BVLogo::Release() { CSingleton<SpriteManager>::GetInstance()->SetSpriteNeeded(kLogoSprite, false, 0); }
 
-// Not built yet: string preparation, game initialisation and the hand-over.
-void GS_BVLogo::Update() {}
+// Not built yet: string preparation, game initialisation and the hand-over. Meanwhile the
+// sound test runs here.
+void GS_BVLogo::Update() { m_soundTest.Frame(g_pMainGameClass); }
 
 void GS_BVLogo::Render() {
   if (!g_pLib3D) return;

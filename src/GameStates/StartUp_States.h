@@ -2,6 +2,7 @@
 // steps grow here.)
 #pragma once
 #include "GameStates/gxGameState.h"
+#include "Sound/SoundTest.h"
 
 // Movie number asked for by the picture gallery; 0 = none.
 extern int g_nCrtMovie;
@@ -19,6 +20,7 @@ class GS_BVLogo : public gxGameState {
  protected:
   unsigned char m_phase = 0;
   int m_counter = 0;
+  SoundTest m_soundTest;
 };
 
 class GS_TrailerMovie : public gxGameState {

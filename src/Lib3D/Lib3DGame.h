@@ -29,6 +29,11 @@ float PerspectiveExtraSpeed(float current);
 void AddTextureBytes(int64_t bytes);
 // One indexed draw call of the render groups, counted by the game (src/Game_RenderStats.cpp).
 void CountDrawElementsCall();
+// Display-list meshes: the sizes of a loaded mesh's arrays (vertex bytes plus vertices,
+// vertices, index bytes), from which the shared vertex buffer is sized, and the shader of
+// a drawn group (ids below 30 only).
+void AddMeshBufferSizes(int vertexBytesAndVerts, int vertices, int indexBytes);
+void CountUsedShader(int shader);
 
 // --- particles, mesh particles and trails (src/Game_Particles.cpp) ---
 // The game clock in milliseconds; 0 without a game.

@@ -23,7 +23,11 @@ class CCar : public CCarBase {
 
   // Completed laps.
   int m_lapsDone = 0;
-  // State bits; 8: airborne. (First form: the bit the tyre marks read.)
+
+  // Flag word; bit kMotorbike is set from the car record's class byte 0 (read by the sound
+  // front for the scene sound); FLAG_AIRBORNE while the car is in the air (read by the tyre
+  // marks).
+  static constexpr unsigned kMotorbike = 0x4000000;
   enum { FLAG_AIRBORNE = 8 };
-  uint32_t m_flags = 0;
+  unsigned m_flags = 0;
 };

@@ -2,9 +2,7 @@
 
 #include <new>
 
-#include "Lib3D/Animation/AniMgr_v4.h"
-#include "Lib3D/Animation/AniObj_v4.h"
-#include "Lib3D/Animation/CAniObjDLists.h"
+#include "Lib3D/Animation/CAniObj.h"
 #include "Lib3D/Camera.h"
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/ObjectsLibrary.h"
@@ -23,20 +21,6 @@ StaticSceneObject::~StaticSceneObject() { delete m_renderItem; }
 
 void StaticSceneObject::Render(unsigned int) {}
 
-namespace {
-// The player that fits the model. (First form, until the model interface's own LoadAni.)
-CAniMgr* MakePlayer(CAniObj* obj) {
-  CAniMgr* mgr = nullptr;
-  if (auto* mesh = dynamic_cast<CAniObjDLists*>(obj)) mgr = new (std::nothrow) CAniMgrDLists(mesh);
-  else if (auto* model = dynamic_cast<AniObj_v4*>(obj)) mgr = new (std::nothrow) AniMgr_v4(model);
-  if (mgr && mgr->Init() < 0) {
-    delete mgr;
-    mgr = nullptr;
-  }
-  return mgr;
-}
-}  // namespace
-
 int StaticSceneObject::Load(int id, int package) {
   if (!g_pObjLib) return -101;
   const unsigned short key = static_cast<unsigned short>(id);
@@ -46,7 +30,7 @@ int StaticSceneObject::Load(int id, int package) {
     obj = g_pObjLib->GetObjAnim(key, package);
   }
   if (!obj) return -101;
-  CAniMgr* mgr = MakePlayer(obj);
+  CAniMgr* mgr = CAniMgr::LoadAni(obj);
   if (!mgr) return -105;
   delete m_aniMgr;
   m_aniMgr = mgr;

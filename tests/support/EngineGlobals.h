@@ -9,7 +9,9 @@
 #pragma once
 #include <platform/Platform.h>
 
+#include "CGameSettings.h"
 #include "CSingleton.h"
+#include "CarSounds.h"
 #include "Game.h"
 #include "GameStates/CTouchScreen.h"
 #include "GameStates/GamePad.h"
@@ -18,6 +20,7 @@
 #include "Lib3D/ObjectsLibrary.h"
 #include "Lib3D/TexturesLibrary.h"
 #include "Packages/GamePackageMgr.h"
+#include "Sound/SoundManager.h"
 #include "Win32/Game_Memory.h"
 #include "app.h"
 
@@ -76,6 +79,21 @@ class EngineGlobals {
     OS_SCREEN_H = 480;
     SetAllocator(nullptr);
     platform_SetVirtualClock(0, 0);
+    ResetSound();
+  }
+
+  // The sound library's gains and singletons, the engine-sound model's shared tables.
+  static void ResetSound() {
+    BaseSoundManager::s_globalVolumeGain = 1.0f;
+    SoundManager::Singleton = nullptr;
+    SoundFileManager::Singleton = nullptr;
+    CarSounds::Clean();
+    CarSounds::s_onOffCrossFadeDuration = 10;
+    CGameSettings* profile = CSingleton<CGameSettings>::GetInstance();
+    profile->SetMasterVolume(100);
+    profile->SetSoundVolume(100);
+    profile->SetMusicVolume(100);
+    profile->SetEngineVolume(50);
   }
 };
 

@@ -239,6 +239,18 @@ void glVertexPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
   Record("glVertexPointer", {double(size), double(type), double(stride), double(reinterpret_cast<uintptr_t>(p))});
   KV_FORWARD(glVertexPointer, size, type, stride, p);
 }
+void glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
+  Record("glTexCoordPointer", {double(size), double(type), double(stride), double(reinterpret_cast<uintptr_t>(p))});
+  KV_FORWARD(glTexCoordPointer, size, type, stride, p);
+}
+void glColorPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
+  Record("glColorPointer", {double(size), double(type), double(stride), double(reinterpret_cast<uintptr_t>(p))});
+  KV_FORWARD(glColorPointer, size, type, stride, p);
+}
+void glNormalPointer(GLenum type, GLsizei stride, const void* p) {
+  Record("glNormalPointer", {double(type), double(stride), double(reinterpret_cast<uintptr_t>(p))});
+  KV_FORWARD(glNormalPointer, type, stride, p);
+}
 void glPushMatrix(void) {
   Record("glPushMatrix", {});
   KV_FORWARD(glPushMatrix);

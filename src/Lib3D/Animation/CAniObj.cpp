@@ -6,7 +6,9 @@
 
 #include "Assert.h"
 #include "IO/File_CNT.h"
+#include "Lib3D/Animation/AniMgr_v4.h"
 #include "Lib3D/Animation/AniObj_v4.h"
+#include "Lib3D/Animation/DisplayList.h"
 #include "Lib3D/Animation/CAniObjDLists.h"
 #include "Lib3D/ParticlesOptimized/ParticleSystem.h"
 
@@ -57,3 +59,83 @@ CAniObj* CAniObj::LoadObj(LZMAFile* file, unsigned short* ids, unsigned short id
   }
   return obj;
 }
+
+CAniMgr* CAniMgr::LoadAni(CAniObj* obj) {
+  if (!obj) return nullptr;
+  CAniMgr* mgr = nullptr;
+  switch (obj->GetType()) {
+    case CAniObj::TYPE_DLIST_OLD:
+      AssertFailed(__FILE__, "LoadAni", 148);
+      [[fallthrough]];
+    case CAniObj::TYPE_DLIST:
+      // Only the display-list mesh answers these codes.
+      if (auto* mesh = dynamic_cast<CAniObjDLists*>(obj)) mgr = new (std::nothrow) CAniMgrDLists(mesh);
+      break;
+    case CAniObj::TYPE_ANIM_OLD:
+    case CAniObj::TYPE_ANIM_OLDER:
+      AssertFailed(__FILE__, "LoadAni", 155);
+      [[fallthrough]];
+    case CAniObj::TYPE_ANIM:
+    case CAniObj::TYPE_ANIM_V2:
+      if (auto* model = dynamic_cast<AniObj_v4*>(obj)) mgr = new (std::nothrow) AniMgr_v4(model);
+      break;
+    case CAniObj::TYPE_NONE_100:
+      AssertFailed(__FILE__, "LoadAni", 162);
+      return nullptr;
+    default:
+      return nullptr;
+  }
+  if (!mgr) return nullptr;
+  if (mgr->Init() < 0) {
+    delete mgr;
+    return nullptr;
+  }
+  return mgr;
+}
+
+// ---------------------------------------------------------------------------------------
+// The display-list byte code.
+
+int GetDListVtxSize(GXVtxDescList* desc) {
+  int size = 0;
+  for (; desc && desc->attr != 255; ++desc) {
+    if (desc->type == GXINDEX_NONE) continue;
+    const int a = desc->attr;
+    if (a == GXATTR_PNMTXIDX) {
+      size += 1;
+    } else if (a == 9 || a == 10 || a == 11 || (a >= 13 && a <= 20)) {
+      size += desc->type == GXINDEX_8 ? 1 : 2;
+    } else if (a == GXATTR_NBT) {
+      size += desc->type == GXINDEX_8 ? 3 : 6;
+    } else if (a == GXATTR_BONE_IDX) {
+      size += 30;
+    } else if (a == GXATTR_BONE_WEIGHT) {
+      size += 120;
+    } else {
+      GAME_ASSERT_AT(false, "GetDListVtxSize", 220);
+    }
+  }
+  return size;
+}
+
+void GetDListInfo(unsigned char* list, int length, GXVtxDescList* desc, int& triangles, int& vertices) {
+  triangles = 0;
+  vertices = 0;
+  const dlist::Stop why = dlist::Walk(list, length, GetDListVtxSize(desc), false, [&](const dlist::Command& c) {
+    triangles += dlist::Triangles(c.kind, c.count);
+    vertices += c.count;
+  });
+  GAME_ASSERT_AT(why != dlist::STOP_INVALID, "GetDListInfo", 313);
+}
+
+void SetupDList(unsigned char* list, int length, GXVtxDescList* desc, int vtxFmt) {
+  // Only the low three bits of a command hold the format.
+  if (vtxFmt < 0 || vtxFmt > 7) {
+    GAME_ASSERT(vtxFmt >= 0 && vtxFmt <= 7);
+    return;
+  }
+  const dlist::Stop why = dlist::Walk(list, length, GetDListVtxSize(desc), false,
+                                      [&](const dlist::Command& c) { list[c.offset] |= static_cast<unsigned char>(vtxFmt); });
+  GAME_ASSERT_AT(why != dlist::STOP_INVALID, "SetupDList", 260);
+}
+

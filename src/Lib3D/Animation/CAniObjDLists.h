@@ -5,15 +5,11 @@
 #include <cstdint>
 
 #include "Lib3D/Animation/CAniObj.h"
+#include "Lib3D/Animation/DisplayList.h"
 
 class CAniObjDLists;
 class Texture;
-
-// One entry of a display list's vertex descriptor; a list ends with attribute 255.
-struct GXVtxDescList {
-  int attr;
-  int type;  // 0 absent, 1 direct, 2 8-bit index, 3 16-bit index
-};
+class Vector3d;
 
 // One mesh group.
 class gxGroup {
@@ -24,6 +20,14 @@ class gxGroup {
   ~gxGroup();
   gxGroup(const gxGroup&) = delete;
   gxGroup& operator=(const gxGroup&) = delete;
+
+  // Triangles of the commands, each by its own kind (never negative).
+  int CountNumPrimitives() const;
+  // Unrolls the group's indices into plain triangles: one list command over them all.
+  // Nothing changes when the memory cannot be had.
+  void DeStripify();
+  // The primitive kind of command k (the group's kind when commands keep none).
+  int CommandKind(int k) const { return m_cmdKinds ? m_cmdKinds[k] : m_primKind; }
 
   CAniObjDLists* m_owner;
   uint16_t m_texIds[kMaxStages];     // stage texture ids; the top bit set means none
@@ -40,6 +44,9 @@ class gxGroup {
   // m_numCmds + 1 entries: command k covers indices [start k, start k + 1) of the mesh's
   // index array.
   int* m_cmdStarts;
+  // m_numCmds entries while the mesh is built (a list may mix lists and strips); null once
+  // unrolled.
+  uint8_t* m_cmdKinds;
 };
 
 class CAniObjDLists : public CAniObj {
@@ -53,9 +60,31 @@ class CAniObjDLists : public CAniObj {
   explicit CAniObjDLists(int type);
   ~CAniObjDLists() override;
 
-  // The file form comes with the mesh loader; until then a mesh reads nothing and fails.
+  enum {
+    ERR_POSITIONS = -1,
+    ERR_TEXCOORDS = -2,
+    ERR_COLORS = -3,
+    ERR_DLIST = -6,
+    ERR_NORMALS = -11,
+    ERR_DESC = -12,
+    ERR_REFUSED = -232,  // a failed build, or data that cannot be a mesh
+  };
+  // BuildDisplayLists' codes on exhausted memory.
+  enum {
+    BUILD_CMD_STARTS = -111,
+    BUILD_GROUP_INDICES = -1,
+    BUILD_BUCKETS = -33,
+    BUILD_RECORD = -2,
+    BUILD_VERTICES = -40,
+    BUILD_INDICES = -55,
+  };
+
+  // The type-97 file after its type code; size bounds every read. 0, or a negative code
+  // (the factory then deletes the mesh).
   int Load(LZMAFile* file, unsigned short* ids, unsigned short idCount, short*, short, short*, short, bool, int size,
            unsigned short packIndex) override;
+  // Counts and flags only: reads the position count and the second count.
+  int LoadMinimal(LZMAFile* file) override;
   int GetFrmCount(int) override { return 1; }
   float* GetBoundingCenter() override { return m_bboxCenter; }
   float GetBoundingRadius() override { return m_bboxRadius; }
@@ -75,7 +104,36 @@ class CAniObjDLists : public CAniObj {
   void CopyVBufferAndIdxBuffer(unsigned char* vertices, unsigned short* indices, CMatrix* m);
   // Frees the vertex and index arrays once a render group holds them.
   void ClearGLBuffers();
+  // Frees the two further buffers (nothing allocates them).
+  void ClearGLNewBuffers();
+  void ClearBuffersFromGPU() {}
   gxGroup* GetGroup(int group) const;
+
+  // The mesh's arrays from the groups' display lists; 0 or one of BUILD_* / ERR_REFUSED.
+  int BuildDisplayLists();
+
+  // Texture coordinates only: points units 0 and 1 at the sets given (-1: leave the unit)
+  // unless they already are. Otherwise: every array of the mesh, sets 0 and 1 on units 0
+  // and 1; arrays the mesh lacks are disabled.
+  void SendBuffersToGPU(bool texCoordsOnly, int set0, int set1);
+  // Every group that the pass mode lets through, by the shader's texture maps. 1.
+  int Render(Texture*** slots, unsigned flags);
+  // The groups whose byte is non-zero, stage textures in order, with the current position
+  // matrix. 1.
+  int RenderGroups(Texture*** slots, unsigned char* groupsOn);
+  // Never a hit.
+  int RayIntersect(Vector3d* start, Vector3d* vector, Vector3d* hit, float* distance, int* group, float* a,
+                   float* b);
+  int RayIntersectTriangle(Vector3d*, Vector3d*, Vector3d*, Vector3d*, Vector3d*, float*) { return 1; }
+  // Sphere-map coordinates into the second texture set for the group's vertices, once each
+  // (needs the mark array, which nothing allocates).
+  void UpdateSphericalTexCoord(CMatrix* m, gxGroup* group);
+
+  // Shader 19's light: moves by (dx, dy) each draw and turns back outside -66..66.
+  struct MovingLight {
+    float x, y, dx, dy;
+  };
+  static MovingLight s_movingLight;
 
   int m_crtTexSet[2];
   int m_type;
@@ -108,6 +166,15 @@ class CAniObjDLists : public CAniObj {
   int m_binormalOffset;
   int m_tangentOffset;
   int m_stride;
+  // Entries of the arrays the lists index (the file's counts), checked by the build.
+  int m_numNormals;
+  int m_numNbt;
+  int m_numTexCoords[8];
+  int m_numColors;
+  // One byte a vertex: visited by UpdateSphericalTexCoord.
+  uint8_t* m_marks;
+  // Nothing allocates them; ClearGLNewBuffers frees them.
+  uint8_t* m_newBuffers[2];
 };
 
 class CAniMgrDLists : public CAniMgr {
@@ -119,12 +186,25 @@ class CAniMgrDLists : public CAniMgr {
 
   // Allocates the slot table (4 null slots per group): 0, or -2.
   int Init() override;
+  // The bounding sphere under the object-to-view matrix against the view frustum.
+  int IsVisible(CMatrix* m) override;
+  int RayIntersect(int mesh, Vector3d* start, Vector3d* vector, Vector3d* hit, float* distance, Texture** texture,
+                   float* a, float* b) override;
+  void SendBuffersToGPU(bool texCoordsOnly, int set0, int set1) override;
+  void ClearBuffersFromGPU() override;
+  int RenderMesh(int mesh, unsigned flags) override;
+  int RenderMeshRange(int first, int end, bool) override;
+  int RenderMeshGroups(int mesh, unsigned char* groupsOn) override;
+  int GetMeshGroupTextureId(int, int) override { return 0; }
+  void ReplaceColorTexture(int, int, bool) override {}
+  // 1 when a group's shader blends.
+  int HasAlpha() override;
   CAniObj* GetAniObj() override { return m_mesh; }
   // Marks each stage texture wanted in the mesh's package and keeps its library slot; a
-  // stage id with the top bit set leaves the slot null.
-  void SetTextures();
+  // stage id with the top bit set leaves the slot null. Stages 4-7 have no slot.
+  void SetTextures() override;
   // One slot for the stage in every group.
-  void SetTexMap(int stage, Texture** slot);
+  void SetTexMap(int stage, Texture** slot) override;
   // The texture in the slot of (group, map 0-3), or null.
   Texture* GetGroupStageTex(int group, int map) const;
 

@@ -16,7 +16,7 @@ int IndexWidth(int type) { return type == GXINDEX_8 ? 1 : 2; }
 DListVertexBuilder::DListVertexBuilder()
     : m_posOffset(0), m_normalOffset(-1), m_binormalOffset(-1), m_tangentOffset(-1), m_colorOffset(-1),
       m_texOffset{-1, -1, -1, -1, -1, -1, -1, -1}, m_pnmtxWidth(0), m_posWidth(0), m_nrmWidth(0), m_nbtWidth(0),
-      m_clrWidth(0), m_texWidth{}, m_bones(false), m_weights(false), m_listVtxSize(0), m_stride(0),
+      m_clrWidth(0), m_texWidth{}, m_bones(false), m_weights(false), m_pnmtxNotDirect(false), m_listVtxSize(0), m_stride(0),
       m_buckets(nullptr), m_nextNumber(0) {}
 
 DListVertexBuilder::~DListVertexBuilder() { FreeBuckets(); }
@@ -28,11 +28,12 @@ void DListVertexBuilder::FreeBuckets() {
 
 int DListVertexBuilder::Init(GXVtxDescList* desc, const DListSources& sources) {
   m_src = sources;
+  m_pnmtxNotDirect = false;
   for (GXVtxDescList* d = desc; d && d->attr != 255; ++d) {
     if (d->type == GXINDEX_NONE) continue;
     const int a = d->attr;
     if (a == GXATTR_PNMTXIDX) {
-      GAME_ASSERT_AT(d->type == GXINDEX_DIRECT, "BuildDisplayLists", 523);
+      if (d->type != GXINDEX_DIRECT) m_pnmtxNotDirect = true;
       m_pnmtxWidth = 1;
     } else if (a == 9) {
       m_posWidth = IndexWidth(d->type);
@@ -109,7 +110,7 @@ bool DListVertexBuilder::ReadVertex(unsigned char* cur, IdxVert& v) const {
 }
 
 int DListVertexBuilder::AddGroup(unsigned char* list, int length, int maxCommands, int maxIndices,
-                                 uint16_t* indices, int* starts, uint8_t* kinds, int& commands) {
+                                 uint16_t* indices, int* starts, uint8_t* kinds, int& commands, dlist::Stop* stop) {
   commands = 0;
   starts[0] = 0;
   int written = 0;
@@ -152,7 +153,7 @@ int DListVertexBuilder::AddGroup(unsigned char* list, int length, int maxCommand
     starts[commands + 1] = starts[commands] + c.count;
     ++commands;
   });
-  GAME_ASSERT_AT(why != dlist::STOP_INVALID, "BuildDisplayLists", 595);
+  if (stop) *stop = why;
   return rc;
 }
 

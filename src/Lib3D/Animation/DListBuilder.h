@@ -39,16 +39,19 @@ class DListVertexBuilder {
   // Index widths and the interleaved layout from the descriptor (ended by attribute 255).
   // 0, or ERR_BUCKETS when the position buckets cannot be had.
   int Init(GXVtxDescList* desc, const DListSources& sources);
+  // A position-matrix index that is not given directly (its width is 1 all the same).
+  bool MatrixIndexNotDirect() const { return m_pnmtxNotDirect; }
 
   // Bytes one vertex takes in the lists.
   int ListVertexSize() const { return m_listVtxSize; }
 
   // Reads one group's list: at most maxCommands commands and maxIndices indices (the
   // counters' sizes) into starts (commands + 1 entries), kinds and indices. The build ends
-  // at the list's end, at a filler or invalid byte and at a command that does not fit.
+  // at the list's end, at a filler or invalid byte and at a command that does not fit;
+  // stop, when given, says which.
   // 0 and the command count, or a negative code.
   int AddGroup(unsigned char* list, int length, int maxCommands, int maxIndices, uint16_t* indices, int* starts,
-               uint8_t* kinds, int& commands);
+               uint8_t* kinds, int& commands, dlist::Stop* stop = nullptr);
 
   int VertexCount() const { return m_nextNumber; }
   int Stride() const { return m_stride; }
@@ -66,7 +69,7 @@ class DListVertexBuilder {
 
   DListSources m_src;
   int m_pnmtxWidth, m_posWidth, m_nrmWidth, m_nbtWidth, m_clrWidth, m_texWidth[8];
-  bool m_bones, m_weights;
+  bool m_bones, m_weights, m_pnmtxNotDirect;
   int m_listVtxSize;
   int m_stride;
   VtxDataList* m_buckets;  // one a position index

@@ -12,12 +12,8 @@
 #include <cstdint>
 
 #include "IO/LittleEndian.h"
+#include "Lib3D/Animation/CAniObj.h"  // GXVtxDescList, GetDListVtxSize, GetDListInfo, SetupDList
 
-// One entry of a display list's vertex descriptor; a list ends with attribute 255.
-struct GXVtxDescList {
-  int attr;
-  int type;  // 0 absent, 1 direct, 2 8-bit index, 3 16-bit index
-};
 
 // Attribute codes of descriptors beyond those of the vertex formats.
 enum {
@@ -40,9 +36,6 @@ enum {
   GXPRIM_STRIP = 5,
 };
 
-int GetDListVtxSize(GXVtxDescList* desc);
-void GetDListInfo(unsigned char* list, int length, GXVtxDescList* desc, int& triangles, int& vertices);
-void SetupDList(unsigned char* list, int length, GXVtxDescList* desc, int vtxFmt);
 int CountDListCommands(unsigned char* list, int length, int vtxSize);
 int CountDListVerts(unsigned char* list, int length, int vtxSize);
 // Width bytes little-endian at the cursor (only the first four count); 0 and nothing read

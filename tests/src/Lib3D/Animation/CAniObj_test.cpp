@@ -43,7 +43,7 @@ TEST(ModelFactoryTest, TypeCodesAndTheBytesEachReads) {
     LZMAFile* f = LZMAFile::Open("model.bin");
     ASSERT_NE(f, nullptr);
     kvtest::LogCapture log;
-    // The model loaders come with their own work: every model fails for now.
+    // Items this short hold no model of any kind.
     EXPECT_EQ(CAniObj::LoadObj(f, nullptr, 0, nullptr, 0, nullptr, 0, false, c.size, 0), nullptr) << int(c.item[0]);
     EXPECT_EQ(f->ftell(), c.bytesRead) << int(c.item[0]);
     EXPECT_EQ(log.Count("ASSERT", "LoadObj"), c.asserts) << int(c.item[0]);
