@@ -12,12 +12,14 @@ set(KV_FUZZ_TARGETS
   strings
   sprite
   sprite_manager
+  game_config
+  package_config
+  profile
+  results
   objects_library
   overlay
   model_factory
   type97
-  game_config
-  package_config
   road
   host_audio
   particle_system
@@ -27,7 +29,8 @@ set(KV_FUZZ_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/support/FuzzTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/FuzzAssets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/FuzzGL.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/support/FuzzPackage.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/support/FuzzPackage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/FuzzProfile.cpp)
 set(KV_FUZZ_TARGET_SOURCES "")
 foreach(name IN LISTS KV_FUZZ_TARGETS)
   list(APPEND KV_FUZZ_TARGET_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${name}/${name}.cpp)

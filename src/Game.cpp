@@ -45,7 +45,6 @@ int MENU_MONEY_Y = 480 - 10;
 const int g_pActivateCheats[6] = {1, 3, 2, 2, 3, 1};
 int g_nCrtCheatIndex = 0;
 
-AchievementRecord Game::m_achievements[16] = {};
 int64_t Game::s_texture_size = 0;
 
 namespace {
@@ -83,15 +82,6 @@ Game::~Game() {
   m_cars = nullptr;
   m_policeCars = nullptr;
   m_trafficCars = nullptr;
-}
-
-// Not built yet: the garage car; no car is shown.
-void Game::RefreshLoadedCar(int) {}
-
-// Not built yet: releasing the garage car's model and textures, the physics car and the room.
-void Game::CleanLoadedCar() {
-  delete m_loadedCar;
-  m_loadedCar = nullptr;
 }
 
 int Game::InitAppData(char*) {
@@ -675,18 +665,6 @@ unsigned Game::GetReplaySettings() { return m_recorder.GetReplaySettings(); }
 // ------------------------------------------------------------------ profile
 // (The music and sound front is in Game_Sound.cpp.)
 
-// Not built yet: the profile file; nothing is written.
-int Game::SaveData(bool) { return -1; }
-
-// Not built yet: the profile file; as when no profile exists, only the flag is set.
-int Game::LoadData(bool, bool) {
-  m_profileLoaded = 1;
-  return -1;
-}
-
-// Not built yet: the car locks; the first car.
-int Game::GetFirstUnlockedCarId() { return 0; }
-
 // ------------------------------------------------------------------ host glue
 
 void GamePause() {
@@ -694,7 +672,10 @@ void GamePause() {
   if (!game || !gAppAlive) return;
   gxGameState* top = game->CurrentState();
   if (game->m_garageChangePending && top && top->isKindOf(STATE_GARAGE)) {
-    if (game->m_loadedCar) game->m_editedAspect.SaveTo(game->m_loadedCar->m_modelId, false);
+    // Profile slots are keyed by the car's animated object id, not its model.
+    const int car = game->m_garageCarIndex;
+    if (game->m_loadedCar && car >= 0 && car < game->m_carCount)
+      game->m_editedAspect.SaveTo(game->m_cars[car].animatedObject, false);
     game->SaveData(true);
     game->m_garageChangePending = 0;
   }

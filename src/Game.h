@@ -20,6 +20,8 @@ class GamePadManager;
 class gxGameState;
 class PointSystem;
 class RectEntry;
+class SaveReader;
+class SaveWriter;
 class Scene;
 class SoundManager;
 class StaticSceneObject;
@@ -218,9 +220,6 @@ class Game {
   void RecordSettings();
   unsigned GetReplaySettings();
 
-  // --- profile ---
-  int SaveData(bool profileOnly);
-
   // --- music and sound front (Game_Sound.cpp) ---
   static constexpr int kMusicTracks = 18;
   static constexpr int kFirstRaceTrack = 4;
@@ -250,8 +249,31 @@ class Game {
   void PlayNativeMusic();
   void SampleSetVolume(int sound, int instance, int percent);
   void PlaySound(int sound, int percent, bool loop);
-  // Reads the saved profile (only its language when languageOnly).
-  int LoadData(bool languageOnly, bool loadBestResults);
+
+  // --- profile, best results, career unlocks and achievements (Game_Profile, Game_Career, Game_Achievements) ---
+  static constexpr const char* kProfileFile = "data.sav";
+  static constexpr int kShortcutCount = 10;
+  // "data.sav" (and, unless profileOnly, every package's results): 0, or -1 when nothing
+  // could be written (the old files stay whole).
+  int SaveData(bool profileOnly);
+  // 0, or -1 for a missing, refused or unreadable profile (the first flag has no effect).
+  int LoadData(bool unused, bool languageOnly);
+  int ResetData();
+  int SavePackage(int package);
+  int LoadPackage(int package);
+  int SavePackages();
+  int LoadPackages();
+  void SetCrtScene_BestTime(int ms);
+  void SetCrtScene_BestScore(int score);
+  int GetCrtScene_ShortcutUnlocked(int i);
+  void SetCrtScene_ShortcutUnlocked(int i, bool found);
+  int GetCompletionPercent() const;
+  bool IsCityLocked(int city) const;
+  void UnlockItemsForCompletionLevel(int level, bool unused);
+  void UnlockItemsForEventsWon();
+  static int ResetAchievements();
+  static void SaveAchievements(SaveWriter* file);
+  static void LoadAchievements(SaveReader* file);
   // The first car index whose car is not locked; 0 when every car is locked.
   int GetFirstUnlockedCarId();
 
@@ -482,6 +504,108 @@ class Game {
   int m_musicEnds[kMaxMusicEnds] = {};
   int m_musicEndCount = 0;
   int m_musicEndsRun = 0;  // reports carried out so far
+
+  // --- career, garage and achievements (Game_Career.cpp, Game_Garage.cpp, Game_Achievements.cpp) ---
+  static constexpr int kAchievementCount = 16;
+  static constexpr int kRimsCount = 25;
+  static constexpr int kDecalCount = 50;
+  static constexpr int kGirlCount = 5;
+  // The car the last of achievements 0-14 gives.
+  static constexpr int kAchievementCarIndex = 28;
+  // Career: completion level, events and locks. Every query answers for any argument:
+  // outside its range it logs an assertion (where it names one) and gives its empty answer.
+  bool UpdateCompletionLevel();
+  int GetSlotIdxForCityEventTypePair(int city, int raceType);
+  int GetTypeForCityEventSlotPair(int city, int slot);
+  bool isCityEventLocked(int city, int slot) const;
+  int GetUnlockedCityEventsCount(int city) const;
+  int GetUnlockedCitiesCount() const;
+  int GetFirstUnlockedCityId() const;
+  int GetLastUnlockedCityId() const;
+  int GetNextEventSlotToPlay(int city) const;
+  int DoUnlockCity(int city);
+  int GetUnlockedBy(int city);
+  bool GameWonByType();
+  int GameRankByType();
+  bool UpdateEventsWon();
+  int getEventUnlockLevel(int city, int slot, int tree) const;
+  int UpdateTracksUnlocking(int unusedA, int unusedB);
+  static int GetCityIdFromString(int stringId);
+  static int GetCarIdFromString(int stringId);
+  static int getRaceTypeStringID(int raceType, bool unused);
+  static int getEventTipShort(int raceType);
+  void ActivateFrameEvents(int kind, int value);
+  void CheckGeneralTrophiesStatus() {}
+  void SceneInfo_DBGTraceEvents() {}
+  int GetRandomSceneIdx_US();
+  int GetRandomSceneIdx_EU();
+  void AutoloadNextTrack();
+  int TraverseUnlockTree(int city, int& outCity, int& outSlot, bool& found);
+  // The level of the first node of the tree (0 A, 1 B) that the profile has reached (or
+  // any node when !reachedOnly) holding {kind, a} (and b when matchB); `missing` when none.
+  int FindUnlockLevel(int tree, int kind, int a, int b, bool matchB, bool reachedOnly, int missing) const;
+
+  // Garage: the car table, ownership and locks (model = model id, addOn = package index).
+  int GetCarModel(int car) const;
+  int GetCarSettings(int car) const;
+  int GetCarAnmObject(int car) const;
+  int GetCarBuyPrice(int car) const;
+  int GetCarBuySell(int car) const;
+  int GetCarType(int car) const;
+  int GetCarIndex(int model) const;
+  int getCarModelPrice(int model, int addOn) const;
+  bool IsCarModelOwned(int model, int addOn) const;
+  int getCarUnlockLevel(int model, int tree) const;
+  bool IsCarLocked(int model, int addOn) const;
+  bool CanBuyCarModel(int model, int addOn) const;
+  void BuyCarModel(int model, int addOn);
+  int GetOwnedCarsCount() const;
+  int GetUnlockedCarsCount() const;
+  // Tuning kits by (category, type, level).
+  int GetTuningKitIndex(int category, int type, int level) const;
+  TUNING_KIT* GetTuningKit(int category, int type, int level);
+  int GetTuningKitUnlockLevel(int kit) const;
+  int GetTuningCategoryKitsCount(int category) const;
+  int GetTuningCategoryTypesCount(int category) const;
+  bool IsTuningKitLocked(int category, int type, int level) const;
+  int getTuningUnlockValue(int type, int level, int tree) const;
+  int BuyTuningKit(int model, int category, int type, int level);
+  int EquipTuningKit(int model, int category, int type, int level);
+  static int GetIconForTuningKit(int category, int type, int level);
+  static int GetTuningTypeNameStringIdx(int category, int type);
+  // Rims, decals and girls.
+  int getRimsUnlockLevel(int rims) const;
+  bool IsRimsLocked(int rims) const;
+  int getDecalUnlockLevel(int decal, int tree) const;
+  bool IsDecalLocked(int decal) const;
+  int GetUnlockedDecals() const;
+  int getGirlUnlockLevel(int girl) const;
+  bool IsGirlUnlocked(int girl) const;
+  int GetUnlockedGirlsCount() const;
+  float GetGirlBonus(int index) const;
+  int GetPlayerMoney() const;
+  void LimitArcadeMoney();
+  // The garage's scene objects.
+  void LoadGarage();
+  void Load3DTuningBtns();
+  void Clean3DTuningBtns();
+  bool IsGarageCarModelUsedIngame() const;
+
+  // Achievements (all static: the table is).
+  static bool CanAchievementBeUnlocked(int index);
+  static void SetAchievementCrtStatus(int index, int value);
+  static void IncAchievementCrtStatus(int index);
+  static int GetAchievementCrtStatus(int index);
+  static int GetAchievementTargetStatus(int index);
+  static bool CheckUnlockCondition(int index);
+  static bool IsAchievementLocked(int index);
+  static bool IsAchievementNewUnlocked(int index);
+  static void UpdateAchievements();
+  static int GetSpeedDemonCrtValue();
+  static void ResetAchievementsNewFlags();
+  static void ResetAchievementsNewMenuFlags();
+  // km/h in the profile's speed unit.
+  static int GetSpeedValue(int kmh);
 
   // Frame seams (src/Game_Frame.cpp): whether the music countdown's end restarts the music.
   bool MusicMayResume();

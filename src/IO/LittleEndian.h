@@ -42,4 +42,16 @@ inline void PutU16(void* at, uint16_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 
+inline void PutU32(void* at, uint32_t v) {
+  uint8_t* p = static_cast<uint8_t*>(at);
+  PutU16(p, static_cast<uint16_t>(v & 0xffff));
+  PutU16(p + 2, static_cast<uint16_t>(v >> 16));
+}
+
+inline void PutF32(void* at, float v) {
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  PutU32(at, bits);
+}
+
 }  // namespace LittleEndian

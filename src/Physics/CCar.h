@@ -4,9 +4,26 @@
 
 #include "Physics/CCarBase.h"
 
+// What a car is built from. (First form: the keys of the player car's record.)
+struct CCarSettings {
+  int model = 0;
+  int package = 0;
+};
+
 class CCar : public CCarBase {
  public:
   CCar() = default;
+  explicit CCar(int) {}
+  // Takes the car's record; the car's default paint stays as it was made.
+  // 0. (First form: the driving model comes with the car physics.)
+  int InitCar(const CCarSettings& settings, int, bool, bool);
+
+  // Four groups of hue, saturation and value: the paint of a car nobody has painted
+  // (no shift of the model's own colours).
+  static constexpr float kDefaultColors[12] = {};
+  float m_defaultColors[12] = {};
+  int m_model = 0;
+  int m_package = 0;
 
   CCar* CastToCCar() override { return this; }
   const CCar* CastToCCar() const override { return this; }

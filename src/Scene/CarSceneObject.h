@@ -1,10 +1,35 @@
-// The drawable car. (First form: what the garage front of Game reads.)
+// The drawable car of a racer or of the garage. (First form: its look, and the loading
+// and drawing the garage calls; the model and its paint textures come with car drawing.)
 #pragma once
 
-class CarSceneObject {
+#include "CGameSettings.h"
+#include "Scene/StaticSceneObject.h"
+
+class Texture;
+
+class CarSceneObject : public StaticSceneObject {
  public:
-  CarSceneObject(int, int) {}
+  static constexpr int kPaintTextures = 3;
+  static constexpr int kFirstDecalTexture = 24000;
+
+  CarSceneObject(int modelId, int sceneId);
+
+  // Shows car index carIndex of the package with the aspect: 0. Nothing loads yet; the
+  // object keeps the keys and starts from the aspect as given.
+  int LoadCar(int animatedObject, int, int carIndex, CCarAspect* aspect, int package, int);
+  // Lets the paint textures go (they belong to the texture library).
+  void CleanTextures();
+  void RenderCar(int flags, float);
+  // Copies the aspect and applies each of its pending parts, clearing their bits in the
+  // copy: colour groups recolour their paint texture, the decal picks its texture.
+  void SetAspect(CCarAspect* aspect, bool);
 
   int m_modelId = 0;
   int m_packageIndex = 0;
+  int m_carIndex = -1;
+  CCarAspect m_aspect;
+  // Paint textures of the car's slot; null until the model brings them.
+  Texture* m_paintTextures[kPaintTextures] = {};
+  // Texture id of the decal shown, -1 for none.
+  int m_decalTexture = -1;
 };

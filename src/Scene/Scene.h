@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+class CarSceneObject;
 class CCar;
 class CGameCamera;
 class CGameObjectAnim;
@@ -65,6 +66,16 @@ class Scene {
   int m_aiShortcutLaps = 0;
   uint8_t* m_playerVisited = nullptr;  // one byte per road section
   int m_playerVisitedCount = 0;
+
+  // The racers the career and the replay read and write: racers first, then police cars,
+  // in slot order; the first eight slots' drawable cars (null while empty) and ranks.
+  static constexpr int kRacerSlots = 8;
+  int m_racerCount = 0;
+  int m_policeCount = 0;
+  CarSceneObject* m_racerObjects[kRacerSlots] = {};
+  int m_racerRanks[kRacerSlots] = {};
+  // The player car's rank at the finish.
+  int m_playerFinalRank = 0;
 
   // --- particles ---
   // The mesh-particle pool of the race; null until the race makes it.

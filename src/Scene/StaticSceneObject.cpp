@@ -22,6 +22,8 @@ StaticSceneObject::~StaticSceneObject() { delete m_renderItem; }
 void StaticSceneObject::Render(unsigned int) {}
 
 int StaticSceneObject::Load(int id, int package) {
+  m_ids = (m_ids & 0xFFFF0000u) | static_cast<uint32_t>(id & 0xFFFF);
+  m_package = package;
   if (!g_pObjLib) return -101;
   const unsigned short key = static_cast<unsigned short>(id);
   CAniObj* obj = g_pObjLib->GetObjAnim(key, package);

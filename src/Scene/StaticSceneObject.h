@@ -15,8 +15,9 @@ class StaticSceneObject : public SceneObject {
   StaticSceneObject(int modelId, int sceneId);
   ~StaticSceneObject() override;
 
-  // Gets the model (loading it first when needed) and makes its player, animation 0
-  // looping at 100 %: 0, -101 without a model, -105 when no player can be made.
+  // Takes model `id` of the package (kept in the ids and m_package), loading it first when
+  // needed, and makes its player, animation 0 looping at 100 %: 0, -101 without a model,
+  // -105 when no player can be made.
   virtual int Load(int id, int package);
   // Sets the visible flag and the squared camera distance; 1 when in view.
   int IsVisible();
@@ -38,4 +39,6 @@ class StaticSceneObject : public SceneObject {
   uint32_t m_ids;
   // The transparent item of an object that draws itself, owned; null when none.
   gxRenderItem* m_renderItem;
+  // Package of the model Load took.
+  int m_package = 0;
 };

@@ -28,7 +28,7 @@ GameConfigFile FullConfig() {
   for (int t = 0; t < 10; ++t)
     for (int l = 0; l < 3; ++l) {
       content::CfgKit kit;
-      kit.category = l;
+      kit.category = content::CfgKitCategory(t);
       kit.type = t;
       for (int v = 0; v < 9; ++v) kit.values[v] = 1000 * t + 100 * l + v;
       kit.values[7] = 77;  // word 9: the loader replaces it

@@ -34,7 +34,7 @@ class InitGameTest : public kvtest::ConfigTest {
       for (int l = 0; l < 3; ++l) {
         content::CfgKit kit;
         kit.type = t;
-        kit.category = l;
+        kit.category = content::CfgKitCategory(t);
         cfg.kits.push_back(kit);
       }
     std::vector<uint8_t> bytes;

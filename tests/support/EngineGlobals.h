@@ -15,6 +15,7 @@
 #include "Game.h"
 #include "GameStates/CTouchScreen.h"
 #include "GameStates/GamePad.h"
+#include "IO/SaveFile.h"
 #include "Lib3D/CTrailManager.h"
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/ObjectsLibrary.h"
@@ -80,6 +81,7 @@ class EngineGlobals {
     SetAllocator(nullptr);
     platform_SetVirtualClock(0, 0);
     ResetSound();
+    ResetProfile();
   }
 
   // The sound library's gains and singletons, the engine-sound model's shared tables.
@@ -94,6 +96,18 @@ class EngineGlobals {
     profile->SetSoundVolume(100);
     profile->SetMusicVolume(100);
     profile->SetEngineVolume(50);
+  }
+
+  // The profile at its constructor's values without its arrays, the aspects' remembered
+  // hues, the save files' C library calls and the default data folder.
+  static void ResetProfile() {
+    CGameSettings* profile = CSingleton<CGameSettings>::GetInstance();
+    profile->Release();
+    *profile = CGameSettings();
+    for (int& hue : CCarAspect::m_lastColors) hue = -50;
+    CCarAspect::m_lastCP = 0;
+    SaveFile::SetOps(nullptr);
+    platform_SetDataDir(nullptr);
   }
 };
 

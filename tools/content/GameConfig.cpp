@@ -89,9 +89,9 @@ bool WriteGameConfig(const GameConfigFile& file, std::vector<uint8_t>& out, std:
   if (file.kits.size() > kCfgKits) return Refuse(error, "more than 30 tuning kits");
   for (size_t i = 0; i < file.kits.size(); ++i)
     if (file.kits[i].type != static_cast<int32_t>(i / kCfgKitLevels) ||
-        file.kits[i].category != static_cast<int32_t>(i % kCfgKitLevels))
+        file.kits[i].category != CfgKitCategory(file.kits[i].type))
       return Refuse(error, "tuning kit " + std::to_string(i) + " is not type " + std::to_string(i / kCfgKitLevels) +
-                               ", level " + std::to_string(i % kCfgKitLevels));
+                               " in category " + std::to_string(CfgKitCategory(static_cast<int>(i / kCfgKitLevels))));
   if (file.thresholds.size() > kCfgThresholds) return Refuse(error, "more than 49 completion thresholds");
   for (size_t i = 1; i < file.thresholds.size(); ++i)
     if (file.thresholds[i] <= file.thresholds[i - 1]) return Refuse(error, "completion thresholds do not ascend");

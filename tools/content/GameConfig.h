@@ -24,6 +24,8 @@ constexpr int kCfgGirls = 5;
 constexpr int kCfgKits = 30;
 constexpr int kCfgKitTypes = 10;
 constexpr int kCfgKitLevels = 3;
+// Categories hold types 0-3, 4-7 and 8-9; a kit's level is its place among its type's kits.
+constexpr int CfgKitCategory(int type) { return type < 4 ? 0 : type < 8 ? 1 : 2; }
 constexpr int kCfgThresholds = 49;
 constexpr int kCfgNodeEntries = 32;
 constexpr int kCfgAiValues = 47;
@@ -35,7 +37,7 @@ struct CfgGirl {
 };
 
 struct CfgKit {
-  int32_t category = 0;  // the kit's level, 0-2
+  int32_t category = 0;  // 0-2: CfgKitCategory(type)
   int32_t type = 0;      // 0-9
   int32_t values[9] = {};
 };
@@ -86,7 +88,8 @@ struct GameConfigLayout {
 // Encodes whatever it is given (one-byte counts are the vectors' sizes mod 256).
 std::vector<uint8_t> EncodeGameConfig(const GameConfigFile& file, GameConfigLayout* layout = nullptr);
 // The checked writer: refuses (false, with the reason) counts above the game's tables,
-// kits not given type by type with levels 0-2 (entry 3t + l is type t, level l) and
+// kits not given type by type, three of each in their type's category (entry 3t + l is
+// type t, level l), and
 // completion thresholds that do not ascend.
 bool WriteGameConfig(const GameConfigFile& file, std::vector<uint8_t>& out, std::string* error = nullptr);
 

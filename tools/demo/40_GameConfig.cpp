@@ -6,16 +6,9 @@
 #include "DemoStep.h"
 #include "content/ByteWriter.h"
 #include "content/GameConfig.h"
+#include "DemoCareer.h"
 
 namespace {
-
-using content::CfgUnlockEntry;
-using content::CfgUnlockNode;
-
-// The demo's player cars (see the package configuration step): models 10 to 16.
-constexpr int kFirstCarModel = 10;
-constexpr int kCarCount = 7;
-constexpr int kCities = 6;
 
 content::GameConfigFile DemoConfig() {
   content::GameConfigFile f;
@@ -36,7 +29,7 @@ content::GameConfigFile DemoConfig() {
   for (int type = 0; type < content::kCfgKitTypes; ++type)
     for (int level = 0; level < content::kCfgKitLevels; ++level) {
       content::CfgKit kit;
-      kit.category = level;
+      kit.category = content::CfgKitCategory(type);
       kit.type = type;
       for (int v = 0; v < 5; ++v) kit.values[v] = (v == type % 5) ? 4 * (level + 1) : 0;
       kit.values[5] = level + 1;
@@ -47,40 +40,7 @@ content::GameConfigFile DemoConfig() {
     }
   for (int i = 0; i < content::kCfgThresholds; ++i) f.thresholds.push_back(100 * i * (i + 3) / 2);
 
-  // Tree A by completion level: the starting cars and events, then one level at a time an
-  // event, a kit level, a decal and a rim; the other cars every few levels.
-  CfgUnlockNode start;
-  start.level = 0;
-  start.entries.push_back(CfgUnlockEntry{1, kFirstCarModel, 0});
-  start.entries.push_back(CfgUnlockEntry{1, kFirstCarModel + 1, 0});
-  start.entries.push_back(CfgUnlockEntry{5, 0, 0});
-  start.entries.push_back(CfgUnlockEntry{5, 0, 1});
-  f.treeA.push_back(start);
-  int event = 2;
-  for (int level = 1; level <= 24; ++level) {
-    CfgUnlockNode node;
-    node.level = level;
-    if (event < kCities * 4) {
-      node.entries.push_back(CfgUnlockEntry{5, event / 4, event % 4});
-      ++event;
-    }
-    const int kit = level - 1;
-    if (kit < content::kCfgKitTypes * 2) node.entries.push_back(CfgUnlockEntry{2, kit % 10, 1 + kit / 10});
-    node.entries.push_back(CfgUnlockEntry{3, level, 0});
-    node.entries.push_back(CfgUnlockEntry{4, level, 0});
-    if (level % 5 == 0 && 1 + level / 5 < kCarCount)
-      node.entries.push_back(CfgUnlockEntry{1, kFirstCarModel + 1 + level / 5, 0});
-    f.treeA.push_back(node);
-  }
-  // Tree B by events won.
-  for (int won = 1; won <= 4; ++won) {
-    CfgUnlockNode node;
-    node.level = won * 3;
-    node.entries.push_back(CfgUnlockEntry{3, 25 + won, 0});
-    node.entries.push_back(CfgUnlockEntry{4, 12 + won, 0});
-    if (won == 4) node.entries.push_back(CfgUnlockEntry{1, kFirstCarModel + kCarCount - 1, 0});
-    f.treeB.push_back(node);
-  }
+  demo::DemoCareerTrees(f);
   for (int16_t& v : f.aiValues) v = 0;
   // The race AI's: a speed factor, three durations in seconds and a count.
   f.aiValues[40] = 105;

@@ -1,13 +1,14 @@
 // Lib 0 of the general package: six cities with their four events each, a map-offset record
-// per city, seven player cars (one of each engine-sound kind), three police cars and
+// per city, 29 player cars (the engine-sound kinds in turn), three police cars and
 // three traffic cars.
+#include "DemoCareer.h"
 #include "DemoStep.h"
 #include "GeneralContent.h"
 #include "content/PackageConfig.h"
 
 namespace {
 
-constexpr int kCities = 6;
+constexpr int kCities = demo::kDemoCities;
 // Picture and minimap sprites of city c.
 constexpr int kFirstCitySprite = 60;
 constexpr int kFirstMinimapSprite = 70;
@@ -31,17 +32,18 @@ content::Lib0Content DemoLib0() {
     // A city of 4 x 3 km around its centre, in tenths.
     lib.mapOffsets.push_back({40000, 30000, 500 * c, -250 * c});
   }
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < demo::kDemoBaseCars; ++i) {
     content::Lib0PlayerCar car;
-    car.model = 10 + i;
+    car.model = demo::kDemoFirstCarModel + i;
     car.animatedObject = i;
     car.nameStringId = kFirstCarName + i;
-    car.carClass = i < 3 ? 1 : 2;
+    car.carClass = i < 10 ? 1 : 2;
     for (int v = 0; v < 10; ++v) car.values[v] = v;
-    car.engineSound = i;
-    car.buyPrice = 20000 + 15000 * i;
+    car.engineSound = i % 7;
+    car.buyPrice = demo::DemoCarPrice(i);
     car.sellValue = car.buyPrice / 2;
-    car.carType = i % 3;
+    // Type 0 is a motorbike: one of them.
+    car.carType = i == 6 ? 0 : 1;
     lib.playerCars.push_back(car);
   }
   lib.policeCars = {{40, 41}, {42, 43}, {44, 45}};

@@ -27,6 +27,10 @@ KV_DEMO_STEP(89, "texture table") {
     fprintf(stderr, "texture table: %s\n", error.c_str());
     return false;
   }
+  if (!demo::CheckTextureRangeBounds(demo::GeneralTextures(), &error)) {
+    fprintf(stderr, "texture table: %s\n", error.c_str());
+    return false;
+  }
   if (!content::TextureTableLibs(demo::GeneralTextures(), demo::GeneralContent().textures, &error)) {
     fprintf(stderr, "texture table: %s\n", error.c_str());
     return false;

@@ -1,6 +1,7 @@
 // The textures of the demo's general package (lib 8), by id. Steps with an order below 89
 // add theirs; step 89 writes the texture table. The texture of sprite n is id n + 1.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "content/TextureTable.h"
@@ -25,5 +26,11 @@ constexpr int kFontCell = 16;
 constexpr int kFontColumns = 16;
 constexpr int kGlyphW = 10;
 constexpr int kGlyphH = 14;
+
+// Ids whose slots bound the texture ranges the garage and the race loader refresh and
+// clean: each must be in the table, or the range reads as a missing texture.
+constexpr int kTextureRangeBounds[10] = {1000, 20000, 20999, 22000, 22090, 22110, 22999, 23000, 30000, 50999};
+// False with a message when one of them is not among the textures.
+bool CheckTextureRangeBounds(const std::vector<content::TextureTableEntry>& textures, std::string* error);
 
 }  // namespace demo

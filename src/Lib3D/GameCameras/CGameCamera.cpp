@@ -1,4 +1,4 @@
 #include "Lib3D/GameCameras/CGameCamera.h"
 
-// Not built yet: the camera views.
-void CGameCamera::SetView(int) {}
+// Not built yet: the camera views themselves; the choice is kept.
+void CGameCamera::SetView(int view) { m_view = view; }
