@@ -22,6 +22,7 @@ set(KV_FUZZ_TARGETS
   type97
   road
   host_audio
+  particle_system
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES

@@ -42,7 +42,9 @@ class CCar : public CCarBase {
   int m_lapsDone = 0;
 
   // Flag word; bit kMotorbike is set from the car record's class byte 0 (read by the sound
-  // front for the scene sound).
+  // front for the scene sound); FLAG_AIRBORNE while the car is in the air (read by the tyre
+  // marks).
   static constexpr unsigned kMotorbike = 0x4000000;
+  enum { FLAG_AIRBORNE = 8 };
   unsigned m_flags = 0;
 };

@@ -8,6 +8,7 @@ class CCar;
 class CGameCamera;
 class CGameObjectAnim;
 class CMap;
+class CParticlePool;
 
 class Scene {
  public:
@@ -75,4 +76,8 @@ class Scene {
   int m_racerRanks[kRacerSlots] = {};
   // The player car's rank at the finish.
   int m_playerFinalRank = 0;
+
+  // --- particles ---
+  // The mesh-particle pool of the race; null until the race makes it.
+  CParticlePool* m_particlePool = nullptr;
 };
