@@ -23,6 +23,7 @@ set(KV_FUZZ_TARGETS
   road
   car_mesh
   host_audio
+  particle_system
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES

@@ -100,6 +100,8 @@ class CCar : public CCarBase {
  public:
   // Flag word bit of a motorbike (set from the car record's class byte 0).
   static constexpr unsigned kMotorbike = CarFlag::kBike;
+  // The airborne bit as the tyre marks read it.
+  enum { FLAG_AIRBORNE = CarFlag::kAirborne };
   static constexpr int kMenuSlot = -123;
   static constexpr int kMaxPresets = 16;
   static constexpr int kDriftRing = 1024;

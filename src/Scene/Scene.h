@@ -12,6 +12,7 @@ class CTrafficCar;
 class CGameCamera;
 class CGameObjectAnim;
 class CMap;
+class CParticlePool;
 
 class Scene {
  public:
@@ -116,4 +117,8 @@ class Scene {
   int m_aiAvoidPlayer = 0;
   int m_aiLaneChange = 0;
   int m_knockedObjects = 0;
+
+  // --- particles ---
+  // The mesh-particle pool of the race; null until the race makes it.
+  CParticlePool* m_particlePool = nullptr;
 };

@@ -12,3 +12,5 @@ void AniMgr_v4::SetAnim(int anim, bool loop, int speed) {
   m_loop = loop;
   m_speed = speed;
 }
+
+void AniMgr_v4::ComputeRelativePCH(int, CMatrix*, bool) {}

@@ -25,6 +25,9 @@ class AniMgr_v4 : public CAniMgr {
   CAniObj* GetAniObj() override;
   // Starts the animation (ignored at or above the model's count); speed in percent.
   void SetAnim(int anim, bool loop, int speed) override;
+  // The placeholder's matrix within the model into *m. (First form: the model's pivots
+  // come with the skinned models, so no placeholder is known yet and *m is left as it is.)
+  void ComputeRelativePCH(int placeholder, CMatrix* m, bool);
 
   AniObj_v4* m_model;
   int m_crtAnim;
