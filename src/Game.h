@@ -506,6 +506,19 @@ class Game {
   int m_musicEndCount = 0;
   int m_musicEndsRun = 0;  // reports carried out so far
 
+  // --- what the cars read of the race set-up and the interface ---
+  // While 0 the cars keep their drive speed, do not steer and show no brake or skid lights.
+  unsigned char m_drivingSwitch = 1;
+  // Race types 8, 9 and 12 have no opponents (no lap-led event either).
+  unsigned char m_noOpponents = 0;
+  // The skill message: its phase and counter.
+  int m_skillMessagePhase = 0;
+  int m_skillMessageCounter = 0;
+  // Set while the pause menu or its screens are open during a race.
+  unsigned char m_inRaceMenu = 0;
+  // Set: the police strobes do not advance.
+  unsigned char m_strobeFreeze = 0;
+
   // --- formatting and text utilities (Game_Format.cpp) ---
   // Output forms take their buffer's capacity in units (zero unit included) and truncate to
   // it; the array forms take it from the array.
