@@ -241,3 +241,4 @@ void AniMgr_v4::ComputePCH(int h, CMatrix* out, bool world) {
   pch.GetMatrix(local);
   out->Mult(local);
 }
+
