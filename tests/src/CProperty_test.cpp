@@ -13,6 +13,7 @@
 #include "support/DemoGame.h"
 #include "support/EngineGlobals.h"
 #include "support/GLFixture.h"
+#include "support/PixelRows.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -180,19 +181,6 @@ class PropertyOverlay : public kvtest::GLTest {
   }
 };
 
-int WhiteRowsIn(const std::vector<uint8_t>& s, int x0, int x1, int y0, int y1) {
-  int rows = 0;
-  for (int y = y0; y < y1; ++y) {
-    bool white = false;
-    for (int x = x0; x < x1 && !white; ++x) {
-      const uint32_t p = kvtest::PixelAt(s, x, y);
-      white = (p >> 24) > 160 && (p >> 16 & 255) > 160 && (p >> 8 & 255) > 160;
-    }
-    rows += white;
-  }
-  return rows;
-}
-
 TEST_F(PropertyOverlay, FiveLinesWhileEnabled) {
   kvtest::DemoGame demo;
   ASSERT_TRUE(demo.Start());
@@ -202,15 +190,15 @@ TEST_F(PropertyOverlay, FiveLinesWhileEnabled) {
   new CProperty(0, "top speed factor", "SPEED", 42, 2, 0, 100);
   demo.game()->PushState(new OverlayState);
   demo.Frame();
-  EXPECT_EQ(WhiteRowsIn(kvtest::ReadScreen(), 180, 500, 60, 160), 0) << "disabled";
+  EXPECT_EQ(kvtest::LightRows(kvtest::ReadScreen(), 180, 500, 60, 160, 160), 0) << "disabled";
   CProperty::enabled = 1;
   demo.Frame();
   const std::vector<uint8_t> s = kvtest::ReadScreen();
   kvtest::SaveScreen("property_overlay");
   for (int k = 0; k < 5; ++k)
-    EXPECT_GT(WhiteRowsIn(s, 180, 500, 70 + 15 * k, 70 + 15 * k + 12), 3) << "line " << k;
-  EXPECT_EQ(WhiteRowsIn(s, 0, 175, 0, 480), 0) << "nothing left of x 180";
-  EXPECT_EQ(WhiteRowsIn(s, 180, 500, 150, 480), 0) << "nothing below the fifth line";
+    EXPECT_GT(kvtest::LightRows(s, 180, 500, 70 + 15 * k, 70 + 15 * k + 12, 160), 3) << "line " << k;
+  EXPECT_EQ(kvtest::LightRows(s, 0, 175, 0, 480, 160), 0) << "nothing left of x 180";
+  EXPECT_EQ(kvtest::LightRows(s, 180, 500, 150, 480, 160), 0) << "nothing below the fifth line";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "SpriteManager.h"
 #include "support/DemoGame.h"
 #include "support/GLFixture.h"
+#include "support/PixelRows.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -96,16 +97,6 @@ class DrawState : public gxGameState {
   void (*m_draw)(Game*);
 };
 
-int WhiteRows(const std::vector<uint8_t>& s, int x0, int x1, int y0, int y1) {
-  int rows = 0;
-  for (int y = y0; y < y1; ++y) {
-    bool white = false;
-    for (int x = x0; x < x1 && !white; ++x) white = (kvtest::PixelAt(s, x, y) >> 24) > 160;
-    rows += white;
-  }
-  return rows;
-}
-
 TEST_F(DebugTest, SuspensionLinesOnlyDuringARace) {
   Sprites()->SetSpriteNeeded(13, true, 0);
   Sprites()->Refresh_GeneralPackage(true);
@@ -115,13 +106,13 @@ TEST_F(DebugTest, SuspensionLinesOnlyDuringARace) {
     g->DrawDebugSuspensions();
   }));
   demo.Frame();
-  EXPECT_EQ(WhiteRows(kvtest::ReadScreen(), 170, 800, 70, 180), 0);
+  EXPECT_EQ(kvtest::LightRows(kvtest::ReadScreen(), 170, 800, 70, 180, 160), 0);
   game->m_scene = new Scene;
   demo.Frame();
   const std::vector<uint8_t> s = kvtest::ReadScreen();
   kvtest::SaveScreen("debug_suspensions");
-  for (int y : {80, 100, 120, 140, 160}) EXPECT_GT(WhiteRows(s, 170, 800, y, y + 14), 4) << y;
-  EXPECT_EQ(WhiteRows(s, 0, 165, 0, 480), 0);
+  for (int y : {80, 100, 120, 140, 160}) EXPECT_GT(kvtest::LightRows(s, 170, 800, y, y + 14, 160), 4) << y;
+  EXPECT_EQ(kvtest::LightRows(s, 0, 165, 0, 480, 160), 0);
   delete game->m_scene;
   game->m_scene = nullptr;
 }

@@ -17,6 +17,7 @@
 #include "SpriteManager.h"
 #include "support/DemoGame.h"
 #include "support/GLFixture.h"
+#include "support/PixelRows.h"
 #include "support/LogCapture.h"
 #include "support/TestDirs.h"
 
@@ -189,16 +190,7 @@ TEST_F(TutorialTest, ShownOverTheDarkenedScreen) {
   EXPECT_LT(static_cast<int>(outside >> 8 & 255), 60) << std::hex << outside;
   EXPECT_GT(static_cast<int>(outside >> 8 & 255), 25) << std::hex << outside;
   // The title and the text: white rows inside the box.
-  int rows = 0;
-  for (int y = 125; y < 312; ++y) {
-    bool white = false;
-    for (int x = 210; x < 645 && !white; ++x) {
-      const uint32_t p = kvtest::PixelAt(s, x, y);
-      white = (p >> 24) > 200 && (p >> 16 & 255) > 200 && (p >> 8 & 255) > 200;
-    }
-    rows += white;
-  }
-  EXPECT_GT(rows, 30);
+  EXPECT_GT(kvtest::LightRows(s, 210, 645, 125, 312), 30);
   // The button's orange border under the box.
   const uint32_t border = kvtest::PixelAt(s, 348, 336);
   EXPECT_GT(static_cast<int>(border >> 24), 200) << std::hex << border;

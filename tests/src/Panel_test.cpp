@@ -18,6 +18,7 @@
 #include "SpriteManager.h"
 #include "support/DemoGame.h"
 #include "support/GLFixture.h"
+#include "support/PixelRows.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -264,16 +265,7 @@ TEST_F(PanelTest, TypeOneOverATestStateDarkensItAndDrawsButtonsAndText) {
   EXPECT_GT(g, 80);
   EXPECT_LT(g, 130) << std::hex << outside;
   // The wrapped message: white pixels on two lines or more inside the panel, above the buttons.
-  int whiteRows = 0;
-  for (int y = 150; y < 278; ++y) {
-    bool white = false;
-    for (int x = 237; x < 617 && !white; ++x) {
-      const uint32_t p = kvtest::PixelAt(s, x, y);
-      white = (p >> 24) > 200 && (p >> 16 & 255) > 200 && (p >> 8 & 255) > 200;
-    }
-    whiteRows += white;
-  }
-  EXPECT_GT(whiteRows, 25);
+  EXPECT_GT(kvtest::LightRows(s, 237, 617, 150, 278), 25);
   // Both buttons' borders are orange.
   for (int x : {261, 444}) {
     const uint32_t p = kvtest::PixelAt(s, x, 300);

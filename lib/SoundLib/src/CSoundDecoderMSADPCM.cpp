@@ -45,14 +45,7 @@ CSoundDecoderMSADPCM::CSoundDecoderMSADPCM(ISoundFile* file, const WavFormat& fo
     return;
   }
   m_effective = wav::U32(fact);
-  if (!wav::ChunkHeader(m_file, id, size) || id != wav::kData) {
-    SoundAssertFailed("data chunk", __LINE__, __FILE__);
-    return;
-  }
-  m_dataStart = m_file->ftell();
-  const CSoundFile* sized = dynamic_cast<const CSoundFile*>(m_file);
-  const long left = sized ? sized->Size() - m_dataStart : static_cast<long>(size);
-  if (left < 0 || size > static_cast<uint32_t>(left)) {
+  if (!wav::DataChunk(m_file, m_dataStart, size)) {
     SoundAssertFailed("data chunk", __LINE__, __FILE__);
     return;
   }

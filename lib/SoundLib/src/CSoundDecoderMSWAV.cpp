@@ -34,6 +34,15 @@ bool SkipBytes(ISoundFile* file, uint32_t n) {
   return true;
 }
 
+bool DataChunk(ISoundFile* file, long& start, uint32_t& size) {
+  uint32_t id = 0;
+  if (!ChunkHeader(file, id, size) || id != kData) return false;
+  start = file->ftell();
+  const CSoundFile* sized = dynamic_cast<const CSoundFile*>(file);
+  const long left = sized ? sized->Size() - start : static_cast<long>(size);
+  return left >= 0 && size <= static_cast<uint32_t>(left);
+}
+
 }  // namespace wav
 
 CSoundDecoderMSWAV::CSoundDecoderMSWAV(const char* name) {

@@ -22,15 +22,8 @@ CSoundDecoderPCM::CSoundDecoderPCM(ISoundFile* file, const WavFormat& format) : 
     SoundAssertFailed("PCM format", __LINE__, __FILE__);
     return;
   }
-  uint32_t id = 0, size = 0;
-  if (!wav::ChunkHeader(m_file, id, size) || id != wav::kData) {
-    SoundAssertFailed("data chunk", __LINE__, __FILE__);
-    return;
-  }
-  m_dataStart = m_file->ftell();
-  const CSoundFile* sized = dynamic_cast<const CSoundFile*>(m_file);
-  const long left = sized ? sized->Size() - m_dataStart : static_cast<long>(size);
-  if (left < 0 || size > static_cast<uint32_t>(left)) {
+  uint32_t size = 0;
+  if (!wav::DataChunk(m_file, m_dataStart, size)) {
     SoundAssertFailed("data chunk", __LINE__, __FILE__);
     return;
   }

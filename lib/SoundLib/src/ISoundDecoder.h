@@ -56,5 +56,8 @@ uint16_t U16(const uint8_t* p);
 bool ChunkHeader(ISoundFile* file, uint32_t& id, uint32_t& size);
 // Skips n bytes by reading them: false when the file ends first.
 bool SkipBytes(ISoundFile* file, uint32_t n);
+// Reads the data chunk's header: its samples' start and size; false when the next chunk is
+// not "data" or it runs past the end of the file.
+bool DataChunk(ISoundFile* file, long& start, uint32_t& size);
 
 }  // namespace wav
