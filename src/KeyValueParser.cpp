@@ -146,7 +146,7 @@ int JSon_Parse(const char* text) {
 
 int Json_GetCount() { return g_count; }
 
-const char* JSon_Get(const char* key) {
+char* JSon_Get(const char* key) {
   if (!key) return nullptr;
   for (int i = 0; i < g_count; ++i)
     if (std::strcmp(g_pairs[i].key, key) == 0) return g_pairs[i].value;

@@ -12,4 +12,4 @@ constexpr int kJSonMaxDepth = 8;
 int JSon_Parse(const char* text);
 int Json_GetCount();
 // The value of the first pair with this key, or null.
-const char* JSon_Get(const char* key);
+char* JSon_Get(const char* key);

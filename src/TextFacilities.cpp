@@ -18,8 +18,8 @@ void push_setParams(const char* text, const char* address) {
 }
 
 bool push_received() { return push_text[0] != '\0' || push_ip[0] != '\0'; }
-const char* push_getText() { return push_text; }
-const char* push_getIP() { return push_ip; }
+char* push_getText() { return push_text; }
+char* push_getIP() { return push_ip; }
 
 void push_reset() {
   push_text[0] = '\0';

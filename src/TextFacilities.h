@@ -7,8 +7,8 @@ constexpr int kPushIpSize = 64;
 // Copies both texts, each cut to its buffer (always terminated); null is empty.
 void push_setParams(const char* text, const char* address);
 bool push_received();
-const char* push_getText();
-const char* push_getIP();
+char* push_getText();
+char* push_getIP();
 void push_reset();
 
 // A space, digit, Latin letter, '.', '@', '-', '_' or apostrophe (codes up to 255).
