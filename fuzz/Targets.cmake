@@ -26,6 +26,8 @@ set(KV_FUZZ_TARGETS
   host_audio
   particle_system
   older_emitter
+  wav_decoder
+  key_value_parser
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES

@@ -40,10 +40,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
   const int itemSize = static_cast<int>(in.FileSize());
   FuzzEmitter* emitter = new FuzzEmitter;
   const int rc = emitter->Load(file, itemSize);
-  // A refused item may have looked past its end before seeing it was cut; a loaded one
-  // must have taken only its own bytes.
-  if (rc == 0 && file->ftell() > static_cast<uint32_t>(itemSize))
-    Fail("loaded from %u bytes of a %d-byte item", file->ftell(), itemSize);
+  if (file->ftell() > static_cast<uint32_t>(itemSize)) Fail("read %u bytes of a %d-byte item", file->ftell(), itemSize);
   if (rc > 0) Fail("load answered %d", rc);
   LZMAFile::Close(file);
   if (rc == 0) {

@@ -241,4 +241,3 @@ void AniMgr_v4::ComputePCH(int h, CMatrix* out, bool world) {
   pch.GetMatrix(local);
   out->Mult(local);
 }
-

@@ -4,6 +4,7 @@
 
 #include "Lib3D/Lib3D.h"
 
+class ItemReader;
 class LZMAFile;
 
 class gxAniMtl {
@@ -13,6 +14,8 @@ class gxAniMtl {
 
   // Reads one material; raises channelBase past every channel it names. Always 0.
   int load(LZMAFile* file, int& channelBase);
+  // The same inside an item: reads past its end fail the cursor instead.
+  int load(ItemReader& in, int& channelBase);
 
   GXColor m_color;
   short m_shader;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "IO/File_CNT.h"
+#include "IO/ItemReader.h"
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/Particles/EmitterShape.h"
 #include "Lib3D/Particles/ForceFields.h"
@@ -49,58 +50,54 @@ Emitter::~Emitter() {
 
 int Emitter::Load(LZMAFile* file, int size) {
   if (!file) return ERR_SHAPE_TYPE;
-  file->clearShortRead();
-  const int64_t start = file->ftell();
-  const int64_t end = size >= 0 ? start + size : static_cast<int64_t>(file->fileSize());
-  auto bad = [&] { return file->shortRead() || static_cast<int64_t>(file->ftell()) > end; };
-  auto left = [&] { return end - static_cast<int64_t>(file->ftell()); };
+  const int64_t left = size >= 0 ? size : static_cast<int64_t>(file->fileSize()) - file->ftell();
+  ItemReader in(file, left);
 
-  const int shapeType = static_cast<uint8_t>(file->readChar());
-  if (bad() || shapeType > EmitterShape::TYPE_DISC) {
+  const int shapeType = in.U8();
+  if (!in.ok() || shapeType > EmitterShape::TYPE_DISC) {
     __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "shape type %d", shapeType);
     return ERR_SHAPE_TYPE;
   }
   m_shape = EmitterShape::New(shapeType);
-  if (!m_shape || m_shape->Load(file) < 0 || bad()) return ERR_SHAPE;
+  if (!m_shape || m_shape->Load(in) < 0 || !in.ok()) return ERR_SHAPE;
 
-  m_flags = static_cast<uint8_t>(file->readChar());
-  m_followFactor = file->readShort() / 100.0f;
-  file->readChar();
-  file->readShort();
-  m_loop = static_cast<uint8_t>(file->readChar());
-  if (bad()) return ERR_HEADER;
-  if (m_emitterAnim.load(file, nullptr, 0, left()) < 0 || bad()) return ERR_EMITTER_ANIM;
+  m_flags = in.U8();
+  m_followFactor = in.S16() / 100.0f;
+  in.Skip(3);  // a byte and a short nothing reads
+  m_loop = in.U8();
+  if (!in.ok()) return ERR_HEADER;
+  if (m_emitterAnim.load(in, nullptr, 0) < 0 || !in.ok()) return ERR_EMITTER_ANIM;
 
-  m_randomSpeed = file->readFloat();
+  m_randomSpeed = in.F32();
   if (!std::isfinite(m_randomSpeed)) m_randomSpeed = 0;
-  m_emissionRandom = static_cast<uint8_t>(file->readShort() & 0xff);
-  ReadParticleAniParms(file, m_parms[PARMS_EMITTER]);
-  m_emitInterval = static_cast<uint16_t>(file->readShort());
-  m_emitIntervalRandom = file->readShort();
-  ReadParticleAniParms(file, m_parms[PARMS_EMISSION]);
-  m_startDelay = file->readShort();
-  ReadParticleAniParms(file, m_parms[PARMS_SPAWN_SPEED]);
-  m_lifetime = static_cast<uint16_t>(file->readShort());
-  m_lifetimeRandom = file->readShort();
-  m_particleKind = static_cast<uint8_t>(file->readChar());
-  m_rotationCentre[0] = file->readShort() / 100.0f;
-  m_rotationCentre[1] = file->readShort() / 100.0f;
-  if (bad()) return ERR_SETTINGS;
+  m_emissionRandom = static_cast<uint8_t>(in.S16() & 0xff);
+  ReadParticleAniParms(in, m_parms[PARMS_EMITTER]);
+  m_emitInterval = in.U16();
+  m_emitIntervalRandom = in.S16();
+  ReadParticleAniParms(in, m_parms[PARMS_EMISSION]);
+  m_startDelay = in.S16();
+  ReadParticleAniParms(in, m_parms[PARMS_SPAWN_SPEED]);
+  m_lifetime = in.U16();
+  m_lifetimeRandom = in.S16();
+  m_particleKind = in.U8();
+  m_rotationCentre[0] = in.S16() / 100.0f;
+  m_rotationCentre[1] = in.S16() / 100.0f;
+  if (!in.ok()) return ERR_SETTINGS;
 
   for (int i = 0; i < kParticleAnims; ++i)
-    if (m_particleAnims[i].load(file, nullptr, 0, left()) < 0 || bad()) return ERR_PARTICLE_ANIM - i;
-  for (int i = 0; i < ANIM_ROTATION; ++i) ReadParticleAniParms(file, m_parms[i]);
-  for (float& a : m_baseRotation) a = file->readFloat();
-  for (float& r : m_baseRotationRandom) r = file->readFloat();
-  ReadParticleAniParms(file, m_parms[ANIM_ROTATION]);
-  if (bad()) return ERR_PARTICLE_SETTINGS;
+    if (m_particleAnims[i].load(in, nullptr, 0) < 0 || !in.ok()) return ERR_PARTICLE_ANIM - i;
+  for (int i = 0; i < ANIM_ROTATION; ++i) ReadParticleAniParms(in, m_parms[i]);
+  for (float& a : m_baseRotation) a = in.F32();
+  for (float& r : m_baseRotationRandom) r = in.F32();
+  ReadParticleAniParms(in, m_parms[ANIM_ROTATION]);
+  if (!in.ok()) return ERR_PARTICLE_SETTINGS;
   for (int i = 0; i < 3; ++i) {
     if (!std::isfinite(m_baseRotation[i])) m_baseRotation[i] = 0;
     if (!std::isfinite(m_baseRotationRandom[i])) m_baseRotationRandom[i] = 0;
   }
 
-  const int fields = static_cast<uint8_t>(file->readChar());
-  if (bad()) return ERR_FIELD_DATA;
+  const int fields = in.U8();
+  if (!in.ok()) return ERR_FIELD_DATA;
   m_forceFields = new (std::nothrow) ForceField*[fields > 0 ? fields : 1];
   if (!m_forceFields) return ERR_FIELD_LIST;
   for (int i = 0; i < fields; ++i) m_forceFields[i] = nullptr;
@@ -109,7 +106,7 @@ int Emitter::Load(LZMAFile* file, int size) {
     // The stored form has no field type: every field is a gravity field.
     m_forceFields[i] = ForceField::New(ForceField::TYPE_GRAVITY);
     if (!m_forceFields[i]) return ERR_FIELD_NEW;
-    if (m_forceFields[i]->Load(file) < 0 || bad()) return ERR_FIELD_DATA;
+    if (m_forceFields[i]->Load(in) < 0 || !in.ok()) return ERR_FIELD_DATA;
   }
 
   // Every texture the texture animation shows at one of its frames is wanted.

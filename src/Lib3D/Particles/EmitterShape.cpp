@@ -5,13 +5,13 @@
 #include <new>
 
 #include "Assert.h"
-#include "IO/File_CNT.h"
+#include "IO/ItemReader.h"
 
 // The file's own line numbers name these assertions: the shapes have no fixed ones.
 #define KV_DECLARED_SHAPE_BODY(Name)        \
   Name::Name() { GAME_ASSERT(false); }      \
   Name::~Name() { GAME_ASSERT(false); }     \
-  int Name::Load(LZMAFile*) {               \
+  int Name::Load(ItemReader&) {             \
     GAME_ASSERT(false);                     \
     return 0;                               \
   }
@@ -36,13 +36,12 @@ EmitterShape_Disc::EmitterShape_Disc()
     : m_radiusX(0), m_radiusZ(0), m_innerPercent(0), m_startDeg(0), m_endDeg(360), m_even(0), m_arc(0), m_count(0),
       m_parms{0, 0, -1}, m_particleCount(0), m_spawned(0) {}
 
-int EmitterShape_Disc::Load(LZMAFile* file) {
-  if (!file) return -1;
-  if (m_anim.load(file, nullptr, 0, static_cast<int64_t>(file->fileSize()) - file->ftell()) < 0) return -1;
-  m_even = static_cast<unsigned char>(file->readChar());
-  m_arc = static_cast<unsigned char>(file->readChar());
-  m_count = file->readShort();
-  if (!ReadParticleAniParms(file, m_parms)) return -2;
+int EmitterShape_Disc::Load(ItemReader& in) {
+  if (m_anim.load(in, nullptr, 0) < 0) return -1;
+  m_even = in.U8();
+  m_arc = in.U8();
+  m_count = in.S16();
+  if (!ReadParticleAniParms(in, m_parms)) return -2;
   SetFrame(0, 0);
   return 0;
 }

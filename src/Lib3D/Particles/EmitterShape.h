@@ -5,7 +5,7 @@
 #include "Lib3D/Particles/ParticleAniParms.h"
 #include "Lib3D/Vector.h"
 
-class LZMAFile;
+class ItemReader;
 
 class EmitterShape {
  public:
@@ -16,8 +16,8 @@ class EmitterShape {
   EmitterShape(const EmitterShape&) = delete;
   EmitterShape& operator=(const EmitterShape&) = delete;
 
-  // 0, or negative when the shape's data cannot be read.
-  virtual int Load(LZMAFile*) { return 0; }
+  // 0, or negative when the shape's data cannot be read from the item.
+  virtual int Load(ItemReader&) { return 0; }
   virtual float GetEmissionVolume() { return 0.0f; }
   virtual void SetParticleCount(int) {}
   virtual void SpawnParticle(Vector3d& out) { out = Vector3d(0, 0, 0); }
@@ -34,7 +34,7 @@ class EmitterShape {
    public:                               \
     Name();                              \
     ~Name() override;                    \
-    int Load(LZMAFile*) override;        \
+    int Load(ItemReader&) override;      \
   };
 KV_DECLARED_SHAPE(EmitterShape_Sphere)
 KV_DECLARED_SHAPE(EmitterShape_Cube)
@@ -51,7 +51,7 @@ class EmitterShape_Disc : public EmitterShape {
   EmitterShape_Disc();
   // Animation, byte even, byte arc, short count, parms: 0, or -1 (animation) and -2 (the
   // rest cut short).
-  int Load(LZMAFile* file) override;
+  int Load(ItemReader& in) override;
   float GetEmissionVolume() override;
   void SetParticleCount(int n) override;
   void SpawnParticle(Vector3d& out) override;

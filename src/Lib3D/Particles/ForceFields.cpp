@@ -3,7 +3,7 @@
 #include <new>
 
 #include "Assert.h"
-#include "IO/File_CNT.h"
+#include "IO/ItemReader.h"
 #include "Lib3D/Matrix.h"
 #include "Lib3D/Particles/Particle.h"
 
@@ -16,12 +16,11 @@ ForceField* ForceField::New(int type) {
 GravityField::GravityField()
     : m_strength(0), m_direction(0, 0, -1), m_turnWithEmitter(0), m_actOnPosition(0), m_parms{0, 0, -1} {}
 
-int GravityField::Load(LZMAFile* file) {
-  if (!file) return -1;
-  if (m_anim.load(file, nullptr, 0, static_cast<int64_t>(file->fileSize()) - file->ftell()) < 0) return -1;
-  m_turnWithEmitter = static_cast<unsigned char>(file->readChar());
-  m_actOnPosition = static_cast<unsigned char>(file->readChar());
-  if (!ReadParticleAniParms(file, m_parms)) return -1;
+int GravityField::Load(ItemReader& in) {
+  if (m_anim.load(in, nullptr, 0) < 0) return -1;
+  m_turnWithEmitter = in.U8();
+  m_actOnPosition = in.U8();
+  if (!ReadParticleAniParms(in, m_parms)) return -1;
   Evaluate(0.0f);
   return 0;
 }

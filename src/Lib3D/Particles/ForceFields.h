@@ -6,7 +6,7 @@
 #include "Lib3D/Vector.h"
 
 class CMatrix;
-class LZMAFile;
+class ItemReader;
 class Particle;
 
 class ForceField {
@@ -18,7 +18,7 @@ class ForceField {
   ForceField(const ForceField&) = delete;
   ForceField& operator=(const ForceField&) = delete;
 
-  virtual int Load(LZMAFile*) = 0;
+  virtual int Load(ItemReader&) = 0;
   virtual int GetType() = 0;
   virtual void Apply(Particle* p, const CMatrix* world) = 0;
 
@@ -30,7 +30,7 @@ class GravityField : public ForceField {
  public:
   GravityField();
   // Animation, byte turn-with-emitter, byte act-on-position, parms: 0 or -1.
-  int Load(LZMAFile* file) override;
+  int Load(ItemReader& in) override;
   int GetType() override { return TYPE_GRAVITY; }
   // strength x direction onto the speed (or the position), turned by the world matrix when
   // the field turns with its emitter. A loaded field first takes its strength (channel 0)

@@ -1,6 +1,6 @@
 #include "Lib3D/Particles/ParticleAniParms.h"
 
-#include "IO/File_CNT.h"
+#include "IO/ItemReader.h"
 #include "Lib3D/Animation/gxAnimation.h"
 
 void EvalParticleChannel(gxAnimation& anim, int channel, float t, float* out) {
@@ -13,9 +13,9 @@ void EvalParticleChannel(gxAnimation& anim, int channel, float t, float* out) {
   for (int i = 0; i < d && i < 4; ++i) out[i] = v[i];
 }
 
-bool ReadParticleAniParms(LZMAFile* file, ParticleAniParms& out) {
-  out.enabled = static_cast<uint8_t>(file->readChar());
-  out.mode = static_cast<uint8_t>(file->readChar());
-  out.loopLimit = file->readShort();
-  return !file->shortRead();
+bool ReadParticleAniParms(ItemReader& in, ParticleAniParms& out) {
+  out.enabled = in.U8();
+  out.mode = in.U8();
+  out.loopLimit = in.S16();
+  return in.ok();
 }
