@@ -22,7 +22,9 @@ set(KV_FUZZ_TARGETS
   type97
   road
   anim_model
+  car_mesh
   host_audio
+  particle_system
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES

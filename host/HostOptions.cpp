@@ -42,6 +42,8 @@ const char* HostUsage() {
          "  --shots A,B,...    frames to save as PNG screenshots\n"
          "  --out DIR          folder for screenshots (default: .)\n"
          "  --language N       phone language handed to the game (-1: none it supports)\n"
+         "  --profile none|FILE  start without a saved profile (the data folder's is removed)\n"
+         "                     or with FILE copied in as the profile\n"
          "  --frame-ms N       virtual milliseconds per headless frame (default 33)\n"
          "  --audio FILE       headless: write what the mixer played to this WAV file\n"
          "  --pvrt 0|1         tell the game to use PVRTC textures (default: as the GL offers)\n"
@@ -105,6 +107,9 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* o, std::string* error)
       o->out = v;
     } else if (arg == "--frames") {
       if (!intValue(&o->frames, 0, kIntMax)) return false;
+    } else if (arg == "--profile") {
+      if (!value(&v)) return false;
+      o->profile = v;
     } else if (arg == "--language") {
       if (!intValue(&o->language, kIntMin, kIntMax)) return false;
     } else if (arg == "--frame-ms") {

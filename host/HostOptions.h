@@ -16,6 +16,7 @@ struct HostOptions {
   int frames = -1;       // render calls; -1: 300 headless, until closed in a window
   std::set<int> shots;   // frames to save as PNG
   int language = 0;      // phone language handed to the engine (any number, -1 for none)
+  std::string profile;   // "none": start without a profile; a file: start with that profile
   int frameMs = 33;      // virtual clock step of a headless frame
   int usePVRT = -1;      // -1: from the context's extensions
   std::string audio;     // headless: WAV file of everything mixed (none when empty)

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "HostRun.h"
 
@@ -87,6 +88,30 @@ int CheckBeforeRun(const HostOptions& o, bool window) {
     if (count > 0)
       fprintf(stderr, "kalvero_host: warning: screenshot frame%s %s%s come%s after the last frame (%d); not saved\n",
               count == 1 ? "" : "s", late.c_str(), count > 5 ? ", ..." : "", count == 1 ? "s" : "", frames - 1);
+  }
+  return kExitOk;
+}
+
+int PrepareProfile(const std::string& profile, const std::string& dataDir) {
+  if (profile.empty()) return kExitOk;
+  const std::filesystem::path target = std::filesystem::path(dataDir) / "data.sav";
+  std::error_code ec;
+  if (profile == "none") {
+    std::filesystem::remove(target, ec);
+    if (ec) {
+      fprintf(stderr, "kalvero_host: cannot remove %s: %s\n", target.c_str(), ec.message().c_str());
+      return kExitUsage;
+    }
+    return kExitOk;
+  }
+  if (!std::filesystem::is_regular_file(profile, ec)) {
+    fprintf(stderr, "kalvero_host: the profile %s is not a file\n", profile.c_str());
+    return kExitUsage;
+  }
+  std::filesystem::copy_file(profile, target, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) {
+    fprintf(stderr, "kalvero_host: cannot copy %s to %s: %s\n", profile.c_str(), target.c_str(), ec.message().c_str());
+    return kExitUsage;
   }
   return kExitOk;
 }

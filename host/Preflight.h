@@ -13,6 +13,10 @@ enum HostExit { kExitOk = 0, kExitUsage = 2, kExitNoDisplay = 3, kExitStartup = 
 // 0 when the run may go on, otherwise the exit code; errors and warnings go to stderr.
 int CheckBeforeRun(const HostOptions& options, bool window);
 
+// The saved profile the run starts from: "none" removes the data folder's "data.sav", a
+// file name copies that file in its place, empty leaves the folder alone. 0, or kExitUsage.
+int PrepareProfile(const std::string& profile, const std::string& dataDir);
+
 // The content folder is missing, not a folder or empty: the reason, else empty.
 std::string ContentFolderProblem(const std::string& dir);
 

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     return host::kExitUsage;
   }
   if (!options.data.empty()) api.setDataDir(options.data.c_str());
+  if (int code = host::PrepareProfile(options.profile, api.getDataDir())) return code;
   printf("kalvero_host: content %s, data %s\n", options.content.c_str(), api.getDataDir());
 
   int result = -1;

@@ -48,7 +48,9 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   mode=(--window)
   stage run "a window on ${WAYLAND_DISPLAY:-${DISPLAY:-}} (Ctrl+Q or close it to quit, F12 a screenshot)"
 else
-  mode=(--headless --frames 300 --shots 1,60,120,135,170,205,220,245,270,299 --script "$root/host/demo.script" --audio "$out/audio.wav")
+  # Without a profile: the logo (50), the loader at two steps (106, 118), the title screen.
+  mode=(--headless --frames 300 --shots 50,106,118,134,299 --profile none --script "$root/host/demo.script"
+        --audio "$out/audio.wav")
   stage run "headless, 300 frames of host/demo.script"
 fi
 rc=0

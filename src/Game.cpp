@@ -578,33 +578,6 @@ int Game::GetOwnerLanguage() { return m_stringManager ? m_stringManager->m_langu
 
 void Game::Exit() { nativeExit(); }
 
-void Game::SetDeviceTypeString(char* name) {
-  static const char* const kNames[] = {"iPhone1,1", "iPhone1,2", "iPhone2,1", "iPod1,1", "iPod2,1"};
-  m_deviceType = 0;
-  if (!name) return;
-  for (int i = 0; i < 5; ++i)
-    if (std::strcmp(name, kNames[i]) == 0) m_deviceType = i + 1;
-}
-
-int Game::increaseNr(int from, int to, int frames) {
-  if (from == -1 && to == -1) {
-    m_increaseNrFrom = m_increaseNrTo = m_increaseNrLeft = -1;
-    return 0;
-  }
-  if (frames == 0) return to;
-  if (from != m_increaseNrFrom || to != m_increaseNrTo) {
-    m_increaseNrFrom = from;
-    m_increaseNrTo = to;
-    m_increaseNrLeft = frames;
-  }
-  if (m_increaseNrLeft > 0) {
-    const double k = static_cast<double>(frames - m_increaseNrLeft) / frames;
-    --m_increaseNrLeft;
-    return static_cast<int>(from + (to - from) * k);
-  }
-  return to;
-}
-
 // ------------------------------------------------------------------ race and recorder front
 
 int Game::ReloadGame() {

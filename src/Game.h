@@ -24,6 +24,7 @@ class SaveReader;
 class SaveWriter;
 class Scene;
 class SoundManager;
+class Sprite;
 class StaticSceneObject;
 class StringManager;
 
@@ -505,6 +506,78 @@ class Game {
   int m_musicEndCount = 0;
   int m_musicEndsRun = 0;  // reports carried out so far
 
+  // --- what the cars read of the race set-up and the interface ---
+  // While 0 the cars keep their drive speed, do not steer and show no brake or skid lights.
+  unsigned char m_drivingSwitch = 1;
+  // Race types 8, 9 and 12 have no opponents (no lap-led event either).
+  unsigned char m_noOpponents = 0;
+  // The skill message: its phase and counter.
+  int m_skillMessagePhase = 0;
+  int m_skillMessageCounter = 0;
+  // Set while the pause menu or its screens are open during a race.
+  unsigned char m_inRaceMenu = 0;
+  // Set: the police strobes do not advance.
+  unsigned char m_strobeFreeze = 0;
+
+  // --- formatting and text utilities (Game_Format.cpp) ---
+  // Output forms take their buffer's capacity in units (zero unit included) and truncate to
+  // it; the array forms take it from the array.
+  static constexpr int kMaxGroupedChars = 16;  // "2,147,483,648" and its zero
+  static constexpr int kMaxMoneyChars = 20;
+  static constexpr int kMaxTimeChars = 16;  // "71582:47.299" at most
+  static constexpr int kMaxDateChars = 48;
+  // "MM:SS.mmm"; with fake the thousandths take the digit sum below the leading digit.
+  void FormatPrecisionTime(unsigned ms, unsigned short* out, int capacity, unsigned char fake);
+  void FormatPrecisionTimeNotFake(unsigned ms, unsigned short* out, int capacity, unsigned char flag);
+  // "MM:SS.CC" and "HH:MM:SS".
+  void FormatPrecisionTime(unsigned ms, char* out, int capacity);
+  void FormatTime(unsigned ms, char* out, int capacity);
+  void FormatMoney(int amount, unsigned short* out, int capacity, bool flag);
+  // One static buffer, overwritten by every call.
+  char* FormatNumber(int value);
+  static int GetSpeedValue(int kmh);
+  int GetSpeedMetricsIndex();
+  const unsigned short* GetSpeedMetricsString();
+  int FormatDate(int a, int b, int c, unsigned short* out, int capacity);
+  void FormatDate(int a, int b, int c, int d, unsigned short* out, int capacity);
+  unsigned short* ConvertToShortString(const char* text, unsigned short* out, int capacity);
+  // The longest prefix of name followed by "..." whose width in font fits maxWidth.
+  void ShrinkName(const unsigned short* name, unsigned short* out, int capacity, Sprite* font, int maxWidth);
+  template <int N>
+  void FormatPrecisionTime(unsigned ms, unsigned short (&out)[N], unsigned char fake) { FormatPrecisionTime(ms, out, N, fake); }
+  template <int N>
+  void FormatPrecisionTimeNotFake(unsigned ms, unsigned short (&out)[N], unsigned char flag) {
+    FormatPrecisionTimeNotFake(ms, out, N, flag);
+  }
+  template <int N>
+  void FormatPrecisionTime(unsigned ms, char (&out)[N]) { FormatPrecisionTime(ms, out, N); }
+  template <int N>
+  void FormatTime(unsigned ms, char (&out)[N]) { FormatTime(ms, out, N); }
+  template <int N>
+  void FormatMoney(int amount, unsigned short (&out)[N], bool flag) { FormatMoney(amount, out, N, flag); }
+  template <int N>
+  int FormatDate(int a, int b, int c, unsigned short (&out)[N]) { return FormatDate(a, b, c, out, N); }
+  template <int N>
+  void FormatDate(int a, int b, int c, int d, unsigned short (&out)[N]) { FormatDate(a, b, c, d, out, N); }
+  template <int N>
+  unsigned short* ConvertToShortString(const char* text, unsigned short (&out)[N]) { return ConvertToShortString(text, out, N); }
+  template <int N>
+  void ShrinkName(const unsigned short* name, unsigned short (&out)[N], Sprite* font, int maxWidth) {
+    ShrinkName(name, out, N, font, maxWidth);
+  }
+  // The font sprite for the current language (language 5 has its own set).
+  int GetLanguageFontIndex(int sprite);
+  // The phone language the host reported; -1 for one the game does not support.
+  int GetPhoneLanguage();
+
+  // --- start-up states and the loading screen (GameStates/StartUp_States.cpp) ---
+  // The string manager's own language with its four packs wanted, reloaded: 0, or -1.
+  int InitStrings();
+  // The general package's sprite of font n in the current language, or null.
+  Sprite* getFontSpr(int n);
+  // Textures of package 0 still waiting for their load.
+  int GetTexturesCountToLoad();
+
   // --- career, garage and achievements (Game_Career.cpp, Game_Garage.cpp, Game_Achievements.cpp) ---
   static constexpr int kAchievementCount = 16;
   static constexpr int kRimsCount = 25;
@@ -604,8 +677,6 @@ class Game {
   static int GetSpeedDemonCrtValue();
   static void ResetAchievementsNewFlags();
   static void ResetAchievementsNewMenuFlags();
-  // km/h in the profile's speed unit.
-  static int GetSpeedValue(int kmh);
 
   // Frame seams (src/Game_Frame.cpp): whether the music countdown's end restarts the music.
   bool MusicMayResume();

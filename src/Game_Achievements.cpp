@@ -66,11 +66,6 @@ bool InRaceOfType12() { return g_pMainGameClass && g_pMainGameClass->m_raceType 
 
 }  // namespace
 
-int Game::GetSpeedValue(int kmh) {
-  // Seam until the formatting helpers land: 1 is miles per hour.
-  return CSingleton<CGameSettings>::GetInstance()->m_speedUnit == 1 ? kmh * 615 / 1000 : kmh;
-}
-
 bool Game::CanAchievementBeUnlocked(int index) {
   if (!InRaceOfType12()) return true;
   return index >= 1 && index <= 6;

@@ -437,8 +437,8 @@ void Game::RefreshLoadedCar(int carIndex) {
     return;
   }
   CCarSettings settings;
-  settings.model = car.model;
-  settings.package = car.package;
+  settings.recordIndex = car.model;
+  settings.packageId = car.package;
   m_garageCar->InitCar(settings, -1, false, true);
 
   if (!working.LoadFrom(car.animatedObject)) working.LoadFrom(m_garageCar->m_defaultColors);

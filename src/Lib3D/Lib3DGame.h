@@ -10,6 +10,8 @@ class StringManager;
 extern int OS_SCREEN_W;
 extern int OS_SCREEN_H;
 
+class CParticlePool;
+
 namespace Lib3DGame {
 
 // One tick of the game's sound manager: long loads call it so the audio does not starve.
@@ -32,6 +34,16 @@ void CountDrawElementsCall();
 // a drawn group (ids below 30 only).
 void AddMeshBufferSizes(int vertexBytesAndVerts, int vertices, int indexBytes);
 void CountUsedShader(int shader);
+
+// --- particles, mesh particles and trails (src/Game_Particles.cpp) ---
+// The game clock in milliseconds; 0 without a game.
+int GameTimeMs();
+// Whether a state of that id is anywhere on the game's state stack; false without a game.
+bool IsStateActive(int id);
+// Whether the race's player car is in the air (its flag 8); false without a race or car.
+bool PlayerCarAirborne();
+// The race scene's mesh-particle pool; null without a race.
+CParticlePool* RaceParticlePool();
 
 }  // namespace Lib3DGame
 

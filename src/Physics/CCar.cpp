@@ -8,12 +8,6 @@
 #include "Game.h"
 #include "Sound/SoundManager.h"
 
-int CCar::InitCar(const CCarSettings& settings, int, bool, bool) {
-  m_model = settings.model;
-  m_package = settings.package;
-  return 0;
-}
-
 void CCar::RegisterCarSoundsCallbacks() {
   CarSoundCallbacks* table = new (std::nothrow) CarSoundCallbacks;
   if (!table) return;

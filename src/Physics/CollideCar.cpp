@@ -166,3 +166,7 @@ void CCollideCar::RecomputeSection(CCarBase& car, const RoadStruct& road, const 
   car.m_nextSection = road.GetNextSectionIndex(bestIndex, 1);
   UpdateSection(car, road, p, out, apply);
 }
+
+// Not built yet: the lane lines, walls and too-steep sections leave the car as it is.
+void CCollideCar::CollideCarWithBorders(CCarBase&, int, int) {}
+void CCollideCar::CollideCarWithImpassableRoad(CCarBase&) {}

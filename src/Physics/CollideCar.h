@@ -26,4 +26,9 @@ class CCollideCar {
   static void UpdateSection(CCarBase& car, const RoadStruct& road, const Vector4s& p, int& out, bool apply);
   // Finds the section afresh (nearest border point 7), then UpdateSection.
   static void RecomputeSection(CCarBase& car, const RoadStruct& road, const Vector4s& p, int& out, bool apply);
+
+  // --- car collision geometry (seams until the collisions are built: they leave the car
+  // where it is and set no contact bits) ---
+  static void CollideCarWithBorders(CCarBase& car, int section, int prev);
+  static void CollideCarWithImpassableRoad(CCarBase& car);
 };

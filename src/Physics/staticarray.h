@@ -2,6 +2,7 @@
 #pragma once
 
 #include <new>
+#include <type_traits>
 
 #include "Assert.h"
 
@@ -45,7 +46,8 @@ class StaticArray {
   T& Fallback() {
     if (m_data) return m_data[0];
     static T empty;
-    empty = T();
+    // Whatever a caller left in it is cleared (types that cannot be assigned stay as built).
+    if constexpr (std::is_copy_assignable_v<T>) empty = T();
     return empty;
   }
 

@@ -13,6 +13,11 @@ class CGameObject {
 
   // Callers may read and write through the pointer.
   Vector3d* GetPosition() { return &m_position; }
+  // The position and the transform's translation.
+  void SetPosition(const Vector3d& p) {
+    m_position = p;
+    m_transform.SetTranslation(p.x, p.y, p.z);
+  }
 
   // World matrix of the object.
   CMatrix m_transform;

@@ -32,4 +32,8 @@ class CarSceneObject : public StaticSceneObject {
   Texture* m_paintTextures[kPaintTextures] = {};
   // Texture id of the decal shown, -1 for none.
   int m_decalTexture = -1;
+
+  // --- what the physics car calls (seams until the drawable car is built) ---
+  void RemoveSparksEmitters() {}
+  void ClearDamage() {}
 };

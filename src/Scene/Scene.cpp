@@ -3,6 +3,7 @@
 #include <GLES/gl.h>
 
 #include "Lib3D/Lib3D.h"
+#include "Physics/CTrafficCar.h"
 
 Scene::Scene() {}
 Scene::~Scene() { FreeRoadMap(); }

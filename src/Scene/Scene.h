@@ -3,16 +3,21 @@
 
 #include <cstdint>
 
+#include "Physics/CMultiArray.h"
+#include "Physics/staticarray.h"
+
 class CarSceneObject;
 class CCar;
+class CTrafficCar;
 class CGameCamera;
 class CGameObjectAnim;
 class CMap;
+class CParticlePool;
 
 class Scene {
  public:
   Scene();
-  ~Scene();
+  virtual ~Scene();
 
   void UpdateLogicalFPS();
   void UpdateCamera(bool afterSteps);
@@ -35,7 +40,7 @@ class Scene {
   void ReloadNextStep();
 
   void isGameFinished(bool& finished, bool& won, int& value);
-  void RespawnPowerups();
+  virtual void RespawnPowerups();
   static void ResetGPUBuffers();
   int GetCurrentVisibilitySection();
 
@@ -75,4 +80,45 @@ class Scene {
   int m_racerRanks[kRacerSlots] = {};
   // The player car's rank at the finish.
   int m_playerFinalRank = 0;
+
+  // --- what the cars read and call (Scene_Cars.cpp) ---
+  // The car list over the slots: the racers, then the police cars.
+  void SetCarList(int racerCount, int policeCount);
+  virtual void ChangeLogicalFPS(int divisor, int steps);
+  virtual void StopCamAnim();
+  virtual void PlayCamAnim(int id, int flag);
+  virtual void RunScript(int id);
+  virtual void ResetCamera();
+  virtual void SpawnCopBehind(CCar* target, int count, int lateral, int type);
+  virtual int GetActiveCopsByType(int type);
+  virtual bool IsRaceOver();
+  virtual bool IsRainActiveOnLevel();
+  virtual void UpdateEngineSound2(int a, int b);
+  CMultiArray<CCar*> m_carList;
+  StaticArray<CTrafficCar> m_traffic;
+  bool m_trafficActive = false;
+  // 0 before the start, 6 while racing; the pedals act from 2 on.
+  int m_startPhase = 0;
+  bool m_startPhasePlayed = false;
+  // 1 or more during the pre-start phase.
+  int m_preStartCounter = 0;
+  int m_crashCameraCountdown = -1;
+  bool m_crashEnd = false;
+  CCar* m_slowMoCar = nullptr;
+  bool m_slowMoCarFlag = false;
+  int m_slowMoCarCounter = 0;
+  int m_crashCount = 0;
+  int m_playerErrors = 0;
+  int m_minTakedownImpact = 0;
+  int m_pendingFallCutscene = -1;
+  bool m_pendingFallFlag = false;
+  int m_pendingFallScript = -1;
+  bool m_ghostRun = false;
+  int m_aiAvoidPlayer = 0;
+  int m_aiLaneChange = 0;
+  int m_knockedObjects = 0;
+
+  // --- particles ---
+  // The mesh-particle pool of the race; null until the race makes it.
+  CParticlePool* m_particlePool = nullptr;
 };

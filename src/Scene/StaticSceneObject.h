@@ -15,12 +15,16 @@ class StaticSceneObject : public SceneObject {
   StaticSceneObject(int modelId, int sceneId);
   ~StaticSceneObject() override;
 
+  // Takes model `id` of the package (kept in the ids and m_package), loading it first when
+  // needed, and makes its player, animation 0 looping at 100 %: 0, -101 without a model,
+  // -105 when no player can be made.
+  virtual int Load(int id, int package);
+  // Sets the visible flag and the squared camera distance; 1 when in view.
+  int IsVisible();
+
   // Draws the object by itself with its own transform, whatever its visible flag says.
   // Drawing a model comes with the model players; nothing is drawn yet.
   virtual void Render(unsigned int flags);
-  // Takes model `model` of the package: 0. (First form: the model player comes with the
-  // models; nothing loads yet.)
-  int Load(int model, int package);
 
   uint8_t m_renderKind;
   // Index in the level's static object list; -1 for objects made otherwise, which the

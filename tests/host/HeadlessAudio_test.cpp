@@ -1,7 +1,9 @@
-// A headless run on the demo content writes what it mixed: the logo screen's sound test
-// starts the menu track, whose tone is then in the file.
+// A headless run on the demo content writes what it mixed, a frame's worth of samples for
+// every frame. Nothing plays through the start-up: the title screen, not built yet, is what
+// starts the menu music on a first start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -25,7 +27,7 @@ double Tone(const std::vector<float>& stereo, size_t from, size_t to, double hz)
   return std::sqrt(a * a + b * b - c * a * b) / static_cast<double>(to - from);
 }
 
-TEST(HeadlessAudio, RunWritesTheMenuTrackAtItsFrequency) {
+TEST(HeadlessAudio, RunWritesEveryFramesSamplesAndTheStartUpIsSilent) {
   ASSERT_TRUE(kvtest::HaveContentTool());
   const std::string dir = kvtest::MakeTempDir("kvheadaudio");
   ASSERT_EQ(kvtest::BuildDemoContent(dir + "/content"), 0);
@@ -39,9 +41,10 @@ TEST(HeadlessAudio, RunWritesTheMenuTrackAtItsFrequency) {
   EXPECT_EQ(audio.rate, 48000);
   ASSERT_EQ(audio.Frames(), size_t(60 * 33 * 48));
   const double menu = content::DescribeDemoSound(0).frequency;
-  const double at = Tone(audio.samples, 4800, audio.Frames(), menu);
-  EXPECT_GT(at, 0.05);
-  EXPECT_GT(at, 10.0 * Tone(audio.samples, 4800, audio.Frames(), menu * 1.05));
+  EXPECT_LT(Tone(audio.samples, 0, audio.Frames(), menu), 1e-4);
+  float peak = 0.0f;
+  for (float v : audio.samples) peak = std::max(peak, std::fabs(v));
+  EXPECT_EQ(peak, 0.0f);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "ConfigFixture.h"
 #include "Game_Config.h"
 #include "Lib3D/AlterHSV.h"
+#include "Lib3D/CTrail.h"
 #include "Lib3D/CTrailManager.h"
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/Shader/Shader.h"
@@ -59,9 +60,10 @@ TEST_F(InitGameTest, StepsRunInOrderAndARetryRunsOnlyThoseNotDone) {
   // No shader manager to prepare: -33 after the pool is made.
   AddTrails();
   EXPECT_EQ(game->InitGame(), -33);
-  EXPECT_EQ(g_pTrailManager->m_initCount, 1);
   EXPECT_EQ(g_pTrailManager->m_trailCount, 32);
-  EXPECT_EQ(g_pTrailManager->m_pointCount, 60);
+  ASSERT_NE(g_pTrailManager->m_trails, nullptr);
+  EXPECT_EQ(g_pTrailManager->m_trails[0]->m_capacity, 60);
+  CTrail* const firstTrail = g_pTrailManager->m_trails[0];
   EXPECT_EQ(assets.TotalFetches(), 0);
   EXPECT_EQ(CarSounds::s_pSoundCallbacks, nullptr);
 
@@ -70,7 +72,7 @@ TEST_F(InitGameTest, StepsRunInOrderAndARetryRunsOnlyThoseNotDone) {
   AddShaders();
   game->m_selectedCar = 5;
   EXPECT_EQ(game->InitGame(), 0);
-  EXPECT_EQ(g_pTrailManager->m_initCount, 1);
+  EXPECT_EQ(g_pTrailManager->m_trails[0], firstTrail);
   EXPECT_EQ(assets.FetchLog(), (std::vector<std::string>{"ia.bar", "gamecfg.bar"}));
   EXPECT_EQ(game->m_profileLoaded, 1);
   ASSERT_NE(game->m_pointSystem, nullptr);

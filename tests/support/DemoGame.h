@@ -8,6 +8,7 @@
 
 #include "Game.h"
 #include "Lib3D/Lib3D.h"
+#include "Lib3D/StringManager.h"
 #include "Packages/GamePackageMgr.h"
 #include "support/DemoContent.h"
 #include "support/EngineGlobals.h"
@@ -38,6 +39,15 @@ class DemoGame {
     if (m_game->InitAppData(nullptr) != 0) return ::testing::AssertionFailure() << "InitAppData failed";
     if (!g_pLib3D || g_pLib3D->Init3D() != 0) return ::testing::AssertionFailure() << "Init3D failed";
     if (g_pLib3D->Init3DShaders() != 0) return ::testing::AssertionFailure() << "Init3DShaders failed";
+    return ::testing::AssertionSuccess();
+  }
+
+  // Start, then the string manager the bridge makes before the game starts.
+  ::testing::AssertionResult StartWithStrings() {
+    ::testing::AssertionResult started = Start();
+    if (!started) return started;
+    m_game->m_stringManager = new (std::nothrow) StringManager;
+    if (!m_game->m_stringManager) return ::testing::AssertionFailure() << "no string manager";
     return ::testing::AssertionSuccess();
   }
 

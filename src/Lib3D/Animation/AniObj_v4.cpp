@@ -8,6 +8,7 @@
 
 #include "Assert.h"
 #include "IO/File_CNT.h"
+#include "IO/ItemReader.h"
 #include "Lib3D/Animation/DisplayList.h"
 #include "Lib3D/Animation/gxAniMtl.h"
 #include "Lib3D/Animation/gxAnimation.h"
@@ -31,8 +32,7 @@ AniObj_v4::AniObj_v4(int type)
       m_boneWeights(false), m_stride(0), m_posOffset(0), m_nrmOffset(-1), m_binOffset(-1), m_tanOffset(-1),
       m_clrOffset(-1), m_texOffset{-1, -1, -1, -1, -1, -1, -1, -1}, m_vertexCount(0), m_vertexArray(nullptr),
       m_skinArray(nullptr), m_weightOffset(0), m_skinComps(1), m_indexArray(nullptr), m_indexCount(0),
-      m_doneFlags(nullptr), m_cmds(nullptr), m_skinScratch(nullptr), m_vtxPointer(0), m_loadEnd(0),
-      m_loadFile(nullptr) {}
+      m_doneFlags(nullptr), m_cmds(nullptr), m_skinScratch(nullptr), m_vtxPointer(0) {}
 
 AniObj_v4::~AniObj_v4() {
   delete[] m_meshes;
@@ -58,26 +58,23 @@ AniObj_v4::~AniObj_v4() {
   delete[] m_skinScratch;
 }
 
-bool AniObj_v4::Fits(int64_t bytes) const {
-  if (bytes < 0) return false;
-  if (!m_loadFile) return true;
-  return static_cast<int64_t>(m_loadFile->ftell()) + bytes <= m_loadEnd;
-}
-
-char* AniObj_v4::ReadName(LZMAFile* file, bool& ok) {
-  const int L = static_cast<unsigned char>(file->readChar());
+char* AniObj_v4::ReadName(ItemReader& in, bool& ok) {
+  const int L = in.U8();
+  if (!in.ok()) {
+    ok = false;
+    return nullptr;
+  }
   if (L == 0) return nullptr;
-  if (!Fits(L + 1)) {
+  if (!in.Fits(L + 1)) {
     ok = false;
     return nullptr;
   }
   char* name = new (std::nothrow) char[L + 1];
-  if (!name) {
+  if (!name || !in.Read(name, L + 1)) {
+    delete[] name;
     ok = false;
-    file->skip(L + 1);
     return nullptr;
   }
-  file->read(name, L + 1);
   name[L] = 0;  // whatever the file holds there
   return name;
 }
@@ -97,18 +94,13 @@ int AniObj_v4::GetMeshGroupCount(int mesh) {
 int AniObj_v4::Load(LZMAFile* file, unsigned short*, unsigned short, short*, short, short*, short, bool, int size,
                     unsigned short packIndex) {
   if (!file) return ERR_MATERIALS;
-  m_loadFile = file;
-  m_loadEnd = static_cast<int64_t>(file->ftell()) + size;
-  struct Done {
-    AniObj_v4* o;
-    ~Done() { o->m_loadFile = nullptr; }
-  } done{this};
-  // A section that reads past the item (or the file) failed whatever its tables said.
+  // Every read goes through the item's cursor: a section whose reads do not fit the item
+  // fails with its code, and no byte after the item is read.
+  ItemReader in(file, size);
   auto fail = [&](int code, const char* what) {
     __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "model refused in %s (%d)", what, code);
     return code;
   };
-  auto overrun = [&]() { return file->shortRead() || static_cast<int64_t>(file->ftell()) > m_loadEnd; };
 
   // Types 94 and 96 carry no materials: their groups could not be drawn.
   if (m_type != TYPE_ANIM && m_type != TYPE_ANIM_V2) return fail(ERR_MATERIALS, "type");
@@ -117,23 +109,22 @@ int AniObj_v4::Load(LZMAFile* file, unsigned short*, unsigned short, short*, sho
   int n = 0;
   for (;;) {
     if (n == kMaxFmtEntries) return fail(ERR_MATERIALS, "vertex format (no end within 29 entries)");
-    if (!Fits(4)) return fail(ERR_MATERIALS, "vertex format");
-    fmt[n].attr = static_cast<unsigned char>(file->readChar());
-    fmt[n].cnt = static_cast<unsigned char>(file->readChar());
-    fmt[n].type = static_cast<unsigned char>(file->readChar());
-    fmt[n].frac = static_cast<unsigned char>(file->readChar());
-    if (overrun()) return fail(ERR_MATERIALS, "vertex format");
+    fmt[n].attr = in.U8();
+    fmt[n].cnt = in.U8();
+    fmt[n].type = in.U8();
+    fmt[n].frac = in.U8();
+    if (!in.ok()) return fail(ERR_MATERIALS, "vertex format");
     if (fmt[n++].attr == 255) break;
   }
   m_vtxFmt = g_pLib3D ? g_pLib3D->RegisterVtxFmt(fmt) : -1;
   if (m_vtxFmt < 0) return fail(ERR_MATERIALS, "vertex format registration");
   Lib3DGame::SoundUpdate();
 
-  if (LoadMaterials(file) < 0 || overrun()) return fail(ERR_MATERIALS, "materials");
+  if (LoadMaterials(in) < 0 || !in.ok()) return fail(ERR_MATERIALS, "materials");
   Lib3DGame::SoundUpdate();
 
   m_packageIndex = packIndex;
-  const int meshCount = static_cast<unsigned char>(file->readChar());
+  const int meshCount = in.U8();  // a cut item fails in the topologies
   m_meshes = new (std::nothrow) gxAniMesh[meshCount > 0 ? meshCount : 1];
   if (!m_meshes) return fail(ERR_MESHES, "meshes");
   m_meshCount = meshCount;
@@ -141,7 +132,7 @@ int AniObj_v4::Load(LZMAFile* file, unsigned short*, unsigned short, short*, sho
   if (!m_sort) return fail(ERR_SORT, "sort scratch");
 
   struct Section {
-    int (AniObj_v4::*read)(LZMAFile*);
+    int (AniObj_v4::*read)(ItemReader&);
     int code;
     const char* name;
   };
@@ -155,7 +146,7 @@ int AniObj_v4::Load(LZMAFile* file, unsigned short*, unsigned short, short*, sho
       {&AniObj_v4::LoadAnimations, ERR_ANIMATIONS, "animations"},
   };
   for (const Section& s : kSections) {
-    if ((this->*s.read)(file) < 0 || overrun()) return fail(s.code, s.name);
+    if ((this->*s.read)(in) < 0 || !in.ok()) return fail(s.code, s.name);
     Lib3DGame::SoundUpdate();
   }
   const int bad = CheckIndices();
@@ -164,18 +155,19 @@ int AniObj_v4::Load(LZMAFile* file, unsigned short*, unsigned short, short*, sho
   return 0;
 }
 
-int AniObj_v4::LoadMaterials(LZMAFile* file) {
-  const int M = file->readShort();
-  if (M < 0 || !Fits(static_cast<int64_t>(M) * 8)) return -1;
+int AniObj_v4::LoadMaterials(ItemReader& in) {
+  const int M = in.S16();
+  if (M < 0 || !in.Fits(static_cast<int64_t>(M) * 8)) return -1;
   m_mtls = new (std::nothrow) gxAniMtl[M > 0 ? M : 1];
   if (!m_mtls) return -1;
   m_mtlCount = M;
-  for (int i = 0; i < M; ++i) m_mtls[i].load(file, m_channelBase);
-  return 0;
+  for (int i = 0; i < M && in.ok(); ++i) m_mtls[i].load(in, m_channelBase);
+  return in.ok() ? 0 : -1;
 }
 
-int AniObj_v4::LoadTopologies(LZMAFile* file) {
-  const int D = file->readChar();
+int AniObj_v4::LoadTopologies(ItemReader& in) {
+  const int D = in.S8();
+  if (!in.ok()) return -1;
   if (D < 0 || D >= kMaxDescEntries) {
     __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "descriptor of %d entries", D);
     return -1;
@@ -183,27 +175,29 @@ int AniObj_v4::LoadTopologies(LZMAFile* file) {
   m_desc = new (std::nothrow) GXVtxDescList[kMaxDescEntries];
   if (!m_desc) return -1;
   for (int i = 0; i < D; ++i) {
-    m_desc[i].attr = file->readChar();
-    m_desc[i].type = file->readChar();
+    m_desc[i].attr = in.S8();
+    m_desc[i].type = in.S8();
     if (m_desc[i].attr == GXATTR_BONE_WEIGHT) m_boneWeights = true;
   }
+  if (!in.ok()) return -1;
   m_desc[D] = GXVtxDescList{255, 0};
   m_descCount = D;
   for (int m = 0; m < m_meshCount; ++m) {
     m_meshes[m].m_owner = this;
-    const int rc = m_meshes[m].loadTopology(file, m_vtxFmt);
+    const int rc = m_meshes[m].loadTopology(in, m_vtxFmt);
     if (rc < 0) return rc;
     for (int e = 0; e < kMaxDescEntries && m_meshes[m].m_desc[e].attr != 255; ++e)
       if (m_meshes[m].m_desc[e].attr == GXATTR_BONE_WEIGHT && m_meshes[m].m_desc[e].type != GXINDEX_NONE)
         m_boneWeights = true;
   }
-  return 0;
+  return in.ok() ? 0 : -1;
 }
 
-int AniObj_v4::LoadAnimatables(LZMAFile* file) {
+int AniObj_v4::LoadAnimatables(ItemReader& in) {
   int total = 0;
   for (int l = 0; l < ANIMATABLE_LISTS; ++l) {
-    const int c = file->readShort();
+    const int c = in.S16();
+    if (!in.ok()) return -1;
     if (c < 0) {
       __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "animatable count %d", c);
       return -1;
@@ -211,32 +205,34 @@ int AniObj_v4::LoadAnimatables(LZMAFile* file) {
     m_animatableCount[l] = c;
     total += c;
   }
-  if (!Fits(static_cast<int64_t>(total) * 4)) return -1;
+  if (!in.Fits(static_cast<int64_t>(total) * 4)) return -1;
   for (int l = 0; l < ANIMATABLE_LISTS; ++l) {
     const int c = m_animatableCount[l];
     if (c == 0) continue;
     m_animatables[l] = new (std::nothrow) gxAnimatable[c];
     if (!m_animatables[l]) return -1;
     for (int i = 0; i < c; ++i) {
-      m_animatables[l][i].element = file->readShort();
-      m_animatables[l][i].channel = file->readShort();
+      m_animatables[l][i].element = in.S16();
+      m_animatables[l][i].channel = in.S16();
       if (m_animatables[l][i].channel + 1 > m_channelBase) m_channelBase = m_animatables[l][i].channel + 1;
     }
   }
-  return 0;
+  return in.ok() ? 0 : -1;
 }
 
-int AniObj_v4::LoadGlobalPivots(LZMAFile* file) {
-  const int N = static_cast<unsigned char>(file->readChar());
+int AniObj_v4::LoadGlobalPivots(ItemReader& in) {
+  const int N = in.U8();
+  if (!in.ok()) return -1;
   m_globals = new (std::nothrow) gxGlobalPivot[N > 0 ? N : 1];
   m_globalBits = new (std::nothrow) unsigned[BitWords(N)]();
   if (!m_globals || !m_globalBits) return -1;
   m_globalCount = N;
   for (int i = 0; i < N; ++i) {
-    if (HasNames() && !m_globals[i].LoadName(file, this)) return -1;
-    m_globals[i].m_rotParent = file->readChar();
-    m_globals[i].m_posParent = file->readChar();
+    if (HasNames() && !m_globals[i].LoadName(in, this)) return -1;
+    m_globals[i].m_rotParent = in.S8();
+    m_globals[i].m_posParent = in.S8();
   }
+  if (!in.ok()) return -1;
   if (m_channelBase < 2 * N) m_channelBase = 2 * N;
   // Parents lie inside the pivots (only the base pivot may have none) and form no cycle,
   // so the recursive computation always ends.
@@ -268,14 +264,15 @@ int AniObj_v4::LoadGlobalPivots(LZMAFile* file) {
   return 0;
 }
 
-int AniObj_v4::LoadPlaceholders(LZMAFile* file) {
-  const int H = static_cast<unsigned char>(file->readChar());
+int AniObj_v4::LoadPlaceholders(ItemReader& in) {
+  const int H = in.U8();
+  if (!in.ok()) return -1;
   if (H == 0) return 0;
   m_pchs = new (std::nothrow) gxPCH__[H];
   if (!m_pchs) return -1;
   m_pchCount = H;
   for (int i = 0; i < H; ++i) {
-    if (m_pchs[i].load(file, m_type, this) < 0) return -1;
+    if (m_pchs[i].load(in, m_type, this) < 0) return -1;
     if (m_pchs[i].m_pivot < 0 || m_pchs[i].m_pivot >= m_globalCount) {
       __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "placeholder %d on pivot %d of %d", i, m_pchs[i].m_pivot,
                           m_globalCount);
@@ -285,32 +282,29 @@ int AniObj_v4::LoadPlaceholders(LZMAFile* file) {
   return 0;
 }
 
-int AniObj_v4::LoadLocalPivots(LZMAFile* file) {
+int AniObj_v4::LoadLocalPivots(ItemReader& in) {
   for (int m = 0; m < m_meshCount; ++m)
-    if (m_meshes[m].loadMatrices(file, m_globalCount) < 0) return -1;
-  return 0;
+    if (m_meshes[m].loadMatrices(in, m_globalCount) < 0) return -1;
+  return in.ok() ? 0 : -1;
 }
 
-int AniObj_v4::LoadGeomBuffers(LZMAFile* file) {
+int AniObj_v4::LoadGeomBuffers(ItemReader& in) {
   auto readFloats = [&](float*& dst, int64_t count) {
-    if (!Fits(count * 4)) return false;
+    if (!in.Fits(count * 4)) return false;
     dst = new (std::nothrow) float[count > 0 ? count : 1];
-    if (!dst) return false;
-    for (int64_t i = 0; i < count; ++i) dst[i] = file->readFloat();
-    return true;
+    return dst && in.Floats(dst, count);
   };
-  m_posCount = file->readShort();
-  if (m_posCount < 0 || !readFloats(m_positions, static_cast<int64_t>(m_posCount) * 3)) return -1;
-  m_clrCount = file->readShort();
-  if (m_clrCount < 0 || !Fits(static_cast<int64_t>(m_clrCount) * 3)) return -1;
+  m_posCount = in.S16();
+  if (!in.ok() || m_posCount < 0 || !readFloats(m_positions, static_cast<int64_t>(m_posCount) * 3)) return -1;
+  m_clrCount = in.S16();
+  if (!in.ok() || m_clrCount < 0 || !in.Fits(static_cast<int64_t>(m_clrCount) * 3)) return -1;
   m_colors = new (std::nothrow) unsigned char[m_clrCount > 0 ? m_clrCount * 3 : 1];
-  if (!m_colors) return -1;
-  file->read(m_colors, m_clrCount * 3);
+  if (!m_colors || !in.Read(m_colors, static_cast<int64_t>(m_clrCount) * 3)) return -1;
   int sets = 0;
   bool ended = false;
   for (int s = 0; s < 8; ++s) {
-    m_texCount[s] = file->readShort();
-    if (m_texCount[s] < 0) return -1;
+    m_texCount[s] = in.S16();
+    if (!in.ok() || m_texCount[s] < 0) return -1;
     if (m_texCount[s] == 0) {
       ended = true;
     } else {
@@ -327,28 +321,28 @@ int AniObj_v4::LoadGeomBuffers(LZMAFile* file) {
     if (s < 2) {
       if (!readFloats(m_texCoords[s], floats)) return -1;
     } else {
-      if (!Fits(floats * 4)) return -1;
-      file->skip(static_cast<int32_t>(floats * 4));
+      if (!in.Skip(floats * 4)) return -1;
       m_texCount[s] = 0;
     }
   }
   m_texSetCount = sets < 2 ? sets : 2;
-  m_nrmCount = file->readShort();
-  m_tgtCount = file->readShort();
-  if (m_nrmCount < 0 || m_tgtCount < 0) return -1;
+  m_nrmCount = in.S16();
+  m_tgtCount = in.S16();
+  if (!in.ok() || m_nrmCount < 0 || m_tgtCount < 0) return -1;
   return readFloats(m_normals, (static_cast<int64_t>(m_nrmCount) + m_tgtCount) * 3) ? 0 : -1;
 }
 
-int AniObj_v4::LoadAnimations(LZMAFile* file) {
-  const int A = file->readShort();
+int AniObj_v4::LoadAnimations(ItemReader& in) {
+  const int A = in.S16();
+  if (!in.ok()) return -1;
   GAME_ASSERT_AT(A > 0, "LoadAnimations", 675);
   // A model without animations has nothing its players could play.
-  if (A <= 0 || !Fits(static_cast<int64_t>(A) * 8)) return -1;
+  if (A <= 0 || !in.Fits(static_cast<int64_t>(A) * 8)) return -1;
   m_anims = new (std::nothrow) gxAnimation[A];
   if (!m_anims) return -1;
   m_animCount = A;
   for (int a = 0; a < A; ++a) {
-    const int ch = m_anims[a].load(file, m_dimTable, m_channelCount, m_loadEnd - static_cast<int64_t>(file->ftell()));
+    const int ch = m_anims[a].load(in, m_dimTable, m_channelCount);
     if (ch < 1) return -1;
     if (a == 0) {
       m_dimTable = m_anims[0].m_dimTable;

@@ -8,6 +8,7 @@
 #include "Lib3D/Animation/gxAniMesh.h"
 #include "Lib3D/Matrix.h"
 
+class ItemReader;
 class gxAniMtl;
 class gxAnimation;
 class Texture;
@@ -75,14 +76,14 @@ class AniObj_v4 : public CAniObj {
   int GetMeshGroupVerts(int mesh, int group) override;
   int GetMeshGroupFaces(int mesh, int group) override;
 
-  int LoadMaterials(LZMAFile* file);
-  int LoadTopologies(LZMAFile* file);
-  int LoadAnimatables(LZMAFile* file);
-  int LoadGlobalPivots(LZMAFile* file);
-  int LoadPlaceholders(LZMAFile* file);
-  int LoadLocalPivots(LZMAFile* file);
-  int LoadGeomBuffers(LZMAFile* file);
-  int LoadAnimations(LZMAFile* file);
+  int LoadMaterials(ItemReader& in);
+  int LoadTopologies(ItemReader& in);
+  int LoadAnimatables(ItemReader& in);
+  int LoadGlobalPivots(ItemReader& in);
+  int LoadPlaceholders(ItemReader& in);
+  int LoadLocalPivots(ItemReader& in);
+  int LoadGeomBuffers(ItemReader& in);
+  int LoadAnimations(ItemReader& in);
   // The drawable arrays from the display lists: 0, or a negative code (any refuses the
   // model).
   int InitObj();
@@ -126,10 +127,8 @@ class AniObj_v4 : public CAniObj {
   void getLocalPivotMtx(int pivot, float t, gxAnimation* anim, CMatrix& out);
   void SaveAnimatables(float t, gxAnimation* anim, float* out);
 
-  // Load helpers: whether n more bytes lie inside the item; a name (null for none, ok
-  // false when it does not fit or cannot be stored).
-  bool Fits(int64_t bytes) const;
-  char* ReadName(LZMAFile* file, bool& ok);
+  // A name of the item (null for none; ok false when it does not fit or cannot be stored).
+  char* ReadName(ItemReader& in, bool& ok);
   bool HasNames() const { return m_type > 100; }
 
   int m_boundSet[2];
@@ -188,6 +187,4 @@ class AniObj_v4 : public CAniObj {
   // Every file index against what it indexes, once all sections are read: the code of
   // the section the bad index came from, or 0.
   int CheckIndices();
-  int64_t m_loadEnd;
-  LZMAFile* m_loadFile;
 };

@@ -9,7 +9,7 @@
 #include <new>
 
 #include "Assert.h"
-#include "IO/File_CNT.h"
+#include "IO/ItemReader.h"
 #include "Lib3D/Animation/AniObj_v4.h"
 #include "Lib3D/Animation/DListBuilder.h"
 #include "Lib3D/Animation/DisplayList.h"
@@ -72,17 +72,19 @@ void gxAniDList::DeStripify() {
   m_indexCount = 3 * tris;
 }
 
-int gxAniDList::load(LZMAFile* file, GXVtxDescList* desc, int vtxFmt, AniObj_v4* owner) {
-  const int P = static_cast<unsigned char>(file->readChar());
+int gxAniDList::load(ItemReader& in, GXVtxDescList* desc, int vtxFmt) {
+  const int P = in.U8();
+  if (!in.ok()) return -1;
   if (P > kMaxPalette) {
     AssertFailed(__FILE__, "load", 62);
     __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "palette of %d entries", P);
     return -1;
   }
   m_paletteSize = static_cast<unsigned char>(P);
-  for (int i = 0; i < P; ++i) m_palette[i] = file->readShort();
-  const int32_t L = file->readInt();
-  if (L < 0 || !owner->Fits(L)) {
+  for (int i = 0; i < P; ++i) m_palette[i] = in.S16();
+  const int32_t L = in.S32();
+  if (!in.ok()) return -1;
+  if (L < 0 || !in.Fits(L)) {
     __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "display list of %d bytes", L);
     return -1;
   }
@@ -91,7 +93,7 @@ int gxAniDList::load(LZMAFile* file, GXVtxDescList* desc, int vtxFmt, AniObj_v4*
   if (!m_commands) return -2;
   std::memset(m_commands, 0, m_bufferLength > 0 ? m_bufferLength : 1);
   m_length = L;
-  file->read(m_commands, L);
+  if (!in.Read(m_commands, L)) return -1;
   SetupDList(m_commands, L, desc, vtxFmt);
   GetDListInfo(m_commands, L, desc, m_triangles, m_vertices);
   return 0;
@@ -107,30 +109,32 @@ gxAniGroup::gxAniGroup()
 
 gxAniGroup::~gxAniGroup() { delete[] m_dlists; }
 
-int gxAniGroup::loadTopology(LZMAFile* file, int vtxFmt) {
+int gxAniGroup::loadTopology(ItemReader& in, int vtxFmt) {
   AniObj_v4* owner = m_mesh->m_owner;
-  const int C = file->readShort();
-  const int mtl = static_cast<unsigned char>(file->readChar());
+  const int C = in.S16();
+  const int mtl = in.U8();
+  if (!in.ok()) return -1;
   GAME_ASSERT_AT(!(mtl & 0x80), "loadTopology", 136);
   if (C < 0 || mtl >= owner->m_mtlCount) {
     __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "group: %d lists, material %d of %d", C, mtl, owner->m_mtlCount);
     return -1;
   }
   m_material = &owner->m_mtls[mtl];
-  const int T = static_cast<unsigned char>(file->readChar());
+  const int T = in.U8();
+  if (!in.ok()) return -1;
   if (T > kMaxTextures) {
     __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "group of %d textures", T);
     return -1;
   }
   m_texCount = static_cast<unsigned char>(T);
-  for (int i = 0; i < T; ++i) m_texIds[i] = file->readShort();
-  m_reserved = file->readFloat();
-  if (!owner->Fits(static_cast<int64_t>(C) * 5)) return -1;
+  for (int i = 0; i < T; ++i) m_texIds[i] = in.S16();
+  m_reserved = in.F32();
+  if (!in.Fits(static_cast<int64_t>(C) * 5)) return -1;
   m_dlists = new (std::nothrow) gxAniDList[C > 0 ? C : 1];
   if (!m_dlists) return -2;
   m_dlistCount = static_cast<short>(C);
   for (int i = 0; i < C; ++i) {
-    const int rc = m_dlists[i].load(file, m_mesh->m_desc, vtxFmt, owner);
+    const int rc = m_dlists[i].load(in, m_mesh->m_desc, vtxFmt);
     if (rc < 0) return rc;
   }
   return 0;
@@ -227,22 +231,22 @@ void AddGrpInList(gxAniGroup*& head, gxAniGroup* g) {
 
 // ---- pivots and placeholders ----
 
-bool gxGlobalPivot::LoadName(LZMAFile* file, AniObj_v4* owner) {
+bool gxGlobalPivot::LoadName(ItemReader& in, AniObj_v4* owner) {
   bool ok = true;
-  m_name = owner->ReadName(file, ok);
+  m_name = owner->ReadName(in, ok);
   return ok;
 }
 
-int gxPCH__::load(LZMAFile* file, int type, AniObj_v4* owner) {
+int gxPCH__::load(ItemReader& in, int type, AniObj_v4* owner) {
   if (type > 100) {
     bool ok = true;
-    m_name = owner->ReadName(file, ok);
+    m_name = owner->ReadName(in, ok);
     if (!ok) return -1;
   }
-  m_pivot = file->readShort();
-  for (float& v : m_pos) v = file->readFloat();
-  for (float& v : m_rot) v = file->readFloat();
-  return 0;
+  m_pivot = in.S16();
+  for (float& v : m_pos) v = in.F32();
+  for (float& v : m_rot) v = in.F32();
+  return in.ok() ? 0 : -1;
 }
 
 void gxPCH__::GetMatrix(CMatrix& out) const {
@@ -270,15 +274,16 @@ gxAniMesh::~gxAniMesh() {
   delete[] m_desc;
 }
 
-int gxAniMesh::loadTopology(LZMAFile* file, int vtxFmt) {
+int gxAniMesh::loadTopology(ItemReader& in, int vtxFmt) {
   if (m_owner->HasNames()) {
     bool ok = true;
-    m_name = m_owner->ReadName(file, ok);
+    m_name = m_owner->ReadName(in, ok);
     if (!ok) return -1;
   }
-  const int G = file->readShort();
-  m_reserved = static_cast<unsigned char>(file->readChar());
-  const int K = file->readChar();
+  const int G = in.S16();
+  m_reserved = in.U8();
+  const int K = in.S8();
+  if (!in.ok()) return -1;
   if (G < 0 || K < 0 || K >= kMaxDescEntries) {
     __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "mesh: %d groups, %d overrides", G, K);
     return -1;
@@ -288,15 +293,16 @@ int gxAniMesh::loadTopology(LZMAFile* file, int vtxFmt) {
   if (!m_desc || !m_overrideDesc || !m_owner->m_desc) return -2;
   std::memcpy(m_desc, m_owner->m_desc, sizeof(GXVtxDescList) * kMaxDescEntries);
   for (int k = 0; k < K; ++k) {
-    const int attr = file->readChar();
-    const int type = file->readChar();
+    const int attr = in.S8();
+    const int type = in.S8();
+    if (!in.ok()) return -1;
     m_overrideDesc[k] = GXVtxDescList{attr, type};
     // An attribute the object lacks has no entry to change: ignored.
     for (int e = 0; e < kMaxDescEntries && m_desc[e].attr != 255; ++e)
       if (m_desc[e].attr == attr) m_desc[e].type = type;
   }
   m_overrideDesc[K] = GXVtxDescList{255, 0};
-  if (!m_owner->Fits(static_cast<int64_t>(G) * 8)) return -1;
+  if (!in.Fits(static_cast<int64_t>(G) * 8)) return -1;
   m_groups = new (std::nothrow) gxAniGroup[G > 0 ? G : 1];
   if (!m_groups) return -2;
   m_groupCount = G;
@@ -304,7 +310,7 @@ int gxAniMesh::loadTopology(LZMAFile* file, int vtxFmt) {
     gxAniGroup& grp = m_groups[g];
     grp.m_mesh = this;
     grp.m_index = static_cast<unsigned char>(g);
-    const int rc = grp.loadTopology(file, vtxFmt);
+    const int rc = grp.loadTopology(in, vtxFmt);
     if (rc < 0) return rc;
     Shader* sh = grp.GetShader();
     grp.m_translucent = sh && sh->m_blendMode != 0;
@@ -318,9 +324,10 @@ int gxAniMesh::loadTopology(LZMAFile* file, int vtxFmt) {
   return 0;
 }
 
-int gxAniMesh::loadMatrices(LZMAFile* file, int globalCount) {
-  const int B = file->readShort();
-  if (B < 0 || !m_owner->Fits(static_cast<int64_t>(B) * 30)) {
+int gxAniMesh::loadMatrices(ItemReader& in, int globalCount) {
+  const int B = in.S16();
+  if (!in.ok()) return -1;
+  if (B < 0 || !in.Fits(static_cast<int64_t>(B) * 30)) {
     __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "local pivot count %d", B);
     return -1;
   }
@@ -330,10 +337,11 @@ int gxAniMesh::loadMatrices(LZMAFile* file, int globalCount) {
   m_localCount = B;
   for (int i = 0; i < B; ++i) {
     gxLocalPivot& lp = m_locals[i];
-    lp.m_globalPivot = file->readShort();
+    lp.m_globalPivot = in.S16();
     float p[3], q[4];
-    for (float& v : p) v = file->readFloat();
-    for (float& v : q) v = file->readFloat();
+    for (float& v : p) v = in.F32();
+    for (float& v : q) v = in.F32();
+    if (!in.ok()) return -1;
     if (lp.m_globalPivot < 0 || lp.m_globalPivot >= globalCount) {
       __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "local pivot %d on global pivot %d of %d", i, lp.m_globalPivot,
                           globalCount);
@@ -342,9 +350,10 @@ int gxAniMesh::loadMatrices(LZMAFile* file, int globalCount) {
     lp.m_bind.SetQuaternion(q[0], q[1], q[2], q[3]);
     lp.m_bind.SetTranslation(p[0], p[1], p[2]);
   }
-  const int Q = file->readShort();
+  const int Q = in.S16();
   const int count = Q == 0 ? B : Q;
-  if (Q < 0 || !m_owner->Fits(Q)) {
+  if (!in.ok()) return -1;
+  if (Q < 0 || !in.Fits(Q)) {
     __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "mesh pivot count %d", Q);
     return -1;
   }
@@ -362,7 +371,8 @@ int gxAniMesh::loadMatrices(LZMAFile* file, int globalCount) {
   }
   for (int i = 0; i < Q; ++i) {
     gxMeshPivot& mp = m_meshPivots[i];
-    int n = file->readChar();
+    int n = in.S8();
+    if (!in.ok()) return -1;
     if (n > 29) AssertFailed(__FILE__, "loadMatrices", 424);
     if (n > kMaxInfluences) {
       __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "mesh pivot %d of %d influences", i, n);
@@ -371,8 +381,9 @@ int gxAniMesh::loadMatrices(LZMAFile* file, int globalCount) {
     if (n < 0) n = 0;
     mp.m_influenceCount = n;
     for (int k = 0; k < n; ++k) {
-      mp.m_localPivots[k] = file->readShort();
-      mp.m_weights[k] = file->readFloat();
+      mp.m_localPivots[k] = in.S16();
+      mp.m_weights[k] = in.F32();
+      if (!in.ok()) return -1;
       if (mp.m_localPivots[k] < 0 || mp.m_localPivots[k] >= B) {
         __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "influence on local pivot %d of %d", mp.m_localPivots[k], B);
         return -1;

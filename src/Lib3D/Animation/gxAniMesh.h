@@ -6,7 +6,7 @@
 #include "Lib3D/Matrix.h"
 
 class AniObj_v4;
-class LZMAFile;
+class ItemReader;
 class gxAniMesh;
 class gxAniMtl;
 class gxAnimation;
@@ -34,11 +34,11 @@ class gxAniDList {
   gxAniDList& operator=(const gxAniDList&) = delete;
 
   // 0, or negative for a palette over 9, a bad length or no memory.
-  int load(LZMAFile* file, GXVtxDescList* desc, int vtxFmt, AniObj_v4* owner);
   // Triangles of the commands, each by its own kind (never negative).
   int CountNumPrimitives() const;
   // The commands' vertex numbers as one triangle list; nothing changes without memory.
   void DeStripify();
+  int load(ItemReader& in, GXVtxDescList* desc, int vtxFmt);
 
   unsigned char m_paletteSize;
   short m_palette[kMaxPalette];
@@ -67,7 +67,7 @@ class gxAniGroup {
   gxAniGroup(const gxAniGroup&) = delete;
   gxAniGroup& operator=(const gxAniGroup&) = delete;
 
-  int loadTopology(LZMAFile* file, int vtxFmt);
+  int loadTopology(ItemReader& in, int vtxFmt);
   // Every mesh pivot named by the palettes of the group's lists.
   void computeMatrices(float t, gxAnimation* anim);
   GXVtxDescList* VtxDesc();
@@ -97,7 +97,7 @@ struct gxGlobalPivot {
   gxGlobalPivot(const gxGlobalPivot&) = delete;
   gxGlobalPivot& operator=(const gxGlobalPivot&) = delete;
   // The name of a type-101 pivot; false when it cannot be read or stored.
-  bool LoadName(LZMAFile* file, AniObj_v4* owner);
+  bool LoadName(ItemReader& in, AniObj_v4* owner);
 
   short m_rotParent;
   short m_posParent;
@@ -123,7 +123,7 @@ struct gxPCH__ {
   ~gxPCH__() { delete[] m_name; }
   gxPCH__(const gxPCH__&) = delete;
   gxPCH__& operator=(const gxPCH__&) = delete;
-  int load(LZMAFile* file, int type, AniObj_v4* owner);
+  int load(ItemReader& in, int type, AniObj_v4* owner);
   // Rotation of the quaternion with the position as translation.
   void GetMatrix(CMatrix& out) const;
 
@@ -143,9 +143,9 @@ class gxAniMesh {
   gxAniMesh(const gxAniMesh&) = delete;
   gxAniMesh& operator=(const gxAniMesh&) = delete;
 
-  int loadTopology(LZMAFile* file, int vtxFmt);
+  int loadTopology(ItemReader& in, int vtxFmt);
   // Local pivots (bind matrices) and mesh pivots; the global pivots for the range checks.
-  int loadMatrices(LZMAFile* file, int globalCount);
+  int loadMatrices(ItemReader& in, int globalCount);
 
   void CheckSkinning();
   int prepareMeshRendering();

@@ -4,6 +4,7 @@
 
 #include "Lib3D/Lib3D.h"
 
+class ItemReader;
 class LZMAFile;
 class gxAnimation;
 
@@ -20,6 +21,8 @@ class gxAniMtl {
   void Set();
   // The texture matrices Set moved, back to identity.
   void ResetTextureMatrix();
+  // The same inside an item: reads past its end fail the cursor instead.
+  int load(ItemReader& in, int& channelBase);
 
   GXColor m_color;
   short m_shader;

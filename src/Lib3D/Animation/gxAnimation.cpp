@@ -7,7 +7,7 @@
 #include <new>
 
 #include "Assert.h"
-#include "IO/File_CNT.h"
+#include "IO/ItemReader.h"
 #include "Lib3D/Animation/gxCurve.h"
 
 #define LOG_TAG "gxAnimation"
@@ -25,21 +25,22 @@ gxAnimation::~gxAnimation() {
   if (m_ownsDimTable) delete[] m_dimTable;
 }
 
-int gxAnimation::load(LZMAFile* file, const unsigned short* shared, int sharedChannels, int64_t left) {
-  m_frameCount = file->readShort();
-  const int32_t F = file->readInt();
-  if (F < 0 || static_cast<int64_t>(F) * 4 > left) {
+int gxAnimation::load(ItemReader& in, const unsigned short* shared, int sharedChannels) {
+  m_frameCount = in.S16();
+  const int32_t F = in.S32();
+  if (!in.ok()) return ERR_DATA;
+  if (F < 0 || !in.Fits(static_cast<int64_t>(F) * 4)) {
     __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "value count %d", F);
     return ERR_DATA;
   }
   m_pool = new (std::nothrow) float[F > 0 ? F : 1];
   if (!m_pool) return ERR_POOL;
   m_poolSize = F;
-  for (int i = 0; i < F; ++i) m_pool[i] = file->readFloat();
-  if (file->shortRead()) return ERR_DATA;
+  if (!in.Floats(m_pool, F)) return ERR_DATA;
 
-  const int CH = file->readShort();
-  if (CH < 1 || static_cast<int64_t>(F) * 4 + CH > left) {
+  const int CH = in.S16();
+  if (!in.ok()) return ERR_DATA;
+  if (CH < 1 || !in.Fits(CH)) {
     __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "channel count %d", CH);
     return ERR_DATA;
   }
@@ -49,17 +50,24 @@ int gxAnimation::load(LZMAFile* file, const unsigned short* shared, int sharedCh
   m_channelCount = CH;
   unsigned char* types = new (std::nothrow) unsigned char[CH];
   if (!types) return ERR_TYPES;
-  file->read(types, CH);
+  if (!in.Read(types, CH)) {
+    delete[] types;
+    return ERR_DATA;
+  }
 
   int rc = CH;
   int64_t cursor = 0;
   for (int c = 0; c < CH && rc > 0; ++c) {
     const int type = types[c];
     if (type == GXCURVE_LOOKAT) {
-      const int flags = static_cast<unsigned char>(file->readChar());
-      const int aim = static_cast<unsigned char>(file->readChar());
-      const int up = static_cast<unsigned char>(file->readChar());
-      const int src = static_cast<unsigned char>(file->readChar());
+      const int flags = in.U8();
+      const int aim = in.U8();
+      const int up = in.U8();
+      const int src = in.U8();
+      if (!in.ok()) {
+        rc = ERR_DATA;
+        break;
+      }
       if (aim > 2 || up > 2 || aim == up) {
         __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "channel %d: look-at axes %d, %d", c, aim, up);
         rc = ERR_DATA;
@@ -69,9 +77,13 @@ int gxAnimation::load(LZMAFile* file, const unsigned short* shared, int sharedCh
     } else if (type == GXCURVE_COPYROT) {
       m_curves[c] = new (std::nothrow) gxCopyRotCurve();
     } else {
-      const int p = file->readChar();
-      const int d = file->readChar();
-      const int n = file->readShort();
+      const int p = in.S8();
+      const int d = in.S8();
+      const int n = in.S16();
+      if (!in.ok()) {
+        rc = ERR_DATA;
+        break;
+      }
       if (type < 1 || type > 7) {
         AssertFailed(__FILE__, "load", 144);
         __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "channel %d: curve type %d", c, type);
@@ -114,7 +126,6 @@ int gxAnimation::load(LZMAFile* file, const unsigned short* shared, int sharedCh
   }
   delete[] types;
   if (rc < 0) return rc;
-  if (file->shortRead()) return ERR_DATA;
 
   m_dimTable = new (std::nothrow) unsigned short[CH + 1];
   if (!m_dimTable) return ERR_DIM_TABLE;

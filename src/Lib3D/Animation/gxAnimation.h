@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class LZMAFile;
+class ItemReader;
 class gxCurve;
 
 class gxAnimation {
@@ -28,8 +28,8 @@ class gxAnimation {
 
   // The channel count (at least 1) or a code above. shared: the table of the animations
   // loaded before (null for the first), which this one must match channel for channel.
-  // left: the bytes of the item still unread, which bound the pool and the channel table.
-  int load(LZMAFile* file, const unsigned short* shared, int sharedChannels, int64_t left);
+  // A read past the item's end fails the load.
+  int load(ItemReader& in, const unsigned short* shared, int sharedChannels);
 
   void eval(int channel, float t, float* out);
   void evalLerp(int channel, float t, float* out);

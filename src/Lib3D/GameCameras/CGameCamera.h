@@ -1,8 +1,11 @@
 // The race camera. (First form: the flag the frame reads.)
 #pragma once
 
+#include "Physics/Vector4s.h"
+
 class CGameCamera {
  public:
+  virtual ~CGameCamera() = default;
   void SetView(int view);
 
   // The view last selected.
@@ -10,4 +13,11 @@ class CGameCamera {
 
   // Set while the camera plays an animation.
   unsigned char m_isAnimating = 0;
+
+  // --- what the cars call (CGameCamera_Cars.cpp) ---
+  // Reaches the amplitude at once for fewer than 2 frames, else over that many frames.
+  virtual void SetShake(float amplitude, int frames);
+  // 1 when the camera's last ground move runs against the section's direction.
+  virtual int IsCameraMovingTowardsSection(int section);
+  Vector4s m_position;
 };

@@ -4,6 +4,7 @@
 
 #include "Game.h"
 #include "Physics/CCar.h"
+#include "Physics/CTrafficCar.h"
 #include "Physics/CollideCar.h"
 #include "Physics/Map.h"
 #include "RoadFixture.h"
@@ -88,7 +89,7 @@ TEST_F(Tracking, PlayerTakesTheShortcutAndMarksItsSections) {
 
 TEST_F(Tracking, ShortcutPolicyOfOtherCars) {
   CCar ai;
-  CCarBase traffic;
+  CTrafficCar traffic;
   struct Case {
     int mode, laps, lapsDone;
     bool visited, racer, takes;

@@ -238,6 +238,15 @@ TEST_F(AnimModelTest, CutItemsAreRefusedWithoutReadingPastThem) {
     EXPECT_EQ(LoadModel(item), nullptr) << cut;
   }
   EXPECT_NE(LoadModel(bytes), nullptr);
+  // The whole model in the file but a shorter item size: every cut is refused, and not
+  // one byte after the item is read (the next item of a package lies there).
+  for (int type : {98, 101}) {
+    const auto whole = content::WriteAnimModel(ChainModel(type));
+    for (int cut = 0; cut < static_cast<int>(whole.size()); ++cut) {
+      EXPECT_EQ(LoadModel(whole, cut), nullptr) << type << " cut at " << cut;
+      EXPECT_LE(m_bytesRead, static_cast<uint32_t>(cut)) << type << " cut at " << cut;
+    }
+  }
 }
 
 }  // namespace

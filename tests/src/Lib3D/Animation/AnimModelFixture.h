@@ -32,11 +32,13 @@ class AnimModelTest : public ::testing::Test {
   }
 
   // The model, or null when the factory refused it.
-  std::unique_ptr<AniObj_v4> LoadModel(const std::vector<uint8_t>& item) {
+  // size: the item's size as the package gives it (the whole file when negative).
+  std::unique_ptr<AniObj_v4> LoadModel(const std::vector<uint8_t>& item, int size = -1) {
     MemoryAssets assets;
     assets.Add("m.bin", item);
     LZMAFile* f = LZMAFile::Open("m.bin");
-    CAniObj* obj = CAniObj::LoadObj(f, nullptr, 0, nullptr, 0, nullptr, 0, false, static_cast<int>(item.size()), 3);
+    if (size < 0) size = static_cast<int>(item.size());
+    CAniObj* obj = CAniObj::LoadObj(f, nullptr, 0, nullptr, 0, nullptr, 0, false, size, 3);
     m_bytesRead = f ? f->ftell() : 0;
     LZMAFile::Close(f);
     return std::unique_ptr<AniObj_v4>(static_cast<AniObj_v4*>(obj));

@@ -26,7 +26,7 @@ TEST(ModelFactoryTest, TypeCodesAndTheBytesEachReads) {
       {{93, 0, 1, 2}, 4, 2, 1},       // old display-list code: asserted, then its loader
       {{94, 0, 1, 2}, 4, 2, 1},
       {{96, 0, 1, 2}, 4, 2, 1},
-      {{95, 0, 1, 2}, 4, 2, 0},       // particle system
+      {{95, 0, 1, 2}, 4, 3, 0},       // particle system: its count announces a record the item lacks
       {{97, 0, 1, 2}, 4, 2, 0},       // display-list mesh
       {{98, 0}, 2, 2, 0},
       {{101, 0}, 2, 2, 0},

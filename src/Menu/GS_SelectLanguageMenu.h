@@ -1,0 +1,12 @@
+// The language choice. (First form: its id and its two flags; it draws nothing yet.)
+#pragma once
+#include "Menu/GS_MainMenu.h"
+
+class GS_SelectLanguageMenu : public GS_MainMenu {
+ public:
+  GS_SelectLanguageMenu(bool a, bool b) : m_flagA(a), m_flagB(b) {}
+  int isKindOf(int id) override { return id == STATE_LANGUAGE; }
+
+  bool m_flagA;
+  bool m_flagB;
+};

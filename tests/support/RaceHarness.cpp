@@ -1,0 +1,280 @@
+#include "support/RaceHarness.h"
+
+#include <platform/Platform.h>
+
+#include <cmath>
+
+#include "CGameSettings.h"
+#include "CSingleton.h"
+#include "IO/File_CNT.h"
+#include "Packages/GamePackageMgr.h"
+#include "Packages/Package.h"
+#include "Physics/FixedMath.h"
+#include "Sound/SoundManager.h"
+#include "content/GeneralPackage.h"
+#include "content/IndexedSubFile.h"
+#include "content/PackageConfig.h"
+#include "content/TrackWriter.h"
+#include "demo/DemoRoad.h"
+#include "support/GeneralPackageAssets.h"
+#include "support/TrafficDriver.h"
+
+namespace kvtest {
+
+namespace roads {
+namespace {
+
+constexpr float kSpacing = 256.0f;
+
+content::CrossProfile Profile(float bank = 0.0f) {
+  content::CrossProfile p = {};
+  for (int k = 0; k < 9; ++k) {
+    p.offset[k] = 80.0f * static_cast<float>(k - 4);
+    p.height[k] = bank * static_cast<float>(k - 4) / 8.0f;
+  }
+  return p;
+}
+
+std::vector<content::CentrePoint> Line(int n) {
+  std::vector<content::CentrePoint> line(n);
+  for (int i = 0; i < n; ++i) line[i].z = kSpacing * static_cast<float>(i);
+  return line;
+}
+
+content::TrackRoad Road(const std::vector<content::CentrePoint>& line, bool closed, float bank = 0.0f) {
+  content::TrackRoad road;
+  road.version = 7;
+  road.main = content::SectionsAlong(line, Profile(bank), closed);
+  return road;
+}
+
+}  // namespace
+
+content::TrackRoad Straight(int sections) { return Road(Line(sections), false); }
+
+content::TrackRoad Loop(int sections, float radius) {
+  std::vector<content::CentrePoint> line(sections);
+  for (int i = 0; i < sections; ++i) {
+    const float a = 6.28318530718f * static_cast<float>(i) / static_cast<float>(sections);
+    line[i].x = radius * std::sin(a);
+    line[i].z = -radius * std::cos(a);
+  }
+  return Road(line, true);
+}
+
+content::TrackRoad Crest(int sections, int at, float height) {
+  std::vector<content::CentrePoint> line = Line(sections);
+  content::AddCrest(line, at, 4.0f * kSpacing, height, false);
+  return Road(line, false);
+}
+
+content::TrackRoad DropOff(int sections, int at, float drop) {
+  std::vector<content::CentrePoint> line = Line(sections);
+  for (int i = at + 1; i < sections; ++i) line[i].y = -drop;
+  return Road(line, false);
+}
+
+content::TrackRoad Steep(int sections, int from, float rise) {
+  std::vector<content::CentrePoint> line = Line(sections);
+  for (int i = from; i < sections; ++i) line[i].y = rise * static_cast<float>(i - from);
+  return Road(line, false);
+}
+
+content::TrackRoad Banked(int sections, float bank) { return Road(Line(sections), false, bank); }
+
+content::TrackRoad Ramp(int sections, int at, int length, float rise) {
+  std::vector<content::CentrePoint> line = Line(sections);
+  for (int i = at; i < at + length && i < sections; ++i) line[i].y = rise * static_cast<float>(i - at);
+  return Road(line, false);
+}
+
+}  // namespace roads
+
+RaceHarness::RaceHarness(const content::TrackRoad* road) {
+  platform_SetVirtualClock(40, 1000000);
+  // The speed percentage the profile's performance settings give.
+  CSingleton<CGameSettings>::GetInstance()->m_topSpeedPercent = 100;
+  m_game = new Game(const_cast<char*>("Droid"), 854, 480, 0, 0);
+  g_pMainGameClass = m_game;
+
+  std::vector<uint8_t> entry;
+  std::string error;
+  if (!content::WriteTrackEntry(road ? *road : demo::CityLoop(), entry, &error)) {
+    ADD_FAILURE() << error;
+    return;
+  }
+  m_lib12 = content::WriteTrackLib({entry});
+  content::IndexedItem mesh;
+  if (!content::AppendCollisionMesh(content::BoxMesh(kHalfWidth, kHeight, kFront, kRear), mesh.data, &error)) {
+    ADD_FAILURE() << error;
+    return;
+  }
+  m_lib2 = content::WriteIndexedSubFile({mesh});
+  content::Lib0Content config;
+  config.scenes.resize(1);
+  content::GeneralPackageContent general;
+  general.libs[0] = content::WriteLib0(config);
+  general.libs[2] = m_lib2;
+  general.libs[12] = m_lib12;
+  general.strings.resize(1);
+  ServeGeneralPackage(m_assets, content::BuildGeneralArchive(general));
+  GamePackageMgr* packages = CSingleton<GamePackageMgr>::GetInstance();
+  if (packages->Package_Register("package_general.bar_001.cnk") != 0) {
+    ADD_FAILURE() << "the general package does not register";
+    return;
+  }
+  m_game->Package_LoadConfig(0);
+  m_game->m_soundManager = new SoundManager;
+  m_game->m_soundManager->Package_Register(0);
+  m_game->m_soundManager->init();
+
+  m_scene = new RecordingScene;
+  m_game->m_scene = m_scene;
+  m_points = new RecordingPointSystem;
+  m_game->m_pointSystem = m_points;
+  m_camera = new RecordingCamera(&m_scene->log);
+  m_scene->m_camera = m_camera;
+  CMap* map = new CMap;
+  if (map->Init(1, nullptr, 8, 0, 0, nullptr) != 0) {
+    delete map;
+    ADD_FAILURE() << "the road of scene 1 does not load";
+    return;
+  }
+  m_scene->SetRoadMap(map);
+  m_scene->SetCarList(0, 0);
+  m_setupAsserts = m_log.Count("ASSERT");
+  m_ready = true;
+}
+
+RaceHarness::~RaceHarness() {
+  if (m_scene) {
+    for (CCar*& car : m_scene->m_cars) car = nullptr;
+    m_scene->m_traffic.Free();
+  }
+  m_racers.clear();
+  if (m_game) {
+    delete m_game->m_scene;
+    m_game->m_scene = nullptr;
+    delete m_game->m_pointSystem;
+    m_game->m_pointSystem = nullptr;
+  }
+  delete m_camera;
+  CSingleton<GamePackageMgr>::GetInstance()->FreeAllData();
+  delete m_game;
+  g_pMainGameClass = nullptr;
+  platform_SetVirtualClock(0, 0);
+}
+
+int RaceHarness::Started(int sample) const {
+  int n = 0;
+  for (const SoundCall& c : m_host.Calls()) n += c.sound == sample && c.name.rfind("playSound", 0) == 0;
+  return n;
+}
+
+Vector4s RaceHarness::OnSection(int section, int side, int up) const {
+  Vector4s p = LanePoint(road()->GetSection(section), side);
+  p.y += up;
+  return p;
+}
+
+int RaceHarness::HeadingAt(int section) const {
+  const Vector4s a = road()->GetSection(section).Centre();
+  const Vector4s b = road()->GetNextSection(section, 1).Centre();
+  return (Lib3D_NameSpace::GetYOrient(a, b) + 1024) & 2047;
+}
+
+bool RaceHarness::LoadHarnessMesh(CCarBase& car) {
+  CGamePackage* package = CSingleton<GamePackageMgr>::GetInstance()->GetPackage(0);
+  LZMAFile* file = package ? package->GetLZMAFile(2) : nullptr;
+  if (!file) return false;
+  const uint32_t lib = file->ftell();
+  file->fseek(2 + 6, lib);  // item 0 of the indexed lib
+  const bool ok = car.LoadMesh(file);
+  package->CloseLZMA(2);
+  return ok;
+}
+
+void RaceHarness::Place(CCarBase& car, int section, int side) {
+  car.m_road = road();
+  car.m_section = section;
+  car.m_prevSection = road()->GetPrevSectionIndex(section, 1);
+  car.m_nextSection = road()->GetNextSectionIndex(section, 1);
+  // Half-way to the next section, so the car lies inside its section's lines.
+  const Vector4s a = OnSection(section, side), b = OnSection(car.m_prevSection, side);
+  car.m_pos = (a + b) / 2;
+  car.m_prevPos = car.m_pos;
+  car.SetRotation(Vector4s(0, HeadingAt(car.m_prevSection), 0));
+  if (CTrafficCar* t = car.CastToCTrafficCar()) t->m_dir = Vector2s(0, -4096).GetRotated(t->m_trafficYaw);
+  car.UpdateDirectionVector();
+  car.SetInitialVelocity(Vector4s());
+  car.ComputeWheelPositionAndLanes(road());
+}
+
+CCar* RaceHarness::AddRacer(int slot, int section, int topSpeed, int maxSpeed) {
+  if (slot < 0 || slot >= Scene::kCarSlots) return nullptr;
+  m_racers.push_back(std::make_unique<CCar>(slot));
+  CCar* car = m_racers.back().get();
+  car->m_carKind = CCarBase::kCarKindRacing;
+  EXPECT_TRUE(LoadHarnessMesh(*car));
+  car->m_topSpeed = topSpeed;
+  car->m_maxSpeed = maxSpeed;
+  car->m_mass = 1200;
+  car->m_class = 2;
+  car->m_gear = 1;
+  if (slot == 0) car->m_flags |= CarFlag::kHuman;
+  Place(*car, section);
+  m_scene->m_cars[slot] = car;
+  int racers = 0;
+  while (racers < Scene::kRacerSlots && m_scene->m_cars[racers]) ++racers;
+  m_scene->SetCarList(racers, 0);
+  return car;
+}
+
+void RaceHarness::AddTraffic(int n, int firstSection, int spacing) {
+  m_scene->m_traffic.Init(n);
+  m_scene->m_trafficActive = n > 0;
+  for (int i = 0; i < n; ++i) {
+    CTrafficCar& car = m_scene->m_traffic[i];
+    EXPECT_TRUE(LoadHarnessMesh(car));
+    car.m_mass = 1500;
+    car.m_class = 2;
+    car.m_topSpeed = 200;
+    car.m_maxSpeed = 130;
+    car.m_laneOffset = (i % 2) ? 1024 : 3072;
+    const int section = (firstSection + i * spacing) % road()->m_mainSectionCount;
+    Place(car, section, (i % 2) ? -160 : 160);
+    car.ResetFactors();
+  }
+}
+
+void RaceHarness::MoveTraffic(CTrafficCar& car, int speed) { DriveTraffic(car, *road(), speed); }
+
+void RaceHarness::Step() {
+  Scene* s = m_scene;
+  for (int i = 0; i < s->m_traffic.Size(); ++i) MoveTraffic(s->m_traffic[i], 30 + (i % 5) * 5);
+  for (int i = 0; i < s->m_carList.Count(); ++i) {
+    CCar* car = s->m_carList[i];
+    if (!car) continue;
+    if (car->IsPlayerCar())
+      car->UpdateBeforeCollisions(0, road(), s->m_carList);
+    else
+      car->UpdateAIBeforeCollisions(road(), s->m_carList);
+  }
+  for (int i = 0; i < s->m_traffic.Size(); ++i) s->m_traffic[i].ClearCollision();
+  for (int i = 0; i < s->m_carList.Count(); ++i)
+    if (CCar* car = s->m_carList[i]) car->ClearCollision();
+  for (int i = 0; i < s->m_carList.Count(); ++i) {
+    CCar* car = s->m_carList[i];
+    if (!car) continue;
+    car->UpdateSkillPoints();
+    car->UpdateAfterCollisions(road(), s->m_carList);
+    car->ApplySkillPoints();
+  }
+  if (CCar* player = s->GetPlayerCar()) player->UpdateCrimeLevel();
+  ++m_game->m_stepCount;
+  m_game->m_gameTime += 40;
+  m_game->m_frameStartTime += 40;
+  platform_AdvanceClockBy(40);
+}
+
+}  // namespace kvtest

@@ -1,0 +1,190 @@
+// A race without the race scene's own parts: a Game with its configuration tables, the
+// general package served from memory (lib 0 the scene records, lib 2 collision meshes,
+// lib 12 the road, all from the content writers), a recording scene over the real Scene
+// members with its road map, car slots and car list, a recording point system, the race
+// camera's calls and the virtual clock advanced per step. Roads come from the generators
+// below.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Game.h"
+#include "Lib3D/GameCameras/CGameCamera.h"
+#include "Physics/CCar.h"
+#include "Physics/CTrafficCar.h"
+#include "Physics/Map.h"
+#include "PointsSystem/PointSystem.h"
+#include "Scene/Scene.h"
+#include "content/CollisionMesh.h"
+#include "content/RoadGenerator.h"
+#include "support/EngineGlobals.h"
+#include "support/LogCapture.h"
+#include "support/MemoryAssets.h"
+#include "support/SoundHostFake.h"
+
+namespace kvtest {
+
+// Generated roads (sections every 256 units, road 640 wide, walls at points 1 and 7).
+namespace roads {
+// Flat and straight along +z from z = 0.
+content::TrackRoad Straight(int sections = 40);
+// A flat circle of the given radius.
+content::TrackRoad Loop(int sections = 120, float radius = 6000.0f);
+// Straight with a smooth bump of `height` centred on section `at`.
+content::TrackRoad Crest(int sections, int at, float height);
+// Straight, dropping by `drop` between sections `at` and `at + 1`.
+content::TrackRoad DropOff(int sections, int at, float drop);
+// Straight, climbing `rise` per section from section `from` on.
+content::TrackRoad Steep(int sections, int from, float rise);
+// Straight, its cross profile tilted by `bank` units from point 0 to point 8 (a banked road).
+content::TrackRoad Banked(int sections, float bank);
+// Straight with a ramp: from section `at` the road climbs `rise` per section for `length`
+// sections, then falls back to 0 at once.
+content::TrackRoad Ramp(int sections, int at, int length, float rise);
+}  // namespace roads
+
+// Every call the cars make of the scene and the camera, as "Name(a,b)".
+using SceneCallLog = std::vector<std::string>;
+
+class RecordingScene : public Scene {
+ public:
+  void ChangeLogicalFPS(int a, int b) override { Note("ChangeLogicalFPS", a, b); }
+  void StopCamAnim() override { Note("StopCamAnim"); }
+  void PlayCamAnim(int id, int flag) override { Note("PlayCamAnim", id, flag); }
+  void RunScript(int id) override { Note("RunScript", id); }
+  void ResetCamera() override { Note("ResetCamera"); }
+  void SpawnCopBehind(CCar*, int n, int lateral, int type) override { Note("SpawnCopBehind", n, lateral, type); }
+  int GetActiveCopsByType(int type) override {
+    Note("GetActiveCopsByType", type);
+    return m_activeCops;
+  }
+  bool IsRaceOver() override { return m_raceOver != 0; }
+  bool IsRainActiveOnLevel() override { return m_rain; }
+  void UpdateEngineSound2(int a, int b) override { Note("UpdateEngineSound2", a, b); }
+  void RespawnPowerups() override { Note("RespawnPowerups"); }
+
+  template <class... A>
+  void Note(const char* name, A... args) {
+    std::string s = name;
+    s += "(";
+    const int values[] = {0, args...};
+    for (size_t i = 1; i < sizeof values / sizeof values[0]; ++i) s += (i > 1 ? "," : "") + std::to_string(values[i]);
+    log.push_back(s + ")");
+  }
+
+  SceneCallLog log;
+  int m_activeCops = 0;
+  bool m_rain = false;
+};
+
+class RecordingCamera : public CGameCamera {
+ public:
+  explicit RecordingCamera(SceneCallLog* log) : m_log(log) {}
+  void SetShake(float amplitude, int frames) override {
+    m_log->push_back("SetShake(" + std::to_string(static_cast<int>(amplitude)) + "," + std::to_string(frames) + ")");
+  }
+  int IsCameraMovingTowardsSection(int) override { return m_movingTowards; }
+  int m_movingTowards = 0;
+
+ private:
+  SceneCallLog* m_log;
+};
+
+class RecordingPointSystem : public PointSystem {
+ public:
+  struct Event {
+    int event;
+    CCar* car;
+    int count;
+    int moneyMultiplier;  // as the point system saw it
+  };
+  void ManageEvent(EEvent event, CCar& car, int count) override {
+    events.push_back({static_cast<int>(event), &car, count, m_moneyMultiplier});
+  }
+  void MarkTimeExpMultiplierCall(int event) override { marks.push_back(event); }
+  void ResetTimeExpMultipliers() override { ++resets; }
+  int Count(int event) const {
+    int n = 0;
+    for (const Event& e : events) n += e.event == event;
+    return n;
+  }
+  std::vector<Event> events;
+  std::vector<int> marks;
+  int resets = 0;
+};
+
+class RaceHarness {
+ public:
+  // Mesh of every car the harness makes: 1.5 m wide, 1.25 m high, 2.2 m ahead of and 2 m
+  // behind the position.
+  static constexpr int kHalfWidth = 96, kHeight = 80, kFront = 140, kRear = 128;
+
+  // The road becomes entry 1 of lib 12 and scene number 1 (the demo loop when null).
+  explicit RaceHarness(const content::TrackRoad* road = nullptr);
+  ~RaceHarness();
+  RaceHarness(const RaceHarness&) = delete;
+  RaceHarness& operator=(const RaceHarness&) = delete;
+
+  bool Ready() const { return m_ready; }
+  Game* game() const { return m_game; }
+  RecordingScene* scene() const { return m_scene; }
+  RecordingPointSystem* points() const { return m_points; }
+  RecordingCamera* camera() const { return m_camera; }
+  CMap* map() const { return m_scene->m_map; }
+  const RoadStruct* road() const { return &m_scene->m_map->m_roadData; }
+
+  // Centre point of a section, lifted by `up` and moved `side` units toward point 8.
+  Vector4s OnSection(int section, int side = 0, int up = 0) const;
+  // The heading (2048ths) along the road at a section.
+  int HeadingAt(int section) const;
+
+  // A racer (slot 0 is the player's: human-driven) standing on the section, its mesh read
+  // from lib 2, with the given speeds.
+  CCar* AddRacer(int slot, int section, int topSpeed = 200, int maxSpeed = 130);
+  // n traffic cars spread along the road, each with its mesh from lib 2.
+  void AddTraffic(int n, int firstSection = 0, int spacing = 8);
+  CTrafficCar& Traffic(int i) { return m_scene->m_traffic[i]; }
+
+  // Reads the harness mesh from lib 2 into the car: LoadMesh's result.
+  bool LoadHarnessMesh(CCarBase& car);
+  // Puts a car on section s (triple, position, heading) at rest.
+  void Place(CCarBase& car, int section, int side = 0);
+
+  // One 40 ms step in the race order with what exists: each racer's driving step, the
+  // collision state cleared for every vehicle, the after-collision step, the traffic
+  // moved along the road (section, ground, velocity, direction); then the clocks.
+  void Step();
+  // The traffic step alone for one car: it drives `speed` units along its heading, turning
+  // toward the road's heading.
+  void MoveTraffic(CTrafficCar& car, int speed);
+
+  // Assertions logged since the harness was set up (registering a package without sprites
+  // logs its own).
+  // The host's media player behind the real sound manager: what was played, by sample id.
+  SoundHostFake& sounds() { return m_host; }
+  int Started(int sample) const;
+
+  int Asserts() const { return m_log.Count("ASSERT") - m_setupAsserts; }
+  LogCapture& log() { return m_log; }
+
+  // The lib 2 and 12 bytes the harness serves.
+  std::vector<uint8_t> m_lib2, m_lib12;
+
+ private:
+  EngineGlobals m_globals;  // first: put back last
+  MemoryAssets m_assets;
+  LogCapture m_log;
+  SoundHostFake m_host;
+  Game* m_game = nullptr;
+  RecordingScene* m_scene = nullptr;
+  RecordingPointSystem* m_points = nullptr;
+  RecordingCamera* m_camera = nullptr;
+  std::vector<std::unique_ptr<CCar>> m_racers;
+  bool m_ready = false;
+  int m_setupAsserts = 0;
+};
+
+}  // namespace kvtest
