@@ -304,18 +304,22 @@ Texture** LibrarySlot(int id, int package) {
 }
 }  // namespace
 
-void AniMgr_v4::SetTextures() {
+template <class Fn>
+void AniMgr_v4::ForEachKeptSlot(Fn&& fn) {
   if (!m_model || !m_texSlots || !g_pTexLib) return;
-  const int pkg = m_model->m_packageIndex;
   for (int m = 0; m < m_model->m_meshCount; ++m)
     for (int g = 0; g < m_model->m_meshes[m].m_groupCount; ++g) {
       const gxAniGroup& grp = m_model->m_meshes[m].m_groups[g];
-      for (int k = 0; k < KeptSlots(grp); ++k) {
-        const unsigned short id = static_cast<unsigned short>(grp.m_texIds[k]);
-        g_pTexLib->SetTexFlags(id, 1, pkg);
-        m_texSlots[m][g * kSlotsPerGroup + k] = LibrarySlot(id, pkg);
-      }
+      for (int k = 0; k < KeptSlots(grp); ++k) fn(grp.m_texIds[k], m_texSlots[m][g * kSlotsPerGroup + k]);
     }
+}
+
+void AniMgr_v4::SetTextures() {
+  const int pkg = m_model ? m_model->m_packageIndex : 0;
+  ForEachKeptSlot([&](short id, Texture**& slot) {
+    g_pTexLib->SetTexFlags(static_cast<unsigned short>(id), 1, pkg);
+    slot = LibrarySlot(id, pkg);
+  });
 }
 
 void AniMgr_v4::SetTexMap(int stage, Texture** slot) {
@@ -325,20 +329,15 @@ void AniMgr_v4::SetTexMap(int stage, Texture** slot) {
 }
 
 void AniMgr_v4::ReplaceColorTexture(int oldId, int newId, bool updateFlags) {
-  if (!m_model || !m_texSlots || !g_pTexLib) return;
-  const int pkg = m_model->m_packageIndex;
-  for (int m = 0; m < m_model->m_meshCount; ++m)
-    for (int g = 0; g < m_model->m_meshes[m].m_groupCount; ++g) {
-      const gxAniGroup& grp = m_model->m_meshes[m].m_groups[g];
-      for (int k = 0; k < KeptSlots(grp); ++k) {
-        if (grp.m_texIds[k] != oldId) continue;
-        if (updateFlags) {
-          g_pTexLib->ClearTexFlags(static_cast<unsigned short>(oldId), pkg);
-          g_pTexLib->SetTexFlags(static_cast<unsigned short>(newId), 1, pkg);
-        }
-        m_texSlots[m][g * kSlotsPerGroup + k] = LibrarySlot(newId, pkg);
-      }
+  const int pkg = m_model ? m_model->m_packageIndex : 0;
+  ForEachKeptSlot([&](short id, Texture**& slot) {
+    if (id != oldId) return;
+    if (updateFlags) {
+      g_pTexLib->ClearTexFlags(static_cast<unsigned short>(oldId), pkg);
+      g_pTexLib->SetTexFlags(static_cast<unsigned short>(newId), 1, pkg);
     }
+    slot = LibrarySlot(newId, pkg);
+  });
 }
 
 int AniMgr_v4::GetMeshGroupTextureId(int mesh, int group) {

@@ -86,5 +86,8 @@ class AniMgr_v4 : public CAniMgr {
   // The clock step of UpdateAnim; queued: whether a finished once-played animation may
   // start the next queued one.
   void Advance(bool queued);
+  // fn(texture id, slot) for every group slot the player keeps (k below 4 and the count).
+  template <class Fn>
+  void ForEachKeptSlot(Fn&& fn);
   class gxAnimation* CrtAnim();
 };

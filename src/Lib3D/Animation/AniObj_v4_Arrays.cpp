@@ -334,15 +334,20 @@ int AniObj_v4::InitObj() {
   }
 
   // One triangle list a display list, all in one index array.
+  auto eachList = [&](auto&& fn) {
+    for (int m = 0; m < m_meshCount; ++m)
+      for (int g = 0; g < m_meshes[m].m_groupCount; ++g)
+        for (int l = 0; l < m_meshes[m].m_groups[g].m_dlistCount; ++l)
+          if (int rc = fn(m_meshes[m].m_groups[g].m_dlists[l])) return rc;
+    return 0;
+  };
   int total = 0;
-  for (int m = 0; m < m_meshCount; ++m)
-    for (int g = 0; g < m_meshes[m].m_groupCount; ++g)
-      for (int l = 0; l < m_meshes[m].m_groups[g].m_dlistCount; ++l) {
-        gxAniDList& dl = m_meshes[m].m_groups[g].m_dlists[l];
-        dl.DeStripify();
-        if (dl.m_commandKinds) return -55;
-        total += dl.m_indexCount;
-      }
+  const int unrolled = eachList([&](gxAniDList& dl) {
+    dl.DeStripify();
+    total += dl.m_indexCount;
+    return dl.m_commandKinds ? -55 : 0;
+  });
+  if (unrolled < 0) return unrolled;
   m_indexArray = new (std::nothrow) unsigned short[total > 0 ? total : 1];
   if (!m_indexArray) return -55;
   m_indexCount = total;
@@ -355,41 +360,38 @@ int AniObj_v4::InitObj() {
     if (!m_skinScratch) return -40;
   }
   int offset = 0;
-  for (int m = 0; m < m_meshCount; ++m)
-    for (int g = 0; g < m_meshes[m].m_groupCount; ++g)
-      for (int l = 0; l < m_meshes[m].m_groups[g].m_dlistCount; ++l) {
-        gxAniDList& dl = m_meshes[m].m_groups[g].m_dlists[l];
-        const int n = dl.m_indexCount;
-        if (n > 0) std::memcpy(m_indexArray + offset, dl.m_indices, static_cast<size_t>(n) * 2);
-        // The distinct vertices of the list and whether they all take one slot at weight 1.
-        std::sort(dl.m_indices, dl.m_indices + n);
-        const int unique = static_cast<int>(std::unique(dl.m_indices, dl.m_indices + n) - dl.m_indices);
-        dl.m_unique = new (std::nothrow) unsigned short[unique > 0 ? unique : 1];
-        if (!dl.m_unique) return -1;
-        std::memcpy(dl.m_unique, dl.m_indices, static_cast<size_t>(unique) * 2);
-        dl.m_uniqueCount = unique;
-        dl.m_singleSlot = -1;
-        for (int i = 0; i < unique; ++i) {
-          const int k = dl.m_unique[i];
-          int slot = -1, used = 0;
-          for (int c = 0; c < m_skinComps; ++c) {
-            const float wt = weights[static_cast<size_t>(k) * m_skinComps + c];
-            if (wt == 0.0f) continue;
-            ++used;
-            slot = wt == 1.0f ? m_skinArray[static_cast<size_t>(k) * m_skinComps + c] : -2;
-          }
-          if (used != 1 || slot < 0 || (i > 0 && slot != dl.m_singleSlot)) {
-            dl.m_singleSlot = -1;
-            break;
-          }
-          dl.m_singleSlot = slot;
-        }
-        delete[] dl.m_indices;
-        dl.m_indices = nullptr;
-        for (int k = 0; k <= dl.m_commandCount; ++k) dl.m_commandStarts[k] += offset;
-        offset += n;
+  return eachList([&](gxAniDList& dl) {
+    const int n = dl.m_indexCount;
+    if (n > 0) std::memcpy(m_indexArray + offset, dl.m_indices, static_cast<size_t>(n) * 2);
+    // The distinct vertices of the list and whether they all take one slot at weight 1.
+    std::sort(dl.m_indices, dl.m_indices + n);
+    const int unique = static_cast<int>(std::unique(dl.m_indices, dl.m_indices + n) - dl.m_indices);
+    dl.m_unique = new (std::nothrow) unsigned short[unique > 0 ? unique : 1];
+    if (!dl.m_unique) return -1;
+    std::memcpy(dl.m_unique, dl.m_indices, static_cast<size_t>(unique) * 2);
+    dl.m_uniqueCount = unique;
+    dl.m_singleSlot = -1;
+    for (int i = 0; i < unique; ++i) {
+      const int k = dl.m_unique[i];
+      int slot = -1, used = 0;
+      for (int c = 0; c < m_skinComps; ++c) {
+        const float wt = weights[static_cast<size_t>(k) * m_skinComps + c];
+        if (wt == 0.0f) continue;
+        ++used;
+        slot = wt == 1.0f ? m_skinArray[static_cast<size_t>(k) * m_skinComps + c] : -2;
       }
-  return 0;
+      if (used != 1 || slot < 0 || (i > 0 && slot != dl.m_singleSlot)) {
+        dl.m_singleSlot = -1;
+        break;
+      }
+      dl.m_singleSlot = slot;
+    }
+    delete[] dl.m_indices;
+    dl.m_indices = nullptr;
+    for (int k = 0; k <= dl.m_commandCount; ++k) dl.m_commandStarts[k] += offset;
+    offset += n;
+    return 0;
+  });
 }
 
 // ---- group getters ----

@@ -36,8 +36,8 @@ void AniObj_v4::SendBuffersToGPU(bool texCoordsOnly, int set0, int set1) {
     glEnable(GL_MATRIX_PALETTE_OES);
     glEnableClientState(GL_MATRIX_INDEX_ARRAY_OES);
     glEnableClientState(GL_WEIGHT_ARRAY_OES);
-    lib->m_glMatrixIndexPointerOES(m_skinComps, GL_UNSIGNED_BYTE, 0, m_skinArray);
-    lib->m_glWeightPointerOES(m_skinComps, GL_FLOAT, 0, m_skinArray + m_weightOffset);
+    if (lib->m_glMatrixIndexPointerOES) lib->m_glMatrixIndexPointerOES(m_skinComps, GL_UNSIGNED_BYTE, 0, m_skinArray);
+    if (lib->m_glWeightPointerOES) lib->m_glWeightPointerOES(m_skinComps, GL_FLOAT, 0, m_skinArray + m_weightOffset);
   }
   lib->EnableClientStateVertexArray(true);
   // An array left on by another model would be read past its end: the lacking ones go off.

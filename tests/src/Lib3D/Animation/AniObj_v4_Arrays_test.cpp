@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AnimModelFixture.h"
+#include "Lib3D/Animation/DisplayList.h"
 #include "Lib3D/Animation/gxAniMtl.h"
 #include "Lib3D/Animation/gxAnimation.h"
 #include "support/LogCapture.h"
@@ -213,6 +214,37 @@ TEST_F(AnimModelTest, VertexIndicesOutsideTheirArraysRefuseTheModel) {
     EXPECT_GE(log.Count("AniObj_v4", "names no entry of its arrays or palette"), 1) << c.name;
     AniObj_v4 direct(98);
     EXPECT_EQ(LoadInto(direct, item), AniObj_v4::ERR_INIT) << c.name;
+  }
+}
+
+TEST_F(AnimModelTest, MoreDistinctVerticesThan16BitIndicesNameRefuseTheModel) {
+  for (int tuples : {65536, 65537}) {
+    auto m = ChainModel();
+    m.format = {{9, 1, 4, 0}, {13, 1, 4, 0}};
+    m.desc = {{9, 3}, {13, 3}};
+    // Counts in the file are signed 16-bit: four coordinates for every position.
+    const int positions = (tuples + 3) / 4;
+    m.positions.assign(static_cast<size_t>(positions) * 3, 0.0f);
+    m.texSets = {{0, 0, 1, 1, 2, 2, 3, 3}};
+    DListWriter w(m.desc);
+    std::vector<DListVertex> run;
+    for (int k = 0; k < tuples; ++k) {
+      DListVertex v = At(static_cast<uint32_t>(k / 4));
+      v.tex[0] = static_cast<uint32_t>(k % 4);
+      run.push_back(v);
+      if (run.size() == 3 * 20000 || k + 1 == tuples) {
+        w.Command(false, run);
+        run.clear();
+      }
+    }
+    m.meshes[0].groups[0].dlists[0].commands = w.data();
+    kvtest::LogCapture log;
+    auto obj = LoadModel(m);
+    EXPECT_EQ(obj != nullptr, tuples == 65536) << tuples;
+    if (obj) {
+      EXPECT_EQ(obj->m_vertexCount, 65536);
+    }
+    EXPECT_EQ(log.Count("AniObj_v4", "more than 65536 distinct vertices"), tuples == 65536 ? 0 : 1);
   }
 }
 

@@ -560,11 +560,13 @@ TEST_F(AnimDrawTest, SkinnedAndStaticMeshesDrawTheirEyeSpaceTriangles) {
   kvtest::SaveScreen("anim_arm_skinned");
   EXPECT_GT(Covered(drawn), 3000);
 
-  // The same triangles from the reference's eye-space vertices.
-  std::vector<float> eye(static_cast<size_t>(model->m_vertexCount) * 3);
+  // The same triangles from the reference's eye-space vertices, list by list: the two
+  // meshes share the vertices whose tuples agree, each under its own palette.
+  BeginFrame();
   for (int m = 0; m < 2; ++m) {
     const gxAniMesh& mesh = model->m_meshes[m];
     const gxAniDList& dl = mesh.m_groups[0].m_dlists[0];
+    std::vector<float> eye(static_cast<size_t>(model->m_vertexCount) * 3);
     for (int x = dl.m_commandStarts[0]; x < dl.m_commandStarts[1]; ++x) {
       const int k = model->m_indexArray[x];
       const float* pos = reinterpret_cast<const float*>(model->m_vertexArray + k * model->m_stride);
@@ -572,10 +574,6 @@ TEST_F(AnimDrawTest, SkinnedAndStaticMeshesDrawTheirEyeSpaceTriangles) {
       const Ref r = Palette({&mesh.m_meshPivots[dl.m_palette[slot]].m_matrix}, {1}, pos, nullptr);
       for (int a = 0; a < 3; ++a) eye[3 * k + a] = static_cast<float>(r.pos[a]);
     }
-  }
-  BeginFrame();
-  for (int m = 0; m < 2; ++m) {
-    const gxAniDList& dl = model->m_meshes[m].m_groups[0].m_dlists[0];
     DrawPlain(model, eye, dl.m_commandStarts[0], dl.m_commandStarts[1] - dl.m_commandStarts[0], 10);
   }
   lib().EndRendering();
@@ -592,13 +590,13 @@ TEST_F(AnimDrawTest, DemoAnimatedModelsLandWhereTheyShould) {
   ASSERT_EQ(kvtest::BuildDemoContent(dir), 0);
   kvtest::ServeFolder(*m_assets, dir);
   ASSERT_EQ(lib().Init3DShaders(), 0);  // the demo's table
-  ASSERT_EQ(Mgr()->Package_Register("package_general.bar_001.cnk"), 0);
   m_objects = std::make_unique<ObjectsLibrary>();
-  g_pObjLib = m_objects.get();
+  g_pObjLib = m_objects.get();  // before the package, whose tables it takes
+  ASSERT_EQ(Mgr()->Package_Register("package_general.bar_001.cnk"), 0);
   struct Placed {
     int id;
     float x, y;
-  } placed[] = {{demo::kModelArm, -330, 0}, {demo::kModelSeeThroughBoxes, -40, 0}, {500, 250, 0}};
+  } placed[] = {{demo::kModelArm, -300, 0}, {demo::kModelSeeThroughBoxes, -30, 0}, {500, 200, 0}};
   std::vector<AniMgr_v4*> players;
   for (const Placed& pl : placed) {
     ASSERT_EQ(g_pObjLib->LoadObject(static_cast<unsigned short>(pl.id), 0), 0) << pl.id;
@@ -619,12 +617,12 @@ TEST_F(AnimDrawTest, DemoAnimatedModelsLandWhereTheyShould) {
   players.back()->SetTextures();
   LoadAll();
 
-  LookFrom(0, -900, 500, 0, 0, 0);
+  LookFrom(0, -560, 300, -20, -60, 0);
   for (AniMgr_v4* p : players) p->SetFrame(12);
   BeginFrame();
   GLfloat proj[16];
   glGetFloatv(GL_PROJECTION_MATRIX, proj);
-  const float ys[4] = {0, 0, 0, -250};
+  const float ys[4] = {0, 0, 0, -160};
   for (size_t i = 0; i < players.size(); ++i) {
     CMatrix world;
     world.SetTranslation(i < 3 ? placed[i].x : -300, ys[i], 0);
