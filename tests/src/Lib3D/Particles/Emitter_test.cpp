@@ -11,6 +11,8 @@
 #include "Lib3D/Particles/ForceFields.h"
 #include "Lib3D/Particles/ParticleRenderer.h"
 #include "OlderEmitterFixture.h"
+#include "support/DemoContent.h"
+#include "support/TestDirs.h"
 
 namespace {
 
@@ -273,6 +275,32 @@ TEST_F(OlderEmitterTest, ABatchTakesParticlesOnlyWhileTheirVerticesAndIndicesFit
   }
   // Only the first refusal of the run is told.
   EXPECT_EQ(log.Count("ASSERT", "src/Lib3D/Particles/ParticleRenderer: CheckVtxAvailable: 205"), 1);
+}
+
+// The demo's sample: sparks streaking up from a ring, every one batched as five vertices.
+TEST_F(OlderEmitterTest, TheDemoSampleLoadsAndStreaks) {
+  if (!kvtest::HaveContentTool()) GTEST_SKIP() << "content builder not built: " << kvtest::ContentTool();
+  const std::string dir = kvtest::MakeTempDir("kvolderemitter");
+  ASSERT_EQ(kvtest::BuildDemoContent(dir), 0);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(content::ReadFile(dir + "/effects/older_sparks.emitter", bytes));
+  int rc = 1;
+  auto e = kvtest::LoadOlderEmitter(assets, bytes, &rc);
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(e->m_particleKind, Emitter::KIND_DIRECTIONAL);
+  ParticleRenderer r;
+  ASSERT_EQ(r.Init(), 0);
+  EmitterInstance inst;
+  ASSERT_EQ(inst.Start(e.get(), nullptr, nullptr, 0), 0);
+  r.SetUpFor(&inst);
+  inst.SetParticleRenderer(&r);
+  EXPECT_EQ(r.m_textureId, 30912);
+  for (int u = 0; u < 10; ++u) inst.Update();
+  inst.Render();
+  EXPECT_EQ(inst.m_queue->m_count, 40);
+  EXPECT_EQ(r.m_vertexCount, 40 * 5);
+  EXPECT_EQ(r.m_indexCount, 40 * 9);
+  for (Particle* p = inst.m_queue->m_head; p; p = p->m_next) EXPECT_GT(p->m_position.z, 0.0f);
 }
 
 }  // namespace
