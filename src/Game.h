@@ -198,28 +198,39 @@ class Game {
   // Eased counter: from toward to over frames calls; (-1, -1, any) resets it.
   int increaseNr(int from, int to, int frames);
 
-  // --- race loading, recording and replay front ---
+  // --- race loading, recording and replay front (Game_RaceLoading.cpp, Game_Replay.cpp) ---
+  // Restarts the race in place: 0, or -213 when its start-up script fails.
   int ReloadGame();
+  // Nothing during a playback (its file stays as it is).
   void StartRecordRace();
   void EndRecordRace();
+  // Ends a recording still running, then plays the last race back with its in-race seed.
   void StartReplay();
+  // Nothing without a playback.
   void EndReplay();
   bool IsRecordingRace() const { return m_isRecording && !m_replayLocked; }
   bool IsReplay() const { return m_isReplay != 0; }
+  // The traffic flag picks the recorder's traffic-car variant.
   void RecordPosition(int car, bool traffic);
   void RecordRotation(int car, int a, int b, int c, int set, bool traffic);
   void RecordParameter(int car, int type, int value, bool traffic);
+  Vector4s GetReplayPosition(int car, bool traffic);
+  Vector4s GetReplayRotation(int car, int set, bool traffic);
   int GetReplayParameter(int car, int type, bool traffic);
   bool IsReplayCrashing(int car, bool traffic);
   void SaveCrashQuat(int car, bool traffic);
+  Quat4s GetCrashQuat(int car, bool traffic);
   void RecordInput(int input);
   int GetReplayInput();
   void RecordCamera(int index, float x, float y, float z);
+  Vector3d GetCamera(int index);
   void AddEventToFrame(int type, int value);
   void IncrementFrame();
   bool IsReplayEnded();
   void RecordSettings();
   unsigned GetReplaySettings();
+  // The recorder every front operation reaches (m_recorder; a test puts its own in).
+  virtual RaceRecorder& Recorder() { return m_recorder; }
 
   // --- music and sound front (Game_Sound.cpp) ---
   static constexpr int kMusicTracks = 18;
