@@ -199,6 +199,16 @@ class Game {
   int increaseNr(int from, int to, int frames);
 
   // --- race loading, recording and replay front (Game_RaceLoading.cpp, Game_Replay.cpp) ---
+  // One loading step of a race (argument 0 only): 0 when done or at the last step, -1 for a
+  // step outside 0 to last, else the step's own code (-201 to -215).
+  int LoadGame(int& step, int last, int& count, int total, unsigned char argument);
+  // The race scene race loading creates (a test makes its own).
+  virtual Scene* NewScene();
+  // Textures of the scene's package when it is not the general package, else 0.
+  int GetSceneTextureCount(int sceneNumber);
+  // Between two scene records of different packages: the new one's picture sprite wanted,
+  // the old one's released.
+  void Refresh_ScenesSprites(int oldScene, int newScene);
   // Restarts the race in place: 0, or -213 when its start-up script fails.
   int ReloadGame();
   // Nothing during a playback (its file stays as it is).
@@ -693,6 +703,9 @@ class Game {
   bool MusicMayResume();
 
  private:
+  // Race loading's texture steps and its final step (Game_RaceLoading.cpp).
+  int LoadRaceTextures(int& step, int start, int n, int package, int& count);
+  int FinishRaceLoading(int step);
   void RunRaceSteps(gxGameState* state, bool& endFrame);
   bool LogicStep(gxGameState* state);
   void FrameEnd();
