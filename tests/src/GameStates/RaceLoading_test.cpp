@@ -8,6 +8,7 @@
 #include "GameStates/GS_Run.h"
 #include "PointsSystem/PointSystem.h"
 #include "Random.h"
+#include "../Lib3D/RenderGroupFixture.h"
 #include "RaceFixture.h"
 #include "SpriteManager.h"
 
@@ -270,6 +271,37 @@ TEST_F(RaceLoading, HintsFollowTheRaceTypeAndHoldForHalfAPeriod) {
   for (size_t i = 0; i * 37 < 600; ++i) EXPECT_EQ(seen[i], first);
   const int second = seen[600 / 37 + 1];
   for (size_t i = 600 / 37 + 1; i < seen.size(); ++i) EXPECT_EQ(seen[i], second);
+}
+
+}  // namespace
+
+namespace {
+
+// Two static objects of 33,000 vertices each: more than 16-bit indices reach, so the track's
+// render group refuses the level and the final step fails instead of racing on nothing.
+TEST_F(RaceLoading, ALevelTheRenderGroupRefusesFailsTheFinalStep) {
+  Start(1);
+  int count = 0;
+  const int last = 61 + 2;
+  int step = 33;
+  ASSERT_EQ(game->LoadGame(step, last, count, 122, 0), 0);
+  std::vector<std::unique_ptr<CAniObjDLists>> meshes;
+  auto* objects = new StaticSceneObject*[2];
+  for (int i = 0; i < 2; ++i) {
+    kvtest::MeshSpec spec = kvtest::Quad(0, 0, 10, 10, 0);
+    for (int v = 4; v < 33000; ++v) {
+      spec.xyz.insert(spec.xyz.end(), {float(v), 0, 0});
+      spec.uv.insert(spec.uv.end(), {0, 0});
+    }
+    meshes.push_back(kvtest::MakeMesh(spec));
+    objects[i] = kvtest::MakeObject(meshes.back().get(), 0, i).release();
+  }
+  game->m_scene->m_staticObjects = objects;
+  game->m_scene->m_staticObjectCount = 2;
+  step = last - 1;
+  EXPECT_EQ(game->LoadGame(step, last, count, 122, 0), -215);
+  delete game->m_scene;  // before the meshes its objects draw
+  game->m_scene = nullptr;
 }
 
 }  // namespace
