@@ -1,5 +1,6 @@
 #include "GameStates/StartUp_States.h"
 
+#include <GLES/gl.h>
 #include <android/log.h>
 
 #include <new>
@@ -135,6 +136,22 @@ void DrawProgressBar(Sprite* sheet, int y, int fill, int& maximum) {
   g_pLib3D->SetClip(0, 0, OS_SCREEN_W, OS_SCREEN_H);
   sheet->PaintFrame(2, x, y, 0);
   g_pLib3D->Flush2D();
+}
+
+// A re-created context starts with every client array off, unit 0 active and no texture
+// bound, while the drawing device still caches the old context's state and would skip the
+// calls the new one needs (nothing would be drawn): bring the cache in line with it.
+void ForgetLostContextState() {
+  Lib3D* lib = g_pLib3D;
+  if (!lib) return;
+  lib->InvaliadateRenderState();
+  Scene::ResetGPUBuffers();
+  for (int unit = 0; unit < Lib3D::kMaxTexUnits; ++unit) {
+    lib->m_boundTex[unit] = nullptr;
+    lib->m_boundTexName[unit] = -1;
+  }
+  glActiveTexture(GL_TEXTURE0);
+  lib->m_activeTexUnit = 0;
 }
 
 }  // namespace
@@ -682,11 +699,14 @@ int GS_ResumeManager::Create() {
     if (m_reloadSteps < 0) m_reloadSteps = 0;
   }
   if (g_pTexLib) g_pTexLib->OGLContextLost();
+  ForgetLostContextState();
   const int n = g_pTexLib ? g_pTexLib->GetRestoreTexNum() : 0;
   m_firstPhaseEnd = 1;
   m_texturePhaseEnd = n + 1;
   m_reloadPhaseEnd = n + 1 + m_reloadSteps;
   m_finalStep = n + m_reloadSteps + 2;
+  __android_log_print(ANDROID_LOG_INFO, kTag, "resume after a lost context: %d textures, %d scene steps", n,
+                      m_reloadSteps);
   if (m_garage) {
     delete game->m_loadedCar;
     game->m_loadedCar = nullptr;

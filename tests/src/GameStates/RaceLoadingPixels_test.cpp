@@ -3,15 +3,20 @@
 // text and bar over the loading background.
 #include <gtest/gtest.h>
 
+#include "CGameSettings.h"
 #include "CSingleton.h"
 #include "Game.h"
+#include "GameStates/GS_Error.h"
 #include "GameStates/StartUp_States.h"
 #include "Random.h"
 #include "Sprite.h"
 #include "SpriteManager.h"
+#include "Sound/SoundManager.h"
 #include "app.h"
+#include "support/TestDirs.h"
 #include "support/DemoGame.h"
 #include "support/GLFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -115,6 +120,56 @@ TEST_F(RaceLoadingPixels, ResumeScreenWithItsTextAndBar) {
   EXPECT_EQ(game->CurrentState(), below);
   EXPECT_LE(below->Step(), 2);
   EXPECT_EQ(mbOGLLostContext.load(), 0);
+}
+
+// The first-start loader created again under a resume keeps its one sound manager and the
+// profile's tables it allocated, and still ends on the title screen.
+TEST_F(RaceLoadingPixels, AResumeOverTheFirstStartLoaderKeepsItsSoundManagerAndProfile) {
+  const std::string data = kvtest::MakeTempDir("kvresume");
+  platform_SetDataDir(data.c_str());
+  auto* loader = new GS_LoadMainMenu(true);
+  loader->SetGame(game);
+  game->PushState(loader);
+  for (int i = 0; i < 13; ++i) demo.Frame();
+  ASSERT_EQ(loader->Step(), 13);
+  SoundManager* sound = game->m_soundManager;
+  CGameSettings* profile = CSingleton<CGameSettings>::GetInstance();
+  unsigned char* cars = profile->m_ownedCars;
+  ASSERT_NE(sound, nullptr);
+  ASSERT_NE(cars, nullptr);
+  mbOGLLostContext = 1;
+  game->Resume();
+  int frames = 0;
+  while (game->CurrentState() != loader && frames++ < 2000) demo.Frame();
+  ASSERT_EQ(game->CurrentState(), loader);
+  EXPECT_EQ(loader->Step(), 0);
+  while (game->CurrentState() == loader && frames++ < 2000) demo.Frame();
+  EXPECT_EQ(game->m_soundManager, sound);
+  EXPECT_EQ(profile->m_ownedCars, cars);
+  ASSERT_NE(game->CurrentState(), nullptr);
+  EXPECT_TRUE(game->CurrentState()->isKindOf(STATE_SPLASH));
+  kvtest::EngineGlobals::ResetProfile();
+}
+
+// A race on the demo content: the sprite and font steps run on the real package, and the
+// race scene, not built yet, refuses its scripts at step 33: the loader stays under the
+// fallback error state with that one error logged.
+TEST_F(RaceLoadingPixels, ADemoRaceStopsOnTheErrorStateAtTheSceneStep) {
+  ASSERT_NE(game->m_errorState, nullptr);
+  kvtest::LogCapture log;
+  auto* loader = new GS_LoadGame(0);
+  loader->SetGame(game);
+  game->PushState(loader);
+  int frames = 0;
+  while (game->CurrentState() == loader && frames++ < 100) demo.Frame();
+  EXPECT_EQ(loader->Step(), 33);
+  EXPECT_EQ(game->CurrentState(), game->m_errorState);
+  EXPECT_EQ(game->ParentState(), loader);
+  SpriteManager* sprites = CSingleton<SpriteManager>::GetInstance();
+  for (int sprite : {2, 3, 6, 9, 45, 50, 57, 61, 64, 71, 77})
+    EXPECT_NE(sprites->GetSprite(sprite, 0), nullptr) << "sprite " << sprite;
+  EXPECT_EQ(log.Errors(), 1);
+  EXPECT_EQ(log.Count("RaceLoading", "step 33"), 1);
 }
 
 }  // namespace
