@@ -364,11 +364,12 @@ void GS_LoadGame::Render() {
   if (m_step == 60) m_progressTotal = game->GetTexturesCountToLoad() + 59;
 
   const bool frontEnd = game->IsStateActive(STATE_LOAD_MAIN_MENU) != 0;
-  if (!frontEnd) {
+  // A scene number outside the table has no record to name: no caption (its loading fails).
+  const SceneInfo* scene = game->GetScene(game->m_sceneNumber);
+  if (!frontEnd && scene) {
     if (Sprite* font = game->getFontSpr(kCaptionFont)) {
-      const SceneInfo* scene = game->GetScene(game->m_sceneNumber);
       unsigned short caption[256];
-      Copy(caption, 256, GetStringShort(scene ? scene->nameStringId : -1));
+      Copy(caption, 256, GetStringShort(scene->nameStringId));
       strlcat(caption, 256, game->GetOwnerLanguage() == 1 ? " : " : ": ");
       Append(caption, 256, GetStringShort(Game::getRaceTypeStringID(game->m_raceType, false)));
       font->DrawString(caption, 20, 20, 0, 0);

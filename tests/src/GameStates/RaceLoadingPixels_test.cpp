@@ -89,6 +89,12 @@ TEST_F(RaceLoadingPixels, CaptionHintBoxAndBarSlidingIn) {
   EXPECT_FALSE(Orange(kvtest::PixelAt(s, x - 4, kLOAD_BAR_Y + 6)));
   // The loading text below the bar.
   EXPECT_GT(WhiteIn(s, 300, 450, 554, 475), 20);
+
+  // A scene number outside the scene table names nothing.
+  game->m_sceneNumber = 99;
+  demo.Frame();
+  s = kvtest::ReadScreen();
+  EXPECT_EQ(WhiteIn(s, 18, 18, 420, 50), 0);
 }
 
 TEST_F(RaceLoadingPixels, ResumeScreenWithItsTextAndBar) {
