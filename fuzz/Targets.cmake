@@ -25,6 +25,8 @@ set(KV_FUZZ_TARGETS
   car_mesh
   host_audio
   particle_system
+  wav_decoder
+  key_value_parser
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES
