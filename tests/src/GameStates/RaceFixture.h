@@ -71,6 +71,7 @@ class RaceTest : public TexLibTest {
  protected:
   // The general package holds `textures` textures (ids from 1000).
   void Start(int textures) {
+    platform_SetVirtualClock(16, 100000);
     std::vector<int> ids;
     for (int i = 0; i < textures; ++i) ids.push_back(1000 + i);
     ASSERT_EQ(Register(PackageWithTextures(SolidTextures(ids))), 0);

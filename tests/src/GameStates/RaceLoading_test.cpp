@@ -30,7 +30,6 @@ class RaceLoading : public RaceTest {
 };
 
 TEST_F(RaceLoading, LastStepCountsTheTexturesAndStep60SetsTheTotalToThoseStillToLoad) {
-  platform_SetVirtualClock(16, 100000);
   Start(199);  // and the table of sizes: 200 slots
   GS_LoadGame* loader = PushLoader();
   EXPECT_EQ(loader->LastStep(), 261);
