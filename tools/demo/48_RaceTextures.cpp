@@ -14,7 +14,7 @@ constexpr uint16_t kRaceTextures[] = {30921, 30922, 30923, 30930, 30931, 30932, 
 
 }  // namespace
 
-KV_DEMO_STEP(47, "race textures") {
+KV_DEMO_STEP(48, "race textures") {
   (void)ctx;
   auto& textures = demo::GeneralTextures();
   for (uint16_t id : kRaceTextures) {
