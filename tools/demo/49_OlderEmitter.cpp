@@ -6,7 +6,7 @@
 #include "content/ByteWriter.h"
 #include "content/EmitterFile.h"
 
-KV_DEMO_STEP(48, "older emitter sample") {
+KV_DEMO_STEP(49, "older emitter sample") {
   content::OlderEmitter sparks = content::SampleDiscEmitter(30912);
   sparks.kind = 4;  // streaks along their flight
   sparks.randomSpeed = 0.5f;
