@@ -25,6 +25,7 @@ set(KV_FUZZ_TARGETS
   car_mesh
   host_audio
   particle_system
+  older_emitter
   wav_decoder
   key_value_parser
 )
