@@ -8,6 +8,9 @@
 #include "Lib3D/Lib3DGame.h"
 #include "Random.h"
 #include "Sound/SoundManager.h"
+#include "Lib3D/ParticlesOptimized/ParticleEmitterGroup.h"
+#include "Lib3D/ParticlesOptimized/ParticleManager.h"
+#include "app.h"
 
 Game* g_pMainGameClass = nullptr;
 
@@ -24,3 +27,21 @@ int SoundManager::SampleStart(int, bool, int, int) { return -1; }
 void CCar::DeleteSounds() {}
 // The profile's fields with their defaults (its save code is not in these builds).
 CGameSettings::CGameSettings() = default;
+// What the collisions, crashes and race events reach of the game, the sounds and the
+// particles: never called without a game, present for the link.
+void BaseSoundManager::stop(int, int, int) {}
+void CCar::StartEngineSounds() {}
+void CCar::StopEngineSounds() {}
+void CCar::StopNitroAudio() {}
+void Game::AddEventToFrame(int, int) {}
+int Game::GetCrtScene_ShortcutUnlocked(int) { return 0; }
+float Game::GetSlowMotionFramePerc() const { return 0.0f; }
+void Game::IncAchievementCrtStatus(int) {}
+void Game::SetCrtScene_BestTime(int) {}
+void Game::SetCrtScene_ShortcutUnlocked(int, bool) {}
+int GetCurrentTimeMiliseconds() { return 0; }
+ParticleManager* ParticleManager::_this = nullptr;
+ParticleEmitterGroup* ParticleManager::AddEmitter(int, SceneObject*, int) { return nullptr; }
+void ParticleManager::RemoveEmitter(ParticleEmitterGroup*) {}
+void ParticleEmitterGroup::LoadEmitter(int) {}
+void ParticleEmitterGroup::Update() {}
