@@ -113,9 +113,9 @@ uint64_t RunDemoCar(const CMap& map, int* laps) {
   cars.Set(list, 1, nullptr, 0);
   *laps = 0;
   for (int step = 0; step < 3000; ++step) {
-    const int before = car.m_section;
+    const int before = road.ConvertIndexToMainTrack(car.m_section);
     kvtest::DriveCar(car, kvtest::ScriptedInput(car, road), &road, cars);
-    if (before - car.m_section > road.m_mainSectionCount / 2) ++*laps;
+    if (before - road.ConvertIndexToMainTrack(car.m_section) > road.m_mainSectionCount / 2) ++*laps;
     d.Add(car.m_pos);
     d.Add(car.m_driveSpeed);
     d.Add(car.m_gear);
