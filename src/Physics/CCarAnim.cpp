@@ -12,6 +12,7 @@
 #include "Physics/CCar.h"
 #include "Physics/CTrafficCar.h"
 #include "Physics/CarContactSounds.h"
+#include "Physics/CarQueries.h"
 #include "Physics/CollideCar.h"
 #include "Physics/CollisionBody.h"
 #include "Physics/FixedMath.h"
@@ -60,26 +61,15 @@ ECarAnim DrawRow(const int (&table)[R][N], int row, int line) {
   return Draw(table[row]);
 }
 
-Scene* AnimScene() { return g_pMainGameClass ? g_pMainGameClass->m_scene : nullptr; }
+Scene* AnimScene() { return CarQueries::CurrentScene(); }
 SoundManager* AnimSounds() { return g_pMainGameClass ? g_pMainGameClass->m_soundManager : nullptr; }
 
-bool Human(const CCarBase& car) {
-  const CCar* c = car.CastToCCar();
-  return c && (c->m_flags & CarFlag::kHuman);
-}
-bool IsPlayer(const CCarBase* car) {
-  const CCar* c = car ? car->CastToCCar() : nullptr;
-  return c && c->IsPlayerCar();
-}
+using CarQueries::ForwardProduct;
+using CarQueries::IsPlayer;
+bool Human(const CCarBase& car) { return CarQueries::IsHuman(car); }
 int Kmh(int speed) { return static_cast<int>(static_cast<int64_t>(speed) * 25 * 9 / 160); }
 
-// cos(30 degrees) in 4096ths squared.
-constexpr int64_t kFacing = 14529495;
-
-int64_t ForwardProduct(const CCarBase& a, const CCarBase& b) {
-  const Vector4s fa = a.GetCarForwardShifted12(), fb = b.GetCarForwardShifted12();
-  return static_cast<int64_t>(fa.x) * fb.x + static_cast<int64_t>(fa.z) * fb.z;
-}
+constexpr int64_t kFacing = CarQueries::kCos30;
 
 const int* FrameOf(ECarAnim id, int frame) {
   const CarAnimRecord& a = CCarAnim::GetAnim(id);

@@ -10,6 +10,7 @@
 #include "Physics/CCar.h"
 #include "Physics/CTrafficCar.h"
 #include "Physics/CarContactSounds.h"
+#include "Physics/CarQueries.h"
 #include "Physics/CarNearMiss.h"
 #include "Lib3D/Vector.h"
 #include "Physics/CollideCar.h"
@@ -24,20 +25,17 @@ using Lib3D_NameSpace::FixMag;
 
 namespace {
 
-constexpr int kStepsPerSecond = 25;
 constexpr int kCfgMinImpactToTakedown = 26;
 constexpr int kCfgNearCollisionCooldown = 74;
-// cos(30 degrees) in 4096ths squared: forward vectors within 30 degrees.
-constexpr int64_t kCos30 = 14529495;
 constexpr int kNewContactSteps = 10;
 
-Scene* CarScene() { return g_pMainGameClass ? g_pMainGameClass->m_scene : nullptr; }
-PointSystem* Points() { return g_pMainGameClass ? g_pMainGameClass->m_pointSystem : nullptr; }
-
-bool Human(const CCarBase& car) {
-  const CCar* c = car.CastToCCar();
-  return c && (c->m_flags & CarFlag::kHuman);
-}
+using CarQueries::ForwardProduct;
+using CarQueries::ForwardSpeed;
+using CarQueries::InCrash;
+using CarQueries::kCos30;
+using CarQueries::Points;
+Scene* CarScene() { return CarQueries::CurrentScene(); }
+bool Human(const CCarBase& car) { return CarQueries::IsHuman(car); }
 bool AIPolice(const CCarBase& car) {
   const CCar* c = car.CastToCCar();
   return c && c->m_isPolice && !(c->m_flags & CarFlag::kHuman);
@@ -47,18 +45,7 @@ bool Finished(const CCarBase& car) {
   return c && c->m_raceFinished;
 }
 bool Crashing(const CCarBase& car) { return car.m_crashFrame != -1; }
-bool InCrash(const CCarBase& car) { return car.m_crashFrame != -1 || car.m_crashHold != 0; }
-// Signed speed along the car's heading.
-int ForwardSpeed(const CCarBase& car) {
-  const Vector4s f = car.GetCarForwardShifted12();
-  return static_cast<int>((static_cast<int64_t>(car.m_velocity.x) * f.x + static_cast<int64_t>(car.m_velocity.z) * f.z) >> 12);
-}
 bool FrontHit(const CCarBase& car) { return (car.m_collisionFlags & CarContact::kFront) != 0; }
-
-int64_t ForwardProduct(const CCarBase& a, const CCarBase& b) {
-  const Vector4s fa = a.GetCarForwardShifted12(), fb = b.GetCarForwardShifted12();
-  return static_cast<int64_t>(fa.x) * fb.x + static_cast<int64_t>(fa.z) * fb.z;
-}
 
 // Relative speed in km/h, 0 when a component of the difference reaches 45000.
 int RelativeKmh(const CCarBase& a, const CCarBase& b) {

@@ -12,6 +12,7 @@
 #include "Physics/CCar.h"
 #include "Physics/CarContactSounds.h"
 #include "Physics/CarNearMiss.h"
+#include "Physics/CarQueries.h"
 #include "Physics/CollideCar.h"
 #include "Physics/Map.h"
 #include "PointsSystem/PointSystem.h"
@@ -30,15 +31,11 @@ constexpr int kCaromMs = 3000;
 constexpr int kNitroEffect = 30802;
 constexpr uint32_t kContactMask = 0xb00f;
 
-Scene* EventScene() { return g_pMainGameClass ? g_pMainGameClass->m_scene : nullptr; }
-PointSystem* EventPoints() { return g_pMainGameClass ? g_pMainGameClass->m_pointSystem : nullptr; }
-bool InCrash(const CCarBase& car) { return car.m_crashFrame != -1 || car.m_crashHold != 0; }
+using CarQueries::ForwardSpeed;
+using CarQueries::InCrash;
+Scene* EventScene() { return CarQueries::CurrentScene(); }
+PointSystem* EventPoints() { return CarQueries::Points(); }
 bool HumanOrPolice(const CCar& car) { return (car.m_flags & CarFlag::kHuman) || car.m_isPolice; }
-
-int ForwardSpeed(const CCarBase& car) {
-  const Vector4s f = car.GetCarForwardShifted12();
-  return static_cast<int>((static_cast<int64_t>(car.m_velocity.x) * f.x + static_cast<int64_t>(car.m_velocity.z) * f.z) >> 12);
-}
 
 // Touched by a human car at most the near-miss cooldown ago.
 bool RecentlyTouched(const CCarBase& car) {

@@ -8,6 +8,7 @@
 
 #include "Game.h"
 #include "Physics/CCar.h"
+#include "Physics/CarQueries.h"
 #include "Physics/Map.h"
 #include "Lib3D/GameCameras/CGameCamera.h"
 #include "Physics/CollisionBody.h"
@@ -178,7 +179,7 @@ namespace {
 
 using Lib3D_NameSpace::FixMag;
 
-Scene* GameScene() { return g_pMainGameClass ? g_pMainGameClass->m_scene : nullptr; }
+Scene* GameScene() { return CarQueries::CurrentScene(); }
 int PreStartCounter() {
   const Scene* scene = GameScene();
   return scene ? scene->m_preStartCounter : 0;
@@ -212,7 +213,7 @@ Vector4s Corner(const CCollisionBody& b, bool plus1, bool plus2) {
 
 int Clamp50000(int v) { return v < -50000 ? -50000 : (v > 50000 ? 50000 : v); }
 
-bool IsCrashing(const CCarBase& car) { return car.m_crashFrame != -1 || car.m_crashHold != 0; }
+bool IsCrashing(const CCarBase& car) { return CarQueries::InCrash(car); }
 
 }  // namespace
 
@@ -367,10 +368,7 @@ bool IsNitroGod(const CCarBase& car) {
   return c && c->IsCarNitroGod();
 }
 
-bool IsPlayer(const CCarBase& car) {
-  const CCar* c = car.CastToCCar();
-  return c && c->IsPlayerCar();
-}
+bool IsPlayer(const CCarBase& car) { return CarQueries::IsPlayer(&car); }
 
 // Push of the frontal slow-down's reset: the nose-dive rate and no slow-down running, so
 // InitFrontalCollision starts a new one.

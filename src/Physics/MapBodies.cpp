@@ -9,6 +9,7 @@
 #include "Lib3D/Vector.h"
 #include "Game.h"
 #include "Physics/CCar.h"
+#include "Physics/CarQueries.h"
 #include "Physics/CollideCar.h"
 #include "Physics/CollisionBody.h"
 #include "Physics/FixedMath.h"
@@ -182,12 +183,12 @@ void CMap::DrawDebug() {
 
 namespace {
 
-Scene* BodiesScene() { return g_pMainGameClass ? g_pMainGameClass->m_scene : nullptr; }
+Scene* BodiesScene() { return CarQueries::CurrentScene(); }
 
 // Rising off a ramp: the boxes below are not hit.
 bool RisingOffRamp(const CCar& car) { return car.m_rampFlight && car.m_rampVerticalSpeed > 0.0f; }
 
-bool InCrash(const CCarBase& car) { return car.m_crashFrame != -1 || car.m_crashHold != 0; }
+using CarQueries::InCrash;
 
 constexpr int kPlainHitSound = 133;
 

@@ -1,21 +1,16 @@
 // The demo car on the demo content turned into a wall at speed: the crash is logged with its
 // frames and the section it respawns on, and a frame mid-crash is drawn from above as the
 // car's box turned by the crash rotation over the road's debug drawing.
-#include <GLES/gl.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 
-#include "GameStates/gxGameState.h"
-#include "Lib3D/Lib3D.h"
 #include "Lib3D/Vector.h"
 #include "Physics/CCar.h"
 #include "Physics/CCarAnim.h"
-#include "Physics/Map.h"
-#include "demo/DemoCars.h"
 #include "src/Lib3D/Lib3DFixture.h"
 #include "support/CarDriver.h"
+#include "support/DemoCarFromAbove.h"
 #include "support/DemoGame.h"
 #include "support/GLFixture.h"
 #include "support/ScriptedDriver.h"
@@ -24,76 +19,18 @@ namespace {
 
 class CarCrashDemo : public kvtest::GLTest {};
 
-class CrashFromAbove : public gxGameState {
+// The box turned by the crash rotation (x sideways, z along the car, y up), seen from above.
+class CrashFromAbove : public kvtest::DemoCarFromAbove {
  public:
-  static constexpr float kHalfWidth = 2560.0f;
-  static constexpr float kHalfHeight = kHalfWidth * 480.0f / 854.0f;
-  static constexpr int kStart = 4;
-
-  int Create() override {
-    if (m_map.InitFromEntry(0, 1, 1, 0) != 0) return -1;
-    const RoadStruct& road = m_map.m_roadData;
-    m_car.m_road = &road;
-    const int prev = road.GetPrevSectionIndex(kStart, 1);
-    m_startPos = (road.GetSection(kStart).Centre() + road.GetSection(prev).Centre()) / 2;
-    m_startRot = Vector4s(0, (Lib3D_NameSpace::GetYOrient(road.GetSection(prev).Centre(), road.GetSection(kStart).Centre()) + 1024) & 2047, 0);
-    CCarSettings s;
-    s.recordIndex = demo::kDemoFirstCarModel;
-    s.startSection = kStart;
-    s.position = &m_startPos;
-    s.rotation = &m_startRot;
-    s.human = 1;
-    if (m_car.InitCar(s, 0, false, false) != 0) return -2;
-    m_car.m_flags |= CarFlag::kHuman;
-    m_car.UpdateSectionAndGroundY(&road, true);
-    return 0;
-  }
-  void Release() override {}
-  void Update() override {}
-  // The box's corners in the car's frame (x sideways, z along the car, y up) turned by the
-  // crash rotation, then placed by the car's heading.
-  void Render() override {
-    const float cx = static_cast<float>(-m_car.m_pos.x), cy = static_cast<float>(m_car.m_pos.z);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrthof(cx - kHalfWidth, cx + kHalfWidth, cy - kHalfHeight, cy + kHalfHeight, -5000, 5000);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    g_pLib3D->SetDepthTest(0, GL_LEQUAL, 1);
-    m_map.DrawDebug();
+  void BoxCorner(int i, float& side, float& along) override {
+    DemoCarFromAbove::BoxCorner(i, side, along);
     Quat4s q;
     m_car.GetCrashQuat(q);
     const Quat rotation(q.x / 65536.0f, q.y / 65536.0f, q.z / 65536.0f, q.w / 65536.0f);
-    const float hw = static_cast<float>(m_car.GetHalfWidth());
-    const float corner[4][2] = {{hw, static_cast<float>(m_car.GetLengthFront())},
-                                {-hw, static_cast<float>(m_car.GetLengthFront())},
-                                {-hw, -static_cast<float>(m_car.GetLengthRear())},
-                                {hw, -static_cast<float>(m_car.GetLengthRear())}};
-    const Vector4s f = m_car.m_forward, r = m_car.m_right;
-    float v[4 * 3];
-    for (int i = 0; i < 4; ++i) {
-      const Vector3d local = rotation.rotate(Vector3d(corner[i][0], 0.0f, corner[i][1]));
-      const float a = local.z / 4096.0f, b = local.x / 4096.0f;
-      v[3 * i] = -(m_car.m_pos.x + a * f.x + b * r.x);
-      v[3 * i + 1] = m_car.m_pos.z + a * f.z + b * r.z;
-      v[3 * i + 2] = m_car.m_pos.y + 100.0f;
-    }
-    g_pLib3D->EnableClientStateColorArray(false);
-    glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
-    glVertexPointer(3, GL_FLOAT, 0, v);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    const Vector3d local = rotation.rotate(Vector3d(side, 0.0f, along));
+    side = local.x;
+    along = local.z;
   }
-
-  CMap m_map;
-  CCar m_car{0};
-  Vector4s m_startPos, m_startRot;
 };
 
 }  // namespace
