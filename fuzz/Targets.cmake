@@ -21,10 +21,13 @@ set(KV_FUZZ_TARGETS
   model_factory
   type97
   road
+  anim_model
   car_mesh
   car_record
   host_audio
   particle_system
+  wav_decoder
+  key_value_parser
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES
