@@ -528,11 +528,11 @@ int CCollideCar::CollideCarWithPlane(CCarBase& car, const Vector4s& a, const Vec
     const Vector4s& p = points[i];
     const int dist = PlaneDistance(a, p, nx, nz, length);
     const int64_t ahead = static_cast<int64_t>(a.x - p.x) * dx + static_cast<int64_t>(a.z - p.z) * dz;
-    if (dist > depth && (ahead > 0 || preStart)) {
-      depth = dist;
-      if (i == 4) result = 2;
-      if (i == 5) result = 3;
-    }
+    if (!(ahead > 0 || preStart)) continue;
+    if (dist > depth) depth = dist;
+    // A midpoint through the line marks the contact whether or not it is the deepest point.
+    if (dist > 0 && i == 4) result = 2;
+    if (dist > 0 && i == 5) result = 3;
   }
   if (result == 0 && depth > 0) result = 1;
   return result;

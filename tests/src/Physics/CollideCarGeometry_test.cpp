@@ -2,7 +2,9 @@
 // lane lines, walls and impassable sections, static boxes and the camera's sphere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "Game.h"
 #include "Physics/CCar.h"
@@ -210,6 +212,22 @@ TEST_F(Borders, RearCornersAtTwiceTheRearLengthTouchWallSeven) {
   reversing->m_flags |= CarFlag::kReversing;
   Collide(reversing);
   EXPECT_EQ(reversing->m_collisionFlags & CarContact::kWall, 0u);
+}
+
+TEST_F(Borders, NoseOrTailThroughTheWallMarksItsMidpoint) {
+  ASSERT_TRUE(m_h.Ready());
+  // Turned across the road 100 units from the centre: the nose (1.1 x 140 ahead) or the tail
+  // (2 x 128 behind) reaches past wall 7 at 240.
+  std::vector<uint32_t> seen;
+  for (int turn : {512, -512}) {
+    CCar* car = CarAt(100);
+    car->SetRotation(Vector4s(0, (car->GetCarRotation2d() + turn) & 2047, 0));
+    car->UpdateDirectionVector();
+    Collide(car);
+    seen.push_back(car->m_collisionFlags & 0x1003u);
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<uint32_t>{CarContact::kWallFront, CarContact::kWallRear}));
 }
 
 TEST_F(Borders, NoWallPushDuringAReplayAfterTheStart) {
