@@ -472,3 +472,81 @@ TEST(DegenerateRoad, CollisionPassOnCollapsedSectionsAndZeroSpeeds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level object's side of a scene box: it records the touches.
+class TouchedObject : public CollisionBodyOwner {
+ public:
+  bool IsCollisionSolid() const override { return true; }
+  bool IsCollisionRamp() const override { return false; }
+  bool IsPassableFromAir() const override { return passable; }
+  bool GetCollisionBox(Vector3d&, Vector3d&, Quat&) const override { return false; }
+  const CMatrix& GetCollisionMatrix() const override { return world; }
+  void SetCollisionBody(CStaticCollisionBody*) override {}
+  void OnBodyCollided(int carIndex, float distance) override {
+    touches.push_back(carIndex);
+    lastDistance = distance;
+  }
+  bool passable = false;
+  CMatrix world;
+  std::vector<int> touches;
+  float lastDistance = 0.0f;
+};
+
+TEST(BackgroundObjects, SceneBoxesOffPassableFromTheAirAndTheCrashLift) {
+  struct Case {
+    const char* what;
+    bool enabled, passable, airborne, crashing;
+    bool touched;
+  } cases[] = {
+      {"touched", true, false, false, false, true},
+      {"disabled", false, false, false, false, false},
+      {"passable from the air, flying", true, true, true, false, false},
+      {"passable from the air, on the ground", true, true, false, false, true},
+      {"crashing: lifted", true, false, false, true, true},
+  };
+  for (const Case& c : cases) {
+    RaceHarness h(nullptr);
+    ASSERT_TRUE(h.Ready());
+    CCar* car = h.AddRacer(0, 10);
+    const Vector4s f = car->GetCarForwardShifted12();
+    TouchedObject object;
+    object.passable = c.passable;
+    CStaticCollisionBody box;
+    const Vector4s centre = car->m_pos + Vector4s(f.x * 200 / 4096, 0, f.z * 200 / 4096);
+    box.SetBoxFromVertices(centre + Vector4s(-100, 0, -100), centre + Vector4s(100, 0, -100),
+                           centre + Vector4s(-100, 0, 100), centre + Vector4s(100, 0, 100));
+    box.m_halfHeight = 100;
+    box.m_kind = CCollisionBody::KIND_SOLID;
+    box.m_owner = &object;
+    box.m_enabled = c.enabled;
+    if (c.airborne) car->m_flags |= CarFlag::kAirborne;
+    if (c.crashing) {
+      car->m_crashFrame = 3;
+      car->m_crashLift = 25;
+    }
+    CMap* map = h.map();
+    std::vector<CCollisionBody*> bodies(map->m_bgBodies, map->m_bgBodies + map->m_bgBodyCount);
+    bodies.push_back(&box);
+    CCollisionBody** kept = map->m_bgBodies;
+    const int count = map->m_bgBodyCount, track = map->m_trackBodyCount;
+    map->m_bgBodies = bodies.data();
+    map->m_trackBodyCount = count;
+    map->m_bgBodyCount = count + 1;
+    const int height = car->m_pos.y;
+    map->CollideCarsWithBGObjects(h.scene()->m_carList);
+    map->m_bgBodies = kept;
+    map->m_bgBodyCount = count;
+    map->m_trackBodyCount = track;
+    EXPECT_EQ(object.touches.size(), c.touched ? 1u : 0u) << c.what;
+    if (c.touched) {
+      EXPECT_EQ(object.touches[0], 0) << c.what;
+      EXPECT_GT(object.lastDistance, 100.0f) << c.what;
+      EXPECT_TRUE(car->m_collisionFlags & CarContact::kStaticBox) << c.what;
+    }
+    EXPECT_EQ(car->m_pos.y - height, c.crashing ? 25 : 0) << c.what;
+  }
+}
+
+}  // namespace
