@@ -444,4 +444,8 @@ class CCar : public CCarBase {
   int m_throttleHold = 0, m_throttleHoldSteps = 0;
   uint8_t m_startupSoundRequest = 0;
   int m_lastWreckSound = -1;
+  // Collisions, crashes and respawns: the driving factor a crash resets to 1.0, and the
+  // absolute race position of the last call (kept while the car crashes).
+  int m_crashDrivingFactor = 4096;
+  mutable int m_lastRacePosition = 0;
 };
