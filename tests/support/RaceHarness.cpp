@@ -251,30 +251,54 @@ void RaceHarness::MoveTraffic(CTrafficCar& car, int speed) { DriveTraffic(car, *
 
 void RaceHarness::Step() {
   Scene* s = m_scene;
-  for (int i = 0; i < s->m_traffic.Size(); ++i) MoveTraffic(s->m_traffic[i], 30 + (i % 5) * 5);
-  for (int i = 0; i < s->m_carList.Count(); ++i) {
-    CCar* car = s->m_carList[i];
-    if (!car) continue;
-    if (car->IsPlayerCar())
-      car->UpdateBeforeCollisions(0, road(), s->m_carList);
-    else
-      car->UpdateAIBeforeCollisions(road(), s->m_carList);
+  CMultiArray<CCar*>& cars = s->m_carList;
+  if (m_game->IsReplay()) {
+    const int input = m_game->GetReplayInput();
+    for (int i = 0; i < cars.Count(); ++i) {
+      CCar* car = cars[i];
+      if (!car) continue;
+      if (car->IsPlayerCar()) {
+        car->UpdateSectionAndGroundY(road(), true);
+        car->UpdateReplayCarParameters(input, road(), cars);
+      } else if (!car->m_isPolice || (car->m_flags & CarFlag::kHuman)) {
+        car->UpdateReplayCarParameters(0, road(), cars);
+      }
+    }
+  } else {
+    for (int i = 0; i < s->m_traffic.Size(); ++i) MoveTraffic(s->m_traffic[i], 30 + (i % 5) * 5);
+    for (int i = 0; i < cars.Count(); ++i) {
+      CCar* car = cars[i];
+      if (!car) continue;
+      if (car->IsPlayerCar() && !m_playerByAI) {
+        car->m_lastInput = m_playerInput;
+        if (m_game->IsRecordingRace()) m_game->RecordInput(m_playerInput);
+        car->UpdateBeforeCollisions(m_playerInput, road(), cars);
+      } else {
+        car->UpdateAIBeforeCollisions(road(), cars);
+      }
+    }
+    for (int i = 0; i < s->m_traffic.Size(); ++i) s->m_traffic[i].ClearCollision();
+    for (int i = 0; i < cars.Count(); ++i)
+      if (CCar* car = cars[i]) car->ClearCollision();
+    CollideVehicles();
+    for (int i = 0; i < cars.Count(); ++i) {
+      CCar* car = cars[i];
+      if (!car) continue;
+      car->UpdateSkillPoints();
+      car->UpdateAfterCollisions(road(), cars);
+      car->ApplySkillPoints();
+    }
+    if (CCar* player = s->GetPlayerCar()) player->UpdateCrimeLevel();
   }
-  for (int i = 0; i < s->m_traffic.Size(); ++i) s->m_traffic[i].ClearCollision();
-  for (int i = 0; i < s->m_carList.Count(); ++i)
-    if (CCar* car = s->m_carList[i]) car->ClearCollision();
-  for (int i = 0; i < s->m_carList.Count(); ++i) {
-    CCar* car = s->m_carList[i];
-    if (!car) continue;
-    car->UpdateSkillPoints();
-    car->UpdateAfterCollisions(road(), s->m_carList);
-    car->ApplySkillPoints();
-  }
-  if (CCar* player = s->GetPlayerCar()) player->UpdateCrimeLevel();
+  for (int i = 0; i < cars.Count(); ++i)
+    if (CCar* car = cars[i]) car->UpdateCarSounds();
+  if (m_game->IsRecordingRace() || m_game->IsReplay()) m_game->IncrementFrame();
   ++m_game->m_stepCount;
   m_game->m_gameTime += 40;
   m_game->m_frameStartTime += 40;
   platform_AdvanceClockBy(40);
 }
+
+void RaceHarness::CollideVehicles() {}
 
 }  // namespace kvtest

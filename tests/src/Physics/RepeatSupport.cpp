@@ -24,3 +24,13 @@ int SoundManager::SampleStart(int, bool, int, int) { return -1; }
 void CCar::DeleteSounds() {}
 // The profile's fields with their defaults (its save code is not in these builds).
 CGameSettings::CGameSettings() = default;
+// The after-collision, police and AI steps: no game means no race set-up, no replay, no
+// sounds and a still clock.
+int GetCurrentTimeMiliseconds() { return 0; }
+int Game::GetCompletionPercent() const { return -1; }
+int Game::GetReplayParameter(int, int, bool) { return 0; }
+float BaseSoundManager::s_globalVolumeGain = 1.0f;
+void BaseSoundManager::stop(int, int, int) {}
+void BaseSoundManager::setVolume(int, int, float, int) {}
+void CCar::UpdateCarPositionSounds() {}
+void CCar::UpdateCarDestroyedSounds() {}
