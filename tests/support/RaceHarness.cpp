@@ -90,7 +90,31 @@ content::TrackRoad Ramp(int sections, int at, int length, float rise) {
 
 }  // namespace roads
 
-RaceHarness::RaceHarness(const content::TrackRoad* road) {
+std::vector<content::CarRecord> RaceHarness::DefaultCarRecords() {
+  std::vector<content::CarRecord> records = {content::SampleCarRecord(6, 2, 1200), content::SampleCarRecord(4, 0, 300)};
+  for (content::CarRecord& r : records) r.mesh = content::BoxMesh(kHalfWidth, kHeight, kFront, kRear);
+  return records;
+}
+
+RaceHarness::RaceHarness(const content::TrackRoad* road) : RaceHarness(road, DefaultCarRecords()) {}
+
+RaceHarness::RaceHarness(const content::TrackRoad* road, const std::vector<content::CarRecord>& records) {
+  std::string error;
+  m_lib2 = content::WriteCarLib(records, &error);
+  if (m_lib2.empty()) {
+    ADD_FAILURE() << error;
+    return;
+  }
+  m_meshOffset0 = records.empty() ? 0 : static_cast<uint32_t>(2 + 6 * records.size() + content::CarRecordMeshOffset(records[0]));
+  Setup(road);
+}
+
+RaceHarness::RaceHarness(const content::TrackRoad* road, const std::vector<uint8_t>& lib2) {
+  m_lib2 = lib2;
+  Setup(road);
+}
+
+void RaceHarness::Setup(const content::TrackRoad* road) {
   platform_SetVirtualClock(40, 1000000);
   // The speed percentage the profile's performance settings give.
   CSingleton<CGameSettings>::GetInstance()->m_topSpeedPercent = 100;
@@ -104,14 +128,16 @@ RaceHarness::RaceHarness(const content::TrackRoad* road) {
     return;
   }
   m_lib12 = content::WriteTrackLib({entry});
-  content::IndexedItem mesh;
-  if (!content::AppendCollisionMesh(content::BoxMesh(kHalfWidth, kHeight, kFront, kRear), mesh.data, &error)) {
-    ADD_FAILURE() << error;
-    return;
-  }
-  m_lib2 = content::WriteIndexedSubFile({mesh});
   content::Lib0Content config;
   config.scenes.resize(1);
+  for (int row = 0; row < 2; ++row) {
+    content::Lib0PlayerCar car;
+    car.model = row;
+    car.carClass = row == 0 ? 2 : 0;
+    car.engineSound = row == 0 ? 5 : 2;
+    car.carType = row == 0 ? 1 : 0;
+    config.playerCars.push_back(car);
+  }
   content::GeneralPackageContent general;
   general.libs[0] = content::WriteLib0(config);
   general.libs[2] = m_lib2;
@@ -188,7 +214,7 @@ bool RaceHarness::LoadHarnessMesh(CCarBase& car) {
   LZMAFile* file = package ? package->GetLZMAFile(2) : nullptr;
   if (!file) return false;
   const uint32_t lib = file->ftell();
-  file->fseek(2 + 6, lib);  // item 0 of the indexed lib
+  file->fseek(m_meshOffset0, lib);  // record 0's mesh
   const bool ok = car.LoadMesh(file);
   package->CloseLZMA(2);
   return ok;
@@ -228,6 +254,41 @@ CCar* RaceHarness::AddRacer(int slot, int section, int topSpeed, int maxSpeed) {
   while (racers < Scene::kRacerSlots && m_scene->m_cars[racers]) ++racers;
   m_scene->SetCarList(racers, 0);
   return car;
+}
+
+CCarSettings RaceHarness::SettingsFor(int slot, int section, int record) {
+  CCarSettings s;
+  s.recordIndex = record;
+  s.packageId = 0;
+  s.startSection = section;
+  const int prev = road()->GetPrevSectionIndex(section, 1);
+  m_startPos[slot] = (OnSection(section) + OnSection(prev)) / 2;
+  m_startRot[slot] = Vector4s(0, HeadingAt(prev), 0);
+  s.position = &m_startPos[slot];
+  s.rotation = &m_startRot[slot];
+  s.human = slot == 0 ? 1 : 0;
+  s.isAI = slot == 0 ? 0 : 1;
+  s.grid = slot == 0 ? -1 : slot;
+  s.personality = slot == 0 ? -1 : slot % 3;
+  s.group = slot == 0 ? -1 : slot % 5;
+  return s;
+}
+
+CCar* RaceHarness::AddCar(int slot, int section, int record, int carIndex, bool applyTuning) {
+  if (!m_ready || slot < 0 || slot >= Scene::kCarSlots) return nullptr;
+  auto car = std::make_unique<CCar>(slot);
+  m_scene->m_cars[slot] = car.get();
+  int racers = 0;
+  while (racers < Scene::kRacerSlots && m_scene->m_cars[racers]) ++racers;
+  m_scene->SetCarList(racers, 0);
+  if (car->InitCar(SettingsFor(slot, section, record), carIndex, applyTuning, false) != 0) {
+    m_scene->m_cars[slot] = nullptr;
+    m_scene->SetCarList(slot < racers ? slot : racers, 0);
+    return nullptr;
+  }
+  if (slot == 0) car->m_flags |= CarFlag::kHuman;
+  m_racers.push_back(std::move(car));
+  return m_racers.back().get();
 }
 
 void RaceHarness::AddTraffic(int n, int firstSection, int spacing) {

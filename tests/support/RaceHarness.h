@@ -18,6 +18,7 @@
 #include "Physics/Map.h"
 #include "PointsSystem/PointSystem.h"
 #include "Scene/Scene.h"
+#include "content/CarRecord.h"
 #include "content/CollisionMesh.h"
 #include "content/RoadGenerator.h"
 #include "support/EngineGlobals.h"
@@ -127,6 +128,14 @@ class RaceHarness {
 
   // The road becomes entry 1 of lib 12 and scene number 1 (the demo loop when null).
   explicit RaceHarness(const content::TrackRoad* road = nullptr);
+  // The same with lib 2 holding these car records (record 0's mesh is the harness mesh).
+  RaceHarness(const content::TrackRoad* road, const std::vector<content::CarRecord>& records);
+  // Lib 2 of the plain harness: record 0 a six-gear car of class 2, record 1 a four-gear
+  // bike (class 0), both with the harness mesh. Lib 0's car table has a row for each
+  // (package 0, record index = row, engine sounds 5 and 2).
+  static std::vector<content::CarRecord> DefaultCarRecords();
+  // The same with lib 2's bytes as given (bad data; record 0's mesh is not read).
+  RaceHarness(const content::TrackRoad* road, const std::vector<uint8_t>& lib2);
   ~RaceHarness();
   RaceHarness(const RaceHarness&) = delete;
   RaceHarness& operator=(const RaceHarness&) = delete;
@@ -150,6 +159,13 @@ class RaceHarness {
   // n traffic cars spread along the road, each with its mesh from lib 2.
   void AddTraffic(int n, int firstSection = 0, int spacing = 8);
   CTrafficCar& Traffic(int i) { return m_scene->m_traffic[i]; }
+
+  // A racer built by InitCar from record `record` of lib 2 (car-table row `carIndex`),
+  // placed on the section at rest; slot 0 is the player's (human-driven, flag 0x4000 set
+  // after InitCar). Null when InitCar refuses the record.
+  CCar* AddCar(int slot, int section, int record = 0, int carIndex = 0, bool applyTuning = false);
+  // The settings AddCar hands to InitCar (position and rotation point into the harness).
+  CCarSettings SettingsFor(int slot, int section, int record);
 
   // Reads the harness mesh from lib 2 into the car: LoadMesh's result.
   bool LoadHarnessMesh(CCarBase& car);
@@ -193,7 +209,10 @@ class RaceHarness {
   RecordingScene* m_scene = nullptr;
   RecordingPointSystem* m_points = nullptr;
   RecordingCamera* m_camera = nullptr;
+  void Setup(const content::TrackRoad* road);
   std::vector<std::unique_ptr<CCar>> m_racers;
+  Vector4s m_startPos[Scene::kCarSlots], m_startRot[Scene::kCarSlots];
+  uint32_t m_meshOffset0 = 0;  // record 0's mesh, from the start of its lib
   bool m_ready = false;
   int m_setupAsserts = 0;
 };

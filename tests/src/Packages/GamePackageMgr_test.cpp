@@ -146,7 +146,9 @@ TEST(DemoGeneralPackage, BindsAndEveryTableIsWellFormed) {
   // Lib 5: the object table of the 12 ids the front end and race loading ask for and the
   // sky box model, the four mesh pieces, and the entry that closes it.
   EXPECT_EQ(package->GetLZMAFile(5)->readShort(), 18);
-  for (int lib : {2, 4, 6, 9, 10, 11, 13, 14}) EXPECT_EQ(package->GetLZMAFile(lib)->readShort(), 0) << lib;
+  // Lib 2: the car records, one for every index up to the last traffic model.
+  EXPECT_EQ(package->GetLZMAFile(2)->readShort(), 53);
+  for (int lib : {4, 6, 9, 10, 11, 13, 14}) EXPECT_EQ(package->GetLZMAFile(lib)->readShort(), 0) << lib;
   // Lib 12: the road data, an unread entry 0 and one road for each scene number 1 to 12.
   EXPECT_EQ(package->GetLZMAFile(12)->readShort(), 13);
   EXPECT_EQ(package->BindTextures(), 0);
