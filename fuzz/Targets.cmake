@@ -22,6 +22,7 @@ set(KV_FUZZ_TARGETS
   type97
   road
   car_mesh
+  car_record
   host_audio
   particle_system
 )

@@ -3,7 +3,10 @@
 // traffic models.
 #pragma once
 
+#include <vector>
+
 #include "DemoCareer.h"
+#include "content/CarRecord.h"
 
 namespace demo {
 
@@ -13,5 +16,28 @@ constexpr int kDemoPoliceRecords[3] = {40, 42, 44};
 constexpr int kDemoFirstTrafficRecord = 50;
 constexpr int kDemoTrafficRecords = 3;
 constexpr int kDemoCarRecords = kDemoFirstTrafficRecord + kDemoTrafficRecords;
+
+// A record for every index up to the last traffic model. The player cars have 4 to 6 gears
+// by row (the bike of class 0 with 4), the police cars 6 and heavier, the traffic cars 4 and
+// heavier still; the other indices hold a plain five-gear car so that every index reads.
+inline std::vector<content::CarRecord> DemoCarRecords() {
+  std::vector<content::CarRecord> records(kDemoCarRecords, content::SampleCarRecord(5, 2, 1300));
+  for (int row = 0; row < kDemoBaseCars; ++row) {
+    const bool bike = row == kDemoBikeRow;
+    const uint8_t cls = bike ? 0 : (row < 10 ? 1 : 2);
+    content::CarRecord r = content::SampleCarRecord(bike ? 4 : 4 + row % 3, cls, bike ? 280 : 1100 + 20 * row);
+    if (bike) r.mesh = content::BoxMesh(40, 90, 110, 100);
+    // A little spread between the cars: faster top gears on the later rows.
+    r.gears.back().topSpeedKmh = static_cast<uint16_t>(r.gears.back().topSpeedKmh + 2 * row);
+    records[kDemoFirstCarModel + row] = r;
+  }
+  for (int record : kDemoPoliceRecords) records[record] = content::SampleCarRecord(6, 2, 1700);
+  for (int t = 0; t < kDemoTrafficRecords; ++t) {
+    content::CarRecord r = content::SampleCarRecord(4, t == 2 ? 3 : 2, 1500 + 500 * t);
+    r.mesh = content::BoxMesh(100, 100 + 20 * t, 160 + 40 * t, 150 + 40 * t);
+    records[kDemoFirstTrafficRecord + t] = r;
+  }
+  return records;
+}
 
 }  // namespace demo

@@ -4,6 +4,8 @@
 // sources; both must give the digest below, and a second run the same trajectory.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,13 @@
 #include "content/TrackWriter.h"
 #include "demo/DemoRoad.h"
 #include "support/TrafficDriver.h"
+#include "Physics/CCar.h"
+#include "demo/DemoCars.h"
+#include "support/CarDriver.h"
+#include "support/ScriptedDriver.h"
+
+// The repeat builds' lib 2 (RepeatSupport.cpp).
+extern std::vector<uint8_t> g_repeatLib2;
 
 namespace {
 
@@ -71,6 +80,66 @@ TEST(CarRepeat, TwentyTrafficCarsRoundTheDemoLoop) {
   Digest d;
   d.h = first;
   EXPECT_TRUE(Matches(d, 0xbfc5c362979c331cull));
+}
+
+// The demo's first car driven 3,000 steps round the loop by the scripted driver: position,
+// drive speed, gear and revs of every step. When the driving, collision or after-collision
+// steps change on purpose, run with KV_UPDATE_DIGESTS=1 to print the new value and put it
+// in kDemoCarDigest.
+constexpr uint64_t kDemoCarDigest = 0x3c8c5aa0630b167full;
+
+uint64_t RunDemoCar(const CMap& map, int* laps) {
+  CSingleton<CGameSettings>::GetInstance()->m_topSpeedPercent = 100;
+  const RoadStruct& road = map.m_roadData;
+  g_repeatLib2 = content::WriteCarLib(demo::DemoCarRecords());
+  CCar car(0);
+  car.m_road = &road;
+  const int start = 4;
+  const int prev = road.GetPrevSectionIndex(start, 1);
+  Vector4s pos = (road.GetSection(start).Centre() + road.GetSection(prev).Centre()) / 2;
+  Vector4s rot(0, (Lib3D_NameSpace::GetYOrient(road.GetSection(prev).Centre(), road.GetSection(start).Centre()) + 1024) & 2047, 0);
+  CCarSettings s;
+  s.recordIndex = demo::kDemoFirstCarModel;
+  s.startSection = start;
+  s.position = &pos;
+  s.rotation = &rot;
+  s.human = 1;
+  Digest d;
+  if (car.InitCar(s, 0, false, false) != 0) return 0;
+  car.m_flags |= CarFlag::kHuman;
+  car.UpdateSectionAndGroundY(&road, true);
+  CCar* list[1] = {&car};
+  CMultiArray<CCar*> cars;
+  cars.Set(list, 1, nullptr, 0);
+  *laps = 0;
+  for (int step = 0; step < 3000; ++step) {
+    const int before = road.ConvertIndexToMainTrack(car.m_section);
+    kvtest::DriveCar(car, kvtest::ScriptedInput(car, road), &road, cars);
+    if (before - road.ConvertIndexToMainTrack(car.m_section) > road.m_mainSectionCount / 2) ++*laps;
+    d.Add(car.m_pos);
+    d.Add(car.m_driveSpeed);
+    d.Add(car.m_gear);
+    d.Add(car.m_rpm);
+    d.Add(car.m_section);
+  }
+  g_repeatLib2.clear();
+  return d.h;
+}
+
+TEST(CarRepeat, TheDemoCarRoundTheDemoLoop) {
+  std::vector<uint8_t> entry;
+  ASSERT_TRUE(content::WriteTrackEntry(demo::CityLoop(), entry, nullptr));
+  CMap map;
+  ASSERT_EQ(map.InitFromData(entry.data(), static_cast<uint32_t>(entry.size()), 8, 0), 0);
+  int laps = 0, again = 0;
+  const uint64_t first = RunDemoCar(map, &laps);
+  ASSERT_NE(first, 0u) << "the demo car's record does not load";
+  EXPECT_GE(laps, 1);
+  EXPECT_EQ(RunDemoCar(map, &again), first);
+  if (getenv("KV_UPDATE_DIGESTS")) printf("kDemoCarDigest = 0x%016llxull\n", static_cast<unsigned long long>(first));
+  Digest d;
+  d.h = first;
+  EXPECT_TRUE(Matches(d, kDemoCarDigest));
 }
 
 }  // namespace

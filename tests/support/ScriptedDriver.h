@@ -1,0 +1,23 @@
+// A driver for scripted drives: full throttle, steering toward the centre of the section a
+// few ahead of the car, braking when the heading error is large at speed.
+#pragma once
+
+#include "Physics/CCar.h"
+#include "Physics/FixedMath.h"
+#include "Physics/Map.h"
+
+namespace kvtest {
+
+inline int ScriptedInput(const CCar& car, const RoadStruct& road, int lookAhead = 4) {
+  const int target = road.GetNextSectionIndex(car.m_section, lookAhead);
+  const Vector4s aim = road.GetSection(target).Centre();
+  const int heading = (Lib3D_NameSpace::GetYOrient(car.m_pos, aim) + 1024) & 2047;
+  const int error = Lib3D_NameSpace::AngleDiff(car.m_yaw, heading);
+  int input = CarInput::kAccelerate;
+  if (error > 6) input |= CarInput::kSteerPositive;
+  if (error < -6) input |= CarInput::kSteerNegative;
+  if ((error > 90 || error < -90) && car.m_driveSpeed > 60.0f) input = (input & ~CarInput::kAccelerate) | CarInput::kSlowDown;
+  return input;
+}
+
+}  // namespace kvtest
