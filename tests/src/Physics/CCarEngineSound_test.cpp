@@ -273,13 +273,17 @@ TEST_F(CarSoundTest, TheHostHoldsTheModelsGainWithMasterAndEngineOnce) {
   // A step after a sample starts the host already holds its update gain.
   const auto& calls = h.sounds().Calls();
   int starts = 0;
-  for (size_t i = 0; i + 1 < calls.size(); ++i)
-    if (calls[i].name == "playSound") {
-      ++starts;
-      EXPECT_EQ(calls[i + 1].name.rfind("setVolume", 0), 0u) << calls[i + 1].name << " / " << h.sounds().Names().substr(0, 300);
-      EXPECT_EQ(calls[i + 1].sound, calls[i].sound);
-      EXPECT_LE(calls[i + 1].value, 0.75f * 0.8f + 1e-6f);
-    }
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].name != "playSound") continue;
+    ++starts;
+    // The start's pitch, then its volume: the update gain, with master and engine once.
+    size_t j = i + 1;
+    while (j < calls.size() && calls[j].name == "setPitch") ++j;
+    ASSERT_LT(j, calls.size());
+    EXPECT_EQ(calls[j].name.rfind("setVolume", 0), 0u) << calls[j].name;
+    EXPECT_EQ(calls[j].sound, calls[i].sound);
+    EXPECT_LE(calls[j].value, 0.75f * 0.8f + 1e-6f);
+  }
   EXPECT_GT(starts, 0);
 }
 
