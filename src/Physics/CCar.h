@@ -448,4 +448,8 @@ class CCar : public CCarBase {
   // AI lane choice and the escort of state 4.
   bool m_aiLaneSet = false;
   int m_escortSteps = 0, m_escortPhase = 0, m_escortPhaseSteps = 0;
+  // Collisions, crashes and respawns: the driving factor a crash resets to 1.0, and the
+  // absolute race position of the last call (kept while the car crashes).
+  int m_crashDrivingFactor = 4096;
+  mutable int m_lastRacePosition = 0;
 };

@@ -79,7 +79,9 @@ TEST(CarRepeat, TwentyTrafficCarsRoundTheDemoLoop) {
   EXPECT_EQ(RunTraffic(map), first);
   Digest d;
   d.h = first;
-  EXPECT_TRUE(Matches(d, 0xbfc5c362979c331cull));
+  // The road's walls push the traffic too. When the traffic's behaviour changes on purpose,
+  // replace the digest with the value the failing test prints.
+  EXPECT_TRUE(Matches(d, 0x5f0fa39d9c226730ull));
 }
 
 // The demo's first car driven 3,000 steps round the loop by the scripted driver: position,
