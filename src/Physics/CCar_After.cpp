@@ -190,7 +190,9 @@ void CCar::UpdateAfterCollisions(const RoadStruct* road, CMultiArray<CCar*>&) {
       }
       m_flags |= (side == against) != reversing ? CarFlag::kFlankScrape4 : CarFlag::kFlankScrape8;
     }
-  } else if ((m_collisionFlags & kWallBits) == 0) {
+  } else if ((m_collisionFlags & kWallBits) == 0 && m_gripLossTurn != 0) {
+    // Only a grip-loss turn wraps the steering: folding every step would turn a full lock
+    // (up to 4096) back toward the centre.
     m_steer += m_gripLossTurn;
     if (m_steer > 2047) m_steer -= 2048;
     if (m_steer < -2047) m_steer += 2048;

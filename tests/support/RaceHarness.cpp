@@ -9,6 +9,7 @@
 #include "IO/File_CNT.h"
 #include "Packages/GamePackageMgr.h"
 #include "Packages/Package.h"
+#include "Physics/CollideCar.h"
 #include "Physics/FixedMath.h"
 #include "Sound/SoundManager.h"
 #include "content/GeneralPackage.h"
@@ -360,6 +361,22 @@ void RaceHarness::Step() {
   platform_AdvanceClockBy(40);
 }
 
-void RaceHarness::CollideVehicles() {}
+// The vehicles' contacts as the scene runs them: each racer against the borders, the other
+// racers and the traffic, then every car against the level's background objects.
+void RaceHarness::CollideVehicles() {
+  CMultiArray<CCar*>& cars = m_scene->m_carList;
+  for (int i = 0; i < cars.Count(); ++i) {
+    CCar* car = cars[i];
+    if (!car || (car->m_flags & CarFlag::kDisabled)) continue;
+    if (road()->IsValidIndex(car->m_section) && road()->IsValidIndex(car->m_prevSection))
+      CCollideCar::CollideCarWithBorders(*car, car->m_section, car->m_prevSection);
+    for (int j = i + 1; j < cars.Count(); ++j)
+      if (CCar* other = cars[j]; other && !(other->m_flags & CarFlag::kDisabled)) car->CollideWithCar(other, true);
+    if (m_scene->m_trafficActive)
+      for (int t = 0; t < m_scene->m_traffic.Size(); ++t) car->CollideWithTrafic(&m_scene->m_traffic[t], road(), true);
+  }
+  map()->CollideCarsWithBGObjects(cars);
+}
+
 
 }  // namespace kvtest

@@ -76,6 +76,7 @@ TEST_F(AfterTest, HeldAgainstACarAHumanCrashesOnStep26AndAnAICarOnStep13) {
   } cases[] = {{player, 26}, {car, 13}};
   for (const auto& k : cases) {
     CCar* other = k.c == player ? car : player;
+    h.scene()->m_slowMoCar = nullptr;  // the player's crash before holds one
     k.c->m_playerPlace = 4;
     for (int i = 1; i <= k.step; ++i) {
       k.c->m_carHit = other;

@@ -186,7 +186,7 @@ TEST_F(ChaseTest, TheTargetGetsAwayAfterThreeHundredStepsAndFourThousandUnits) {
 TEST_F(ChaseTest, NeverInRangeRestartsTheChase) {
   cop->m_copChaseState = CCar::COP_CHASE_WINDUP;
   cop->m_copStateTime = 40;
-  Gap(2000);
+  h.Place(*cop, 12);  // eight sections of 256 behind
   EXPECT_EQ(Chase(), 0);
   EXPECT_EQ(cop->m_copChaseState, CCar::COP_CHASE_START);
   EXPECT_EQ(cop->m_copStateTime, 0);

@@ -103,7 +103,6 @@ float Game::GetSlowMotionFramePerc() const { return 0.0f; }
 void Game::IncAchievementCrtStatus(int) {}
 void Game::SetCrtScene_BestTime(int) {}
 void Game::SetCrtScene_ShortcutUnlocked(int, bool) {}
-int GetCurrentTimeMiliseconds() { return 0; }
 ParticleManager* ParticleManager::_this = nullptr;
 ParticleEmitterGroup* ParticleManager::AddEmitter(int, SceneObject*, int) { return nullptr; }
 void ParticleManager::RemoveEmitter(ParticleEmitterGroup*) {}
