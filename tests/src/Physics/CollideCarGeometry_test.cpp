@@ -412,3 +412,45 @@ TEST(BackgroundObjects, BoxesWithoutAnArrayLogAndReturn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sections collapsed onto one point and cars without speed or top speed: the whole pass
+// runs without reading outside the road or dividing by zero.
+TEST(DegenerateRoad, CollisionPassOnCollapsedSectionsAndZeroSpeeds) {
+  const content::TrackRoad road = roads::Straight(40);
+  RaceHarness h(&road);
+  ASSERT_TRUE(h.Ready());
+  CCar* a = h.AddRacer(0, 11);
+  CCar* b = h.AddRacer(1, 11);
+  h.AddTraffic(2, 11, 0);
+  for (int s = 9; s <= 13; ++s) {
+    RoadSection& section = h.map()->GetRoadSection(s);
+    const Vector4s p = section.m_points[4];
+    for (Vector4s& q : section.m_points) q = p;
+    section.m_length = 0;
+  }
+  for (CCarBase* car : {static_cast<CCarBase*>(a), static_cast<CCarBase*>(b)}) {
+    car->m_topSpeed = 0;
+    car->m_maxSpeed = 0;
+  }
+  for (int step = 0; step < 30; ++step) {
+    for (CCar* car : {a, b}) {
+      car->ClearCollision();
+      CCollideCar::CollideCarWithBorders(*car, car->m_section, car->m_prevSection);
+      CCollideCar::CollideCarWithImpassableRoad(*car);
+    }
+    a->CollideWithCar(b, true);
+    for (int i = 0; i < 2; ++i) a->CollideWithTrafic(&h.Traffic(i), h.road(), true);
+    h.map()->CollideCarsWithBGObjects(h.scene()->m_carList);
+    int hint = a->m_section;
+    Vector4s centre = a->m_pos;
+    CCollideCar::ConstrainSphereToRoad(*a, centre, 40, 0, *h.road(), hint, true);
+    (void)CCollideCar::WillCollideWithWall(*a, 11, 10, 3);
+    (void)a->GetDistanceAheadOfCar(b);
+  }
+  a->SafeRespawn(3072, h.road(), h.scene()->m_carList);
+  EXPECT_TRUE(h.road()->IsValidIndex(a->m_section));
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "RepeatDigest.h"
 #include "content/TrackWriter.h"
 #include "demo/DemoRoad.h"
+#include "support/SizedCars.h"
 #include "support/TrafficDriver.h"
 
 namespace {
@@ -29,16 +30,7 @@ constexpr int kRacers = 8;
 constexpr int kTraffic = 20;
 constexpr int kSteps = 3000;
 
-// The harness car's mesh extents, set without a mesh file.
-template <class Base>
-struct Sized : Base {
-  void Size() {
-    this->m_lengthFront = 140;
-    this->m_lengthRear = 128;
-    this->m_halfWidth = 96;
-    this->m_height = 80;
-  }
-};
+using kvtest::Sized;
 
 struct Race {
   explicit Race(const RoadStruct& r) : road(r) {
