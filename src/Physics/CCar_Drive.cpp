@@ -91,6 +91,24 @@ int EasedCursor(int cursor, int duration) {
   return static_cast<int>(Game::CurveAccel(4096.0f * f));
 }
 
+// A steering button held: the steering speed w eases toward the gain b x rate h / 16 and
+// moves the steering, bounded by T (T - 1 below 120 km/h). False with neither button.
+bool ButtonSteer(int input, int b, int t, bool slow, int& steer, int& w, int h) {
+  if (input & CarInput::kSteerPositive) {
+    w = (w + b * h / 16) / 2;
+    steer += w;
+    if (steer >= t) steer = slow ? t - 1 : t;
+    return true;
+  }
+  if (input & CarInput::kSteerNegative) {
+    w = (w - b * h / 16) / 2;
+    steer += w;
+    if (steer <= -t) steer = slow ? 1 - t : -t;
+    return true;
+  }
+  return false;
+}
+
 // The wall look-ahead of the collision geometry (4 steps ahead); none until it is built.
 bool WallAhead(const CCar&) { return false; }
 
@@ -358,15 +376,7 @@ void CCar::UpdateTurning(int input) {
   } else {
     int& w = m_steerVelocity;
     const int h = m_steerRate;
-    if (input & CarInput::kSteerPositive) {
-      w = (w + b * h / 16) / 2;
-      m_steer += w;
-      if (m_steer >= t) m_steer = slow ? t - 1 : t;
-    } else if (input & CarInput::kSteerNegative) {
-      w = (w - b * h / 16) / 2;
-      m_steer += w;
-      if (m_steer <= -t) m_steer = slow ? 1 - t : -t;
-    } else {
+    if (!ButtonSteer(input, b, t, slow, m_steer, w, h)) {
       const int e = m_driftAngle != 0 ? 1000 : 1400;
       if (std::abs(m_steer) < e) {
         m_steer = 0;
@@ -403,19 +413,9 @@ void CCar::UpdateTurningInFlight(int input) {
   const int b = static_cast<int>(carcfg::Get(carcfg::IN_FLIGHT_TURN_FACTOR));
   const int t = GetMaxTurning();
   const bool slow = GetSpeed() < m_speed120Kmh;
-  int& w = m_steerVelocity;
-  const int h = m_steerRate;
-  if (input & CarInput::kSteerPositive) {
-    w = (w + b * h / 16) / 2;
-    m_steer += w;
-    if (m_steer >= t) m_steer = slow ? t - 1 : t;
-  } else if (input & CarInput::kSteerNegative) {
-    w = (w - b * h / 16) / 2;
-    m_steer += w;
-    if (m_steer <= -t) m_steer = slow ? 1 - t : -t;
-  } else {
+  if (!ButtonSteer(input, b, t, slow, m_steer, m_steerVelocity, m_steerRate)) {
     m_steer = 0;
-    w = 0;
+    m_steerVelocity = 0;
   }
   m_fullLockSteps = 0;
   m_steerSmoothed = (m_steer + 15 * m_steerSmoothed) / 16;
