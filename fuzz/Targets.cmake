@@ -21,6 +21,7 @@ set(KV_FUZZ_TARGETS
   model_factory
   type97
   road
+  anim_model
   car_mesh
   car_record
   host_audio

@@ -7,6 +7,7 @@
 #include "Lib3D/Animation/CAniObj.h"
 #include "Lib3D/Animation/CAniObjDLists.h"
 #include "Lib3D/ParticlesOptimized/ParticleSystem.h"
+#include "content/AnimModelFile.h"
 #include "content/MeshFile.h"
 #include "support/FuzzAssets.h"
 #include "support/FuzzGL.h"
@@ -61,6 +62,12 @@ void Seeds(std::vector<kvfuzz::Seed>& out) {
   out.push_back({"box97_short", kvfuzz::MakeInput(Box(97), {0, 40, 0, 0, 0})});
   out.push_back({"box93", kvfuzz::MakeInput(Box(93), {1})});
   out.push_back({"x_item", kvfuzz::MakeInput({'X', 97, 0}, {1})});
+  // Whole animated models, with the item's size their own or cut short.
+  for (int type : {98, 101}) {
+    const std::vector<uint8_t> model = content::WriteAnimModel(content::SampleChainModel(type));
+    out.push_back({"anim" + std::to_string(type), kvfuzz::MakeInput(model, {1})});
+    out.push_back({"anim" + std::to_string(type) + "_cut", kvfuzz::MakeInput(model, {0, 120, 0, 0, 0})});
+  }
   for (uint8_t code : {94, 95, 96, 98, 99, 100, 101})
     out.push_back({"code" + std::to_string(code), kvfuzz::MakeInput({code, 0, 1, 2, 3, 4}, {1})});
 }

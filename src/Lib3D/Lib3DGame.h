@@ -46,3 +46,11 @@ bool PlayerCarAirborne();
 CParticlePool* RaceParticlePool();
 
 }  // namespace Lib3DGame
+
+// Animation players' clock (src/Game_Anim.cpp).
+namespace Lib3DGame {
+// The game clock in ms (0 without a game).
+int GameTime();
+// The slow-motion divisor (0 when off or without a game).
+int SlowMotionFactor();
+}  // namespace Lib3DGame

@@ -1,19 +1,25 @@
-// The player of an animated skinned model. (First form: starting an animation.)
+// The player of an animated skinned model: which animation plays, since when, how fast,
+// whether it loops, a ring of queued animations, and the pivots of the current pose.
 #pragma once
 #include "Lib3D/Animation/CAniObj.h"
 
 class AniObj_v4;
+class CMatrix;
+class Texture;
+struct Vector3d;
 
 class AniMgr_v4 : public CAniMgr {
  public:
-  explicit AniMgr_v4(AniObj_v4* model) : m_model(model), m_crtAnim(0), m_loop(false) {}
+  enum { kQueueSize = 16 };
+  enum { MODE_STOPPED = 0, MODE_ONCE = 1, MODE_LOOP = 2, MODE_FROM_QUEUE = 3 };
+
+  explicit AniMgr_v4(AniObj_v4* model);
   ~AniMgr_v4() override;
 
-  int Init() override { return m_model ? 0 : -1; }
-  // Drawing, textures and ray tests come with the animated model's rendering; until then
-  // the model is never visible, hit or drawn.
-  int IsVisible(CMatrix*) override { return 0; }
-  int RayIntersect(int, Vector3d*, Vector3d*, Vector3d*, float*, Texture**, float*, float*) override { return 0; }
+  // 0, or -1 / -2 / -5 when the slot table, a mesh's slots or the saved pose cannot be had.
+  int Init() override;
+  // Drawing and textures come with the animated model's rendering; until then nothing is
+  // drawn.
   int RenderMesh(int, unsigned) override { return 0; }
   int RenderMeshRange(int, int, bool) override { return 0; }
   int RenderMeshGroups(int, unsigned char*) override { return 0; }
@@ -23,13 +29,55 @@ class AniMgr_v4 : public CAniMgr {
   void SetTexMap(int, Texture**) override {}
   int HasAlpha() override { return 0; }
   CAniObj* GetAniObj() override;
-  // Starts the animation (ignored at or above the model's count); speed in percent.
+  // Ignored for an animation outside the model's; speed in percent.
   void SetAnim(int anim, bool loop, int speed) override;
-  // The placeholder's matrix within the model into *m. (First form: the model's pivots
-  // come with the skinned models, so no placeholder is known yet and *m is left as it is.)
-  void ComputeRelativePCH(int placeholder, CMatrix* m, bool);
+  void QueueAnim(int anim, bool loop) override;
+  void ClearAniQueue() override;
+  int GetLastAnimInQueue() override;
+  void UpdateAnim() override;
+  void SetFrame(float frame) override;
+  int GetCrtAnim() override { return m_crtAnim; }
+  float GetCrtFrame() override { return m_frame; }
+  float* GetBoundingCenter() override { return m_bboxCenter; }
+  float GetBoundingRadius() override { return m_bboxRadius; }
+  // Non-zero when the animation carries the box channels; min and max written then.
+  int ComputeBoundingBox(float* min, float* max) override;
+  // Non-zero when the bounding sphere under m may be in the view.
+  int IsVisible(CMatrix* m) override;
+  // No ray ever hits an animated model.
+  int RayIntersect(int, Vector3d*, Vector3d*, Vector3d*, float*, Texture**, float*, float*) override { return 0; }
+
+  // Pivots of the current pose.
+  void ClearComputedPivots() override;
+  void ComputeBasePivot() override;
+  void ComputeMeshPivots(int mesh) override;
+  void ComputeGlobalPivot(int pivot);
+  void GetLocalPivotMtx(int pivot, CMatrix& out);
+  void ComputeRelativePCH(int placeholder, CMatrix* out, bool);
+  void ComputePCH(int placeholder, CMatrix* out, bool world);
 
   AniObj_v4* m_model;
+  int m_startTime;
+  float m_frame;
+  float m_time;  // normalised
   int m_crtAnim;
-  bool m_loop;
+  Texture*** m_texSlots;
+  float* m_savedPose;
+  int m_fadeStart;
+  float m_fadeWeight;
+  int m_playMode;
+  float m_bboxCenter[3];
+  float m_bboxRadius;
+  struct QueueEntry {
+    int anim;
+    bool loop;
+  } m_queue[kQueueSize];
+  int m_queueHead, m_queueTail;
+  bool m_queueEmpty;
+
+ private:
+  // The clock step of UpdateAnim; queued: whether a finished once-played animation may
+  // start the next queued one.
+  void Advance(bool queued);
+  class gxAnimation* CrtAnim();
 };

@@ -9,7 +9,7 @@
 
 #include "Assert.h"
 #include "IO/File_CNT.h"
-#include "IO/LittleEndian.h"
+#include "IO/ItemReader.h"
 #include "Lib3D/Animation/DListBuilder.h"
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/Lib3DGame.h"
@@ -22,53 +22,6 @@
 namespace {
 
 const char kTag[] = "DList";
-
-// Reads of one model item: nothing past its size is ever asked of the file.
-class ItemReader {
- public:
-  ItemReader(LZMAFile* f, int size) : m_f(f), m_left(size > 0 ? size : 0) {}
-
-  bool ok() const { return m_ok; }
-  bool Fits(int64_t n) const { return m_ok && n >= 0 && n <= m_left; }
-  bool Read(void* dst, int64_t n) {
-    if (!Fits(n)) return m_ok = false;
-    if (n > 0 && m_f->read(dst, static_cast<uint32_t>(n)) != static_cast<uint32_t>(n)) return m_ok = false;
-    m_left -= static_cast<int>(n);
-    return true;
-  }
-  uint8_t U8() {
-    uint8_t b = 0;
-    Read(&b, 1);
-    return b;
-  }
-  uint16_t U16() {
-    uint8_t b[2] = {};
-    Read(b, 2);
-    return LittleEndian::U16(b);
-  }
-  int16_t S16() { return static_cast<int16_t>(U16()); }
-  int32_t S32() {
-    uint8_t b[4] = {};
-    Read(b, 4);
-    return LittleEndian::S32(b);
-  }
-  float F32() {
-    uint8_t b[4] = {};
-    Read(b, 4);
-    return LittleEndian::F32(b);
-  }
-  // n little-endian floats.
-  bool Floats(float* dst, int n) {
-    if (!Read(dst, static_cast<int64_t>(n) * 4)) return false;
-    for (int i = 0; i < n; ++i) dst[i] = LittleEndian::F32(dst + i);
-    return true;
-  }
-
- private:
-  LZMAFile* m_f;
-  int m_left;
-  bool m_ok = true;
-};
 
 int Refuse(const char* why) {
   __android_log_print(ANDROID_LOG_ERROR, kTag, "mesh refused: %s", why);

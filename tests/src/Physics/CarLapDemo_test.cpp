@@ -33,9 +33,7 @@ class CarFromAbove : public gxGameState {
     if (m_map.InitFromEntry(0, 1, 1, 0) != 0) return -1;
     m_car.m_road = &m_map.m_roadData;
     const RoadStruct& road = m_map.m_roadData;
-    const int prev = road.GetPrevSectionIndex(kStart, 1);
-    m_startPos = (road.GetSection(kStart).Centre() + road.GetSection(prev).Centre()) / 2;
-    m_startRot = Vector4s(0, (Lib3D_NameSpace::GetYOrient(road.GetSection(prev).Centre(), road.GetSection(kStart).Centre()) + 1024) & 2047, 0);
+    kvtest::StartOn(road, kStart, m_startPos, m_startRot);
     CCarSettings s;
     s.recordIndex = demo::kDemoFirstCarModel;
     s.startSection = kStart;
