@@ -207,19 +207,27 @@ TEST_F(AITest, CurveBrakingFromATurnOfThirtyNineDegrees) {
   EXPECT_EQ(ai->m_lastInput & CarInput::kBrake, 0);
 }
 
-TEST_F(AITest, AStuckCarFarFromThePlayerIsRespawned) {
+TEST_F(AITest, AStuckCarMoreThan500UnitsFromThePlayerIsRespawned) {
   h.scene()->m_startPhase = 6;
   h.scene()->m_startCountdown = 0;
   h.game()->m_drivingSwitch = 0;  // the car keeps its (zero) speed
-  for (int behind : {500, 501}) {
+  // Beyond 500 units the distance goes by sections and road factors: 800 is surely past it.
+  for (int behind : {500, 800}) {
     h.Place(*ai, 20);
     ai->m_pos = player->m_pos - Vector4s(0, 0, behind);
     ai->m_prevPos = ai->m_pos;
+    ai->UpdateSectionAndGroundY(h.road(), true);
+    // Within 500 units the distance is the projection on the road; beyond, by sections.
+    if (behind == 500) {
+      EXPECT_EQ(ai->GetDistanceAheadOfCar(player), -500);
+    } else {
+      EXPECT_LT(ai->GetDistanceAheadOfCar(player), -500);
+    }
     ai->m_stuckCheckPos = ai->m_pos;
     ai->m_raceTime.frames = 192;
     ai->m_gear = 3;  // a respawn starts over from gear 0
     ai->UpdateAIBeforeCollisions(h.road(), h.scene()->m_carList);
-    EXPECT_EQ(ai->m_gear != 3, behind == 501) << behind;
+    EXPECT_EQ(ai->m_gear != 3, behind == 800) << behind;
   }
 }
 

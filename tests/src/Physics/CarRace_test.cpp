@@ -2,9 +2,12 @@
 // racers, a police car and 20 traffic cars through the race step (driving, collisions,
 // after-collision step, crime level, engine sounds). The same seeds and inputs repeat it.
 //
-// The digest moves whenever the cars' behaviour changes: the failure prints the new value;
-// after checking the change is meant, replace kRaceDigest with it.
+// The digest moves whenever the cars' behaviour changes: the failure prints the new value
+// (KV_UPDATE_DIGESTS=1 prints it too); once the change is meant, put it in kRaceDigest.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "Random.h"
 #include "RepeatDigest.h"
@@ -12,7 +15,7 @@
 
 namespace {
 
-constexpr uint64_t kRaceDigest = 0x0ull;
+constexpr uint64_t kRaceDigest = 0x27c25d3c72cf258eull;
 constexpr int kSteps = 6000;
 
 uint64_t RunRace() {
@@ -44,6 +47,7 @@ uint64_t RunRace() {
 TEST(CarRace, SixThousandStepsOfAWholeRaceRepeat) {
   const uint64_t first = RunRace();
   EXPECT_EQ(RunRace(), first);
+  if (getenv("KV_UPDATE_DIGESTS")) printf("kRaceDigest = 0x%016llxull\n", static_cast<unsigned long long>(first));
   Digest d;
   d.h = first;
   EXPECT_TRUE(Matches(d, kRaceDigest)) << " (replace kRaceDigest with it once the change is meant)";
