@@ -63,6 +63,14 @@ int* Copy(const int* src, int n) {
   return out;
 }
 
+void FreeLayer(CarSoundLayerSettings& l) {
+  delete[] l.ids;
+  delete[] l.referenceRPM;
+  delete[] l.fadeInStart;
+  delete[] l.fadeOutEnd;
+  l = CarSoundLayerSettings{};
+}
+
 bool FillLayer(const Layer& in, CarSoundLayerSettings& out) {
   out.count = in.count;
   out.gain = 1.0f;
@@ -71,11 +79,7 @@ bool FillLayer(const Layer& in, CarSoundLayerSettings& out) {
   out.fadeInStart = Copy(in.fadeInStart, in.count);
   out.fadeOutEnd = Copy(in.fadeOutEnd, in.count);
   if (out.ids && out.referenceRPM && out.fadeInStart && out.fadeOutEnd) return true;
-  delete[] out.ids;
-  delete[] out.referenceRPM;
-  delete[] out.fadeInStart;
-  delete[] out.fadeOutEnd;
-  out = CarSoundLayerSettings{};
+  FreeLayer(out);
   return false;
 }
 
@@ -127,11 +131,7 @@ bool Fill(const Profile& p, int gear, CarSoundSettings& s) {
   }
   if (!FillLayer(p.on, s.on)) return false;
   if (!FillLayer(p.off, s.off)) {
-    delete[] s.on.ids;
-    delete[] s.on.referenceRPM;
-    delete[] s.on.fadeInStart;
-    delete[] s.on.fadeOutEnd;
-    s.on = CarSoundLayerSettings{};
+    FreeLayer(s.on);
     return false;
   }
   return true;
