@@ -18,6 +18,7 @@
 #include "content/TrackWriter.h"
 #include "demo/DemoRoad.h"
 #include "support/GeneralPackageAssets.h"
+#include "support/RaceStep.h"
 #include "support/TrafficDriver.h"
 
 namespace kvtest {
@@ -312,71 +313,14 @@ void RaceHarness::AddTraffic(int n, int firstSection, int spacing) {
 void RaceHarness::MoveTraffic(CTrafficCar& car, int speed) { DriveTraffic(car, *road(), speed); }
 
 void RaceHarness::Step() {
-  Scene* s = m_scene;
-  CMultiArray<CCar*>& cars = s->m_carList;
-  if (m_game->IsReplay()) {
-    const int input = m_game->GetReplayInput();
-    for (int i = 0; i < cars.Count(); ++i) {
-      CCar* car = cars[i];
-      if (!car) continue;
-      if (car->IsPlayerCar()) {
-        car->UpdateSectionAndGroundY(road(), true);
-        car->UpdateReplayCarParameters(input, road(), cars);
-      } else if (!car->m_isPolice || (car->m_flags & CarFlag::kHuman)) {
-        car->UpdateReplayCarParameters(0, road(), cars);
-      }
-    }
-  } else {
-    for (int i = 0; i < s->m_traffic.Size(); ++i) MoveTraffic(s->m_traffic[i], 30 + (i % 5) * 5);
-    for (int i = 0; i < cars.Count(); ++i) {
-      CCar* car = cars[i];
-      if (!car) continue;
-      if (car->IsPlayerCar() && !m_playerByAI) {
-        car->m_lastInput = m_playerInput;
-        if (m_game->IsRecordingRace()) m_game->RecordInput(m_playerInput);
-        car->UpdateBeforeCollisions(m_playerInput, road(), cars);
-      } else {
-        car->UpdateAIBeforeCollisions(road(), cars);
-      }
-    }
-    for (int i = 0; i < s->m_traffic.Size(); ++i) s->m_traffic[i].ClearCollision();
-    for (int i = 0; i < cars.Count(); ++i)
-      if (CCar* car = cars[i]) car->ClearCollision();
-    CollideVehicles();
-    for (int i = 0; i < cars.Count(); ++i) {
-      CCar* car = cars[i];
-      if (!car) continue;
-      car->UpdateSkillPoints();
-      car->UpdateAfterCollisions(road(), cars);
-      car->ApplySkillPoints();
-    }
-    if (CCar* player = s->GetPlayerCar()) player->UpdateCrimeLevel();
-  }
-  for (int i = 0; i < cars.Count(); ++i)
-    if (CCar* car = cars[i]) car->UpdateCarSounds();
-  if (m_game->IsRecordingRace() || m_game->IsReplay()) m_game->IncrementFrame();
+  RunRaceStep(*m_game, *m_scene, m_playerInput, m_playerByAI);
   ++m_game->m_stepCount;
   m_game->m_gameTime += 40;
   m_game->m_frameStartTime += 40;
   platform_AdvanceClockBy(40);
 }
 
-// The vehicles' contacts as the scene runs them: each racer against the borders, the other
-// racers and the traffic, then every car against the level's background objects.
-void RaceHarness::CollideVehicles() {
-  CMultiArray<CCar*>& cars = m_scene->m_carList;
-  for (int i = 0; i < cars.Count(); ++i) {
-    CCar* car = cars[i];
-    if (!car || (car->m_flags & CarFlag::kDisabled)) continue;
-    if (road()->IsValidIndex(car->m_section) && road()->IsValidIndex(car->m_prevSection))
-      CCollideCar::CollideCarWithBorders(*car, car->m_section, car->m_prevSection);
-    for (int j = i + 1; j < cars.Count(); ++j)
-      if (CCar* other = cars[j]; other && !(other->m_flags & CarFlag::kDisabled)) car->CollideWithCar(other, true);
-    if (m_scene->m_trafficActive)
-      for (int t = 0; t < m_scene->m_traffic.Size(); ++t) car->CollideWithTrafic(&m_scene->m_traffic[t], road(), true);
-  }
-  map()->CollideCarsWithBGObjects(cars);
-}
+void RaceHarness::CollideVehicles() { CollideRaceVehicles(*m_scene); }
 
 
 }  // namespace kvtest
