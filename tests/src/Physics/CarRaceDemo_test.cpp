@@ -18,6 +18,7 @@
 #include "demo/DemoCareer.h"
 #include "demo/DemoCars.h"
 #include "src/Lib3D/Lib3DFixture.h"
+#include "support/CarTopView.h"
 #include "support/DemoGame.h"
 #include "support/GLFixture.h"
 #include "support/RaceStep.h"
@@ -30,7 +31,6 @@ class CarRaceDemo : public kvtest::GLTest {};
 class RaceFromAbove : public gxGameState {
  public:
   static constexpr float kHalfWidth = 4096.0f;
-  static constexpr float kHalfHeight = kHalfWidth * 480.0f / 854.0f;
   static constexpr int kRacers = 8;
   static constexpr int kPoliceSlot = 8;
 
@@ -94,45 +94,17 @@ class RaceFromAbove : public gxGameState {
   }
   void Render() override {
     const CCar& player = *m_cars[0];
-    const float cx = static_cast<float>(-player.m_pos.x), cy = static_cast<float>(player.m_pos.z);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrthof(cx - kHalfWidth, cx + kHalfWidth, cy - kHalfHeight, cy + kHalfHeight, -5000, 5000);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    g_pLib3D->SetDepthTest(0, GL_LEQUAL, 1);
+    kvtest::BeginTopView(player.m_pos.x, player.m_pos.z, kHalfWidth);
     m_scene->m_map->DrawDebug();
-    g_pLib3D->EnableClientStateColorArray(false);
     for (int slot = kPoliceSlot; slot >= 0; --slot) {
-      const CCar& car = *m_cars[slot];
-      const Vector4s f = car.m_forward, r = car.m_right;
-      const int len[4][2] = {{car.GetLengthFront(), car.GetHalfWidth()},
-                             {car.GetLengthFront(), -car.GetHalfWidth()},
-                             {-car.GetLengthRear(), -car.GetHalfWidth()},
-                             {-car.GetLengthRear(), car.GetHalfWidth()}};
-      float v[4 * 3];
-      for (int i = 0; i < 4; ++i) {
-        const float a = static_cast<float>(len[i][0]) / 4096.0f, b = static_cast<float>(len[i][1]) / 4096.0f;
-        v[3 * i] = -(car.m_pos.x + a * f.x + b * r.x);
-        v[3 * i + 1] = car.m_pos.z + a * f.z + b * r.z;
-        v[3 * i + 2] = car.m_pos.y + 100.0f;
-      }
       if (slot == 0)
-        glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+        kvtest::DrawCarBox(*m_cars[slot], 1.0f, 0.0f, 0.0f);
       else if (slot == kPoliceSlot)
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        kvtest::DrawCarBox(*m_cars[slot], 1.0f, 1.0f, 1.0f);
       else
-        glColor4f(0.0f, 0.3f, 1.0f, 1.0f);
-      glVertexPointer(3, GL_FLOAT, 0, v);
-      glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        kvtest::DrawCarBox(*m_cars[slot], 0.0f, 0.3f, 1.0f);
     }
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    kvtest::EndTopView();
   }
 
   std::unique_ptr<Scene> m_scene;
