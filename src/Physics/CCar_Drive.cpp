@@ -91,6 +91,24 @@ int EasedCursor(int cursor, int duration) {
   return static_cast<int>(Game::CurveAccel(4096.0f * f));
 }
 
+// A steering button held: the steering speed w eases toward the gain b x rate h / 16 and
+// moves the steering, bounded by T (T - 1 below 120 km/h). False with neither button.
+bool ButtonSteer(int input, int b, int t, bool slow, int& steer, int& w, int h) {
+  if (input & CarInput::kSteerPositive) {
+    w = (w + b * h / 16) / 2;
+    steer += w;
+    if (steer >= t) steer = slow ? t - 1 : t;
+    return true;
+  }
+  if (input & CarInput::kSteerNegative) {
+    w = (w - b * h / 16) / 2;
+    steer += w;
+    if (steer <= -t) steer = slow ? 1 - t : -t;
+    return true;
+  }
+  return false;
+}
+
 // The wall look-ahead of the collision geometry (4 steps ahead); none until it is built.
 bool WallAhead(const CCar&) { return false; }
 
@@ -358,15 +376,7 @@ void CCar::UpdateTurning(int input) {
   } else {
     int& w = m_steerVelocity;
     const int h = m_steerRate;
-    if (input & CarInput::kSteerPositive) {
-      w = (w + b * h / 16) / 2;
-      m_steer += w;
-      if (m_steer >= t) m_steer = slow ? t - 1 : t;
-    } else if (input & CarInput::kSteerNegative) {
-      w = (w - b * h / 16) / 2;
-      m_steer += w;
-      if (m_steer <= -t) m_steer = slow ? 1 - t : -t;
-    } else {
+    if (!ButtonSteer(input, b, t, slow, m_steer, w, h)) {
       const int e = m_driftAngle != 0 ? 1000 : 1400;
       if (std::abs(m_steer) < e) {
         m_steer = 0;
@@ -403,19 +413,9 @@ void CCar::UpdateTurningInFlight(int input) {
   const int b = static_cast<int>(carcfg::Get(carcfg::IN_FLIGHT_TURN_FACTOR));
   const int t = GetMaxTurning();
   const bool slow = GetSpeed() < m_speed120Kmh;
-  int& w = m_steerVelocity;
-  const int h = m_steerRate;
-  if (input & CarInput::kSteerPositive) {
-    w = (w + b * h / 16) / 2;
-    m_steer += w;
-    if (m_steer >= t) m_steer = slow ? t - 1 : t;
-  } else if (input & CarInput::kSteerNegative) {
-    w = (w - b * h / 16) / 2;
-    m_steer += w;
-    if (m_steer <= -t) m_steer = slow ? 1 - t : -t;
-  } else {
+  if (!ButtonSteer(input, b, t, slow, m_steer, m_steerVelocity, m_steerRate)) {
     m_steer = 0;
-    w = 0;
+    m_steerVelocity = 0;
   }
   m_fullLockSteps = 0;
   m_steerSmoothed = (m_steer + 15 * m_steerSmoothed) / 16;
@@ -536,12 +536,12 @@ void CCar::UpdateBeforeCollisions(int input, const RoadStruct* road, CMultiArray
     const int frames = m_crashFrame >= 0 ? CCarAnim::GetAnim(m_crashAnim).frameCount : 0;
     if (m_crashFrame >= 0 && m_crashFrame >= frames - 1) ++m_crashHold;
     if (m_crashFrame == -1 || m_crashHold > 0) {
-      GAME_ASSERT(!(m_crashHold > 0 && m_crashFrame == -1 && false));
       if (player || m_crashHold > 219) {
         m_crashHold = 0;
         if (scene) scene->ChangeLogicalFPS(0, 1);
         FinishCrashAnimation();
       } else {
+        GAME_ASSERT(!(m_crashHold > 0 && m_crashFrame == -1));
         m_bodyValid = false;
         return;
       }
@@ -636,7 +636,7 @@ void CCar::UpdateBeforeCollisions(int input, const RoadStruct* road, CMultiArray
   UpdateBraking(input);
   UpdateEngineBraking(input);
   UpdateRoadSlowdown(road);
-  if (m_nitroRequest != 0 && m_nitroRequest != -1) {
+  if (m_nitroRequest != 0) {
     m_nitroRequest = 0;
     input |= CarInput::kNitro;
   }
@@ -654,9 +654,10 @@ void CCar::UpdateBeforeCollisions(int input, const RoadStruct* road, CMultiArray
   if (CountdownCounter() < 1) {
     UpdateDriveSpeed();
     if (game) {
+      CMultiArray<CCar*>& list = scene ? scene->m_carList : cars;
       int index = -1;
-      for (int i = 0; i < cars.Count(); ++i)
-        if (cars[i] == this) index = i;
+      for (int i = 0; i < list.Count(); ++i)
+        if (list[i] == this) index = i;
       if (index >= 0) game->RecordParameter(index, 2, static_cast<int>(m_driveSpeed), false);
     }
   }
@@ -678,8 +679,10 @@ void CCar::UpdateBeforeCollisions(int input, const RoadStruct* road, CMultiArray
   }
   Vector4s d = m_desiredVelocity - m_velocity;
   const int64_t limit = static_cast<int64_t>(m_grip) * 500 / (kFps * kFps);
-  const unsigned sq = static_cast<unsigned>(d.x * d.x + d.y * d.y + d.z * d.z);
-  const int64_t n = 4096LL * (ISqrt8(sq) * 16 / 4096);
+  // 4096 |d|; a length beyond the root's range is taken at its end.
+  const int64_t sq64 = static_cast<int64_t>(d.x) * d.x + static_cast<int64_t>(d.y) * d.y + static_cast<int64_t>(d.z) * d.z;
+  const unsigned sq = sq64 > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<unsigned>(sq64);
+  const int64_t n = static_cast<int64_t>(ISqrt8(sq)) * 16;
   if (n != 0 && m_frontalStart == -1 && limit < n)
     d = Vector4s(static_cast<int>(d.x * limit / n), static_cast<int>(d.y * limit / n), static_cast<int>(d.z * limit / n));
   Vector4s move = m_velocity + d;
@@ -708,7 +711,7 @@ void CCar::UpdateBeforeCollisions(int input, const RoadStruct* road, CMultiArray
       if (m_shiftLean < -3)
         m_shiftLean += 4;
       else if (m_shiftLean <= 1)
-        m_shiftLean = m_shiftLean >= -3 ? (m_shiftLean <= 1 ? 0 : m_shiftLean) : m_shiftLean;
+        m_shiftLean = 0;
       else
         m_shiftLean -= 2;
     } else {
@@ -794,12 +797,10 @@ void CCar::UpdateBeforeCollisions(int input, const RoadStruct* road, CMultiArray
   } else {
     m_yawDelta = static_cast<int>(static_cast<int64_t>(k) * (static_cast<int64_t>(m_turnLimit) * c + dd) / 409600);
   }
-  if (drivingOn || true) {
-    if (m_driveSpeed < 0.0f)
-      m_yaw -= m_yawDelta;
-    else
-      m_yaw += m_yawDelta;
-  }
+  if (m_driveSpeed < 0.0f)
+    m_yaw -= m_yawDelta;
+  else
+    m_yaw += m_yawDelta;
   // 32. The move.
   if (airborne) move.y = 0;
   if (!m_raceFinished || player) {

@@ -8,6 +8,14 @@
 
 namespace kvtest {
 
+// A start half-way between a section and the one before it, heading along the road.
+inline void StartOn(const RoadStruct& road, int section, Vector4s& position, Vector4s& rotation) {
+  const int prev = road.GetPrevSectionIndex(section, 1);
+  const Vector4s a = road.GetSection(prev).Centre(), b = road.GetSection(section).Centre();
+  position = (a + b) / 2;
+  rotation = Vector4s(0, (Lib3D_NameSpace::GetYOrient(a, b) + 1024) & 2047, 0);
+}
+
 inline int ScriptedInput(const CCar& car, const RoadStruct& road, int lookAhead = 4) {
   const int target = road.GetNextSectionIndex(car.m_section, lookAhead);
   const Vector4s aim = road.GetSection(target).Centre();

@@ -229,3 +229,25 @@ TEST_F(NitroTest, BrakingEndsThePlayersNitro) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ring of crossed segments stops at its 1,024 entries; the extremes still follow each
+// new pair.
+TEST_F(DriftTest, TheSegmentRingStopsFilling) {
+  StartDrift();
+  car->m_driftSegmentCount = CCar::kDriftRing;
+  for (int& k : car->m_driftSegments) k = 4;
+  car->m_driftEdgeMin = 8;
+  car->m_driftEdgeMax = 8;
+  car->m_driftLastSection = -5;
+  const int k = car->GetSegmentIdx();
+  ASSERT_NE(k, -1);
+  Step(kSteer);
+  ASSERT_TRUE(Drifting());
+  EXPECT_EQ(car->m_driftSegmentCount, CCar::kDriftRing);
+  EXPECT_EQ(car->m_driftEdgeMin, std::min(8, 4 + k));
+  EXPECT_EQ(car->m_driftEdgeMax, std::max(8, 4 + k));
+}
+
+}  // namespace

@@ -199,6 +199,7 @@ TEST(CCarDrive, RevsFollowerAfterADownshiftAndWhenFarBelow) {
   Drive d;
   CCar* car = d.h.AddCar(0, 5);
   ASSERT_TRUE(car);
+  car->m_nitroRequest = 0;  // no nitro: it would add the accelerate bit
   car->m_gear = 2;
   car->m_prevGear = 3;
   HeldStep(d.h, *car, CarInput::kAccelerate);
@@ -298,6 +299,37 @@ TEST(CCarDrive, Reverse) {
   for (int i = 0; i < 5; ++i) d.Step(*car, CarInput::kAccelerate);
   EXPECT_NE(car->m_flags & CarFlag::kReversing, 0u);
   EXPECT_GT(car->m_driveSpeed, back);
+}
+
+}  // namespace
+
+namespace {
+
+// Records the formulas would divide by zero with: a maximum slide of 0 has no slide, and a
+// first gear topping at exactly 120 km/h steers with its own angle from there on.
+TEST(CCarDrive, NoSlideAndAFirstGearAtTheSlideSpeed) {
+  ProfileScope keep;
+  std::vector<content::CarRecord> records = RaceHarness::DefaultCarRecords();
+  records[0].maxSlide = 0;
+  records[0].gears[1].topSpeedKmh = 120;
+  const content::TrackRoad road = roads::Straight(400);
+  RaceHarness h(&road, records);
+  CCar* car = h.AddCar(0, 5);
+  ASSERT_TRUE(car);
+  Profile()->m_controlMode = 1;
+  h.scene()->m_startCountdown = 5;
+  car->m_analogSteer = 4096;
+  car->m_driveSpeed = 100.0f;
+  for (int i = 0; i < 20; ++i) {
+    car->m_speed = 100;
+    HeldStep(h, *car, 0);
+  }
+  EXPECT_EQ(car->GetMaxSliding(), 0);
+  EXPECT_EQ(car->m_slideAngle, 0);
+  EXPECT_EQ(car->m_slideOffset, 0);
+  EXPECT_EQ(car->m_gears[1].speed, car->m_speed120Kmh);
+  EXPECT_EQ(car->m_turnLimit, car->m_gears[1].turnAngle);
+  EXPECT_EQ(h.Asserts(), 0);
 }
 
 }  // namespace

@@ -165,6 +165,16 @@ TEST(CCarObject, StartSectionsGiveTheLapQuarters) {
   }
 }
 
+TEST(CCarObject, EngineSoundProfileOfACarOutsideTheTable) {
+  RaceHarness h;
+  ASSERT_TRUE(h.Ready());
+  const int before = h.log().Count("CCar", "V12");
+  CCar* car = h.AddCar(1, 30, 0, 99);
+  ASSERT_TRUE(car);
+  EXPECT_NE(car->m_sounds, nullptr);
+  EXPECT_EQ(h.log().Count("CCar", "V12"), before + 1);
+}
+
 TEST(CCarObject, DisabledStart) {
   RaceHarness h;
   ASSERT_TRUE(h.Ready());

@@ -88,7 +88,7 @@ TEST(CarRepeat, TwentyTrafficCarsRoundTheDemoLoop) {
 // drive speed, gear and revs of every step. When the driving, collision or after-collision
 // steps change on purpose, run with KV_UPDATE_DIGESTS=1 to print the new value and put it
 // in kDemoCarDigest.
-constexpr uint64_t kDemoCarDigest = 0x32e30f2f61eb8152ull;
+constexpr uint64_t kDemoCarDigest = 0x4e9879d03543bc2eull;
 
 uint64_t RunDemoCar(const CMap& map, int* laps) {
   CSingleton<CGameSettings>::GetInstance()->m_topSpeedPercent = 100;
@@ -97,9 +97,8 @@ uint64_t RunDemoCar(const CMap& map, int* laps) {
   CCar car(0);
   car.m_road = &road;
   const int start = 4;
-  const int prev = road.GetPrevSectionIndex(start, 1);
-  Vector4s pos = (road.GetSection(start).Centre() + road.GetSection(prev).Centre()) / 2;
-  Vector4s rot(0, (Lib3D_NameSpace::GetYOrient(road.GetSection(prev).Centre(), road.GetSection(start).Centre()) + 1024) & 2047, 0);
+  Vector4s pos, rot;
+  kvtest::StartOn(road, start, pos, rot);
   CCarSettings s;
   s.recordIndex = demo::kDemoFirstCarModel;
   s.startSection = start;
