@@ -636,7 +636,8 @@ void CCar::UpdateBeforeCollisions(int input, const RoadStruct* road, CMultiArray
   UpdateBraking(input);
   UpdateEngineBraking(input);
   UpdateRoadSlowdown(road);
-  if (m_nitroRequest != 0) {
+  // InitCar's -1 is no request: only a request the AI made presses the nitro.
+  if (m_nitroRequest > 0) {
     m_nitroRequest = 0;
     input |= CarInput::kNitro;
   }
