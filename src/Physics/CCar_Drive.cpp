@@ -134,7 +134,7 @@ int CCar::GetMaxSliding() {
 }
 
 int CCar::GetMaxBrakeIntensity() {
-  if (m_aiState == AI_STATE_CATCHUP_WITH_PLAYER && !(m_flags & CarFlag::kHuman)) return 0;
+  if (m_aiState == AI_STATE_CATCHUP_WITH_PLAYER) return 0;
   float v = m_driveSpeed;
   if (v > 300.0f) v = 300.0f;
   const int s = static_cast<int>(v * kFps * 9 / 160);
