@@ -26,6 +26,8 @@ set(KV_FUZZ_TARGETS
   car_record
   host_audio
   particle_system
+  wav_decoder
+  key_value_parser
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES

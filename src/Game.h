@@ -681,6 +681,25 @@ class Game {
   // Frame seams (src/Game_Frame.cpp): whether the music countdown's end restarts the music.
   bool MusicMayResume();
 
+  // --- interface tutorial, debug displays and bloom (Game_Tutorial.cpp, Game_Debug.cpp) ---
+  static constexpr int kTutorialQueueSize = 29;
+  static constexpr int kFpsRing = 25;
+  // Queues a tutorial not seen before (refused, logged, on a full queue).
+  void StartInterfaceTutorial(int id);
+  // Draws and advances the panel: 1 on the frame the last queued tutorial closes, else 0.
+  int PaintAndUpdateInterfaceTutorial();
+  unsigned char m_tutorialClosed = 0;
+  void DbgPrintInfo();
+  void DrawDebugSuspensions();
+  void CreateBloomTexture();
+  void ApplyBloomEffect();
+  unsigned m_bloomTexture = 0;
+  static int s_fps[kFpsRing];
+  static int s_fps_index;
+  // Last values the debug display read: the scene's section and the player's distance to _vPos.
+  int m_dbgSection = 0;
+  float m_dbgDistance = 0.0f;
+
  private:
   void RunRaceSteps(gxGameState* state, bool& endFrame);
   bool LogicStep(gxGameState* state);

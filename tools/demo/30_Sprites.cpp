@@ -171,12 +171,12 @@ bool LoadingSheet(Built& out) {
   return Finish(sheet, file, out, "loading sheet");
 }
 
-// Frame 0: the confirmation panel.
+// Frame 0: the confirmation panel, 400 x 200 from its top-left corner.
 bool PanelSheet(Built& out) {
   SpriteSheetBuilder sheet;
-  const NineSlice box = AddNineSlice(sheet, 32, kPanel, kOrange, 14);
+  const NineSlice box = AddNineSlice(sheet, 40, kPanel, kOrange, 14);
   SpriteFile file;
-  file.AddFrame(BoxParts(box, 15, 7));
+  file.AddFrame(BoxParts(box, 10, 5));
   return Finish(sheet, file, out, "panel");
 }
 
@@ -188,15 +188,15 @@ Canvas Numbered(int n) {
   return c;
 }
 
-// Frames 0 to 220, of which 219 and 220 are the button and the pressed button; the others
-// show the sprite's number.
+// Frames 0 to 220, of which 219 and 220 are the panel's button and pressed button (150 x 40,
+// drawn from their top-left corner); the others show the sprite's number.
 bool ButtonSheet(int n, Built& out) {
   SpriteSheetBuilder sheet;
   const int label = sheet.AddPicture(Numbered(n));
-  const int up = sheet.AddPicture(Button(160, 44, kNavyLight, kOrange));
-  const int down = sheet.AddPicture(Button(160, 44, kOrange, kWhite));
+  const int up = sheet.AddPicture(Button(150, 40, kNavyLight, kOrange));
+  const int down = sheet.AddPicture(Button(150, 40, kOrange, kWhite));
   SpriteFile file;
-  file.fmodules = {At(label, 0, 0), At(up, -80, -22), At(down, -80, -22)};
+  file.fmodules = {At(label, 0, 0), At(up, 0, 0), At(down, 0, 0)};
   for (int f = 0; f < 219; ++f) file.AddFrameOver(0, 1);
   file.AddFrameOver(1, 1);
   file.AddFrameOver(2, 1);

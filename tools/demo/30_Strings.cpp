@@ -95,6 +95,30 @@ const char* const kHints[21][7] = {
     {"TAKEDOWN", "STOP THE TARGET CARS."},
 };
 
+// The interface tutorials: titles at even ids from 3136, each text at the title's id + 1.
+const char* const kTutorials[18][2] = {
+    {"RACE", "FINISH FIRST TO WIN THE RACE. OVERTAKE EVERY RIVAL BEFORE THE LAST LAP ENDS."},
+    {"TIME ATTACK", "REACH EACH CHECKPOINT BEFORE THE CLOCK RUNS OUT. EVERY CHECKPOINT ADDS TIME."},
+    {"ELIMINATION", "THE LAST CAR AT THE END OF EACH LAP IS OUT. STAY AHEAD OF THE PACK."},
+    {"DUEL", "ONE RIVAL, ONE ROAD. CROSS THE LINE BEFORE THEM."},
+    {"DRIFT", "SLIDE THROUGH THE CORNERS TO SCORE. LONGER DRIFTS SCORE MORE."},
+    {"SPEED TRAP", "PASS THE SPEED CAMERAS AS FAST AS YOU CAN. THEIR SPEEDS ADD UP."},
+    {"CHASE", "CATCH THE RUNNING CAR AND RAM IT UNTIL IT STOPS."},
+    {"ESCAPE", "THE POLICE ARE AFTER YOU. LOSE THEM BEFORE THEY BOX YOU IN."},
+    {"TAKEDOWN", "KNOCK THE TARGET CARS OFF THE ROAD BEFORE TIME RUNS OUT."},
+    {"TILT", "TILT THE PHONE TO STEER. HOLD IT LEVEL TO DRIVE STRAIGHT."},
+    {"BRAKE", "TOUCH THE LEFT OF THE SCREEN TO BRAKE. TAP IT AT SPEED TO DRIFT."},
+    {"BUTTONS", "STEER WITH THE ARROWS AT THE BOTTOM CORNERS OF THE SCREEN."},
+    {"PEDALS", "THE PEDALS ON THE RIGHT ACCELERATE AND BRAKE."},
+    {"KEYS", "STEER WITH THE PHONE'S KEYS. THE CENTRE KEY FIRES THE NITRO."},
+    {"NITRO", "TAP THE NITRO BUTTON FOR A BURST OF SPEED. DRIFTS AND NEAR MISSES REFILL IT."},
+    {"WHEEL", "TURN THE WHEEL ON THE SCREEN TO STEER. LET GO TO CENTRE IT."},
+    {"CAMERA", "TAP THE TOP OF THE SCREEN TO CHANGE THE VIEW."},
+    {"READY", "THESE TIPS SHOW ONCE. YOU CAN CHANGE THE CONTROLS IN THE OPTIONS AT ANY TIME, FROM THE MAIN "
+              "MENU OR FROM THE PAUSE MENU DURING A RACE. EACH CONTROL MODE HAS ITS OWN TIPS. GOOD LUCK ON "
+              "THE ROAD AND ENJOY THE RACE."},
+};
+
 void Put(content::StringsFile& file, int id, const std::string& utf8) {
   auto& pack = file.packs[id / content::kStringsPerPack];
   const size_t index = static_cast<size_t>(id % content::kStringsPerPack);
@@ -106,6 +130,10 @@ content::StringsFile Language(int language) {
   content::StringsFile file;
   const int column = language < 5 ? language : 0;
   for (const Text& t : kTexts) Put(file, t.id, t.text[column]);
+  for (int k = 0; k < 18; ++k) {
+    Put(file, 3136 + 2 * k, kTutorials[k][0]);
+    Put(file, 3137 + 2 * k, kTutorials[k][1]);
+  }
   for (int h = 0; h < 21; ++h) {
     const int title = 3071 + kHintTitles[h];
     const int lines = kHintTitles[h + 1] - kHintTitles[h] - 1;
