@@ -1,6 +1,6 @@
 // An animated skinned model (types 98 and 101) through the model factory, then a player
 // on it: animations started and queued, frames set, every pivot, mesh and placeholder
-// computed, in fuzzed order.
+// computed, materials and morphs evaluated and the model drawn, in fuzzed order.
 #include <vector>
 
 #include "IO/File_CNT.h"
@@ -41,7 +41,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
     CMatrix m;
     float lo[3], hi[3];
     for (int step = 0; step < kMaxOps && !in.Exhausted(); ++step) {
-      switch (in.U8() % 8) {
+      switch (in.U8() % 9) {
         case 0: player->SetAnim(in.Range(-2, model->m_animCount + 2), in.Bool(), in.Range(0, 400)); break;
         case 1: player->QueueAnim(in.Range(-2, model->m_animCount + 2), in.Bool()); break;
         case 2: player->SetFrame(static_cast<float>(in.Range(-40, 400)) * 0.25f); break;
@@ -55,6 +55,18 @@ int FuzzOne(const uint8_t* data, size_t size) {
           for (int i = -1; i <= model->m_globalCount; ++i) player->ComputeGlobalPivot(i);
           break;
         case 6: player->ComputePCH(in.Range(-1, model->m_pchCount + 1), &m, in.Bool()); break;
+        case 7:
+          player->EvalMtls();
+          player->EvalMorphs();
+          player->ClearComputedPivots();
+          player->ComputeBasePivot();
+          player->SendBuffersToGPU(false, 0, 0);
+          player->RenderMeshRange(in.Range(-1, 2), in.Range(0, model->m_meshCount + 2), in.Bool());
+          player->SendBuffersToGPU(true, in.Range(-1, 2), in.Range(-1, 2));
+          player->RenderMesh(in.Range(-1, model->m_meshCount + 1), 0);
+          player->ClearBuffersFromGPU();
+          kvfuzz::ClearGLErrors();
+          break;
         default: player->ComputeBoundingBox(lo, hi); break;
       }
     }
@@ -65,7 +77,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
 }
 
 void Seeds(std::vector<kvfuzz::Seed>& out) {
-  const std::vector<uint8_t> play = {0, 0, 1, 100, 4, 5, 2, 40, 3, 4, 6, 0, 1, 1, 0, 1, 3, 4, 7};
+  const std::vector<uint8_t> play = {0, 0, 1, 100, 4, 5, 2, 40, 3, 4, 6, 0, 1, 1, 0, 1, 3, 4, 8, 7, 0, 2, 1, 1, 1, 0};
   out.push_back({"chain_98", kvfuzz::MakeInput(content::WriteAnimModel(content::SampleChainModel(98)), play)});
   out.push_back({"chain_101", kvfuzz::MakeInput(content::WriteAnimModel(content::SampleChainModel(101)), play)});
   content::AnimModel skinned = content::SampleChainModel(98);
@@ -76,6 +88,17 @@ void Seeds(std::vector<kvfuzz::Seed>& out) {
   content::AnimModel lookAt = content::SampleChainModel(101);
   lookAt.clips[0].channels[5] = content::AnimChannel::LookAt(5, 0, 2, 2);
   out.push_back({"look_at", kvfuzz::MakeInput(content::WriteAnimModel(lookAt), play)});
+  content::ArmModelSpec arm;
+  arm.normals = true;
+  out.push_back({"arm_slots", kvfuzz::MakeInput(content::WriteAnimModel(content::ArmAnimModel(arm)), play)});
+  arm.thirtyWeights = true;
+  arm.weightEntries = 30;
+  out.push_back({"arm_weights", kvfuzz::MakeInput(content::WriteAnimModel(content::ArmAnimModel(arm)), play)});
+  content::BoxModelSpec boxes;
+  boxes.meshes = 3;
+  boxes.pivots = 4;
+  boxes.translucentShader = 8;
+  out.push_back({"boxes_translucent", kvfuzz::MakeInput(content::WriteAnimModel(content::BoxAnimModel(boxes)), play)});
 }
 
 KV_FUZZ_TARGET("anim_model", FuzzOne, Seeds);

@@ -265,6 +265,12 @@ AnimModel BoxAnimModel(const BoxModelSpec& spec) {
   m.type = spec.type;
   m.format = {{9, 1, 4, 0}, {11, 0, 5, 0}, {13, 1, 4, 0}};
   m.materials = {AnimMaterial{}};
+  if (spec.translucentShader >= 0) {
+    AnimMaterial see;
+    see.shader = spec.translucentShader;
+    see.opacity = 0.5f;
+    m.materials.push_back(see);
+  }
   m.desc = {{0, 1}, {9, 3}, {11, 3}, {13, 3}};
   m.colors = {255, 255, 255, 255, 160, 40};
   m.texSets = {{0, 0, 1, 0, 1, 1, 0, 1}};
@@ -296,6 +302,7 @@ AnimModel BoxAnimModel(const BoxModelSpec& spec) {
     AnimGroup g;
     g.texIds = {100};
     g.dlists = {{{0}, dl.data()}};
+    if (spec.translucentShader >= 0 && i % 2 == 1) g.material = 1;
     mesh.groups = {g};
     AnimLocalPivot l;
     l.global = static_cast<int16_t>(i + 1 < spec.pivots ? i + 1 : 0);
@@ -333,6 +340,86 @@ AnimModel BoxAnimModel(const BoxModelSpec& spec) {
   clip.channels.push_back(AnimChannel::Const({extent * 0.5f, 0, 0}));
   clip.channels.push_back(AnimChannel::Const({extent}));
   for (int a = 0; a < spec.animations; ++a) m.clips.push_back(clip);
+  return m;
+}
+
+AnimModel ArmAnimModel(const ArmModelSpec& spec) {
+  AnimModel m;
+  m.type = spec.type;
+  m.format = {{9, 1, 4, 0}, {11, 0, 5, 0}, {13, 1, 4, 0}};
+  AnimMaterial mt;
+  mt.shader = spec.shader;
+  m.materials = {mt};
+  if (spec.thirtyWeights)
+    m.desc = {{9, 3}, {11, 3}, {13, 3}, {26, 1}, {27, 1}};
+  else
+    m.desc = {{0, 1}, {9, 3}, {11, 3}, {13, 3}};
+  if (spec.normals) {
+    m.format.push_back({10, 0, 4, 0});
+    m.desc.push_back({10, 3});
+  }
+  m.colors = {255, 255, 255};
+  const float L = spec.length, h = spec.width * 0.5f;
+  std::vector<float> uv;
+  for (int i = 0; i < 5; ++i)
+    for (int side = 0; side < 2; ++side) {
+      m.positions.insert(m.positions.end(), {0.5f * L * static_cast<float>(i), side ? h : -h, 0.0f});
+      uv.insert(uv.end(), {0.25f * static_cast<float>(i), static_cast<float>(side)});
+      if (spec.normals) {
+        const float n[3] = {0.1f * static_cast<float>(i), side ? 0.3f : -0.2f, 1.0f};
+        const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        m.normals.insert(m.normals.end(), {n[0] / len, n[1] / len, n[2] / len});
+      }
+    }
+  m.texSets = {uv};
+  DListWriter dl(m.desc);
+  std::vector<DListVertex> strip;
+  const int half = spec.weightEntries < 2 ? 1 : (spec.weightEntries > 30 ? 15 : spec.weightEntries / 2);
+  for (int i = 0; i < 5; ++i)
+    for (int side = 0; side < 2; ++side) {
+      DListVertex v;
+      v.pos = v.tex[0] = v.nrm = static_cast<uint32_t>(2 * i + side);
+      v.clr = 0;
+      const float upper = i < 2 ? 1.0f : (i == 2 ? 0.5f : 0.0f);
+      if (spec.thirtyWeights) {
+        for (int k = 0; k < half; ++k) {
+          v.bones[k] = 0;
+          v.weights[k] = upper / static_cast<float>(half);
+          v.bones[half + k] = 3;  // bone slot 1, stored times three
+          v.weights[half + k] = (1.0f - upper) / static_cast<float>(half);
+        }
+      } else {
+        v.pnmtx = 3u * (i < 2 ? 0u : (i == 2 ? 2u : 1u));
+      }
+      strip.push_back(v);
+    }
+  dl.Command(true, strip);
+  AnimMesh mesh;
+  mesh.name = "arm";
+  AnimGroup g;
+  g.texIds = {spec.texId};
+  g.dlists = {{spec.thirtyWeights ? std::vector<int16_t>{0, 1} : std::vector<int16_t>{0, 1, 2}, dl.data()}};
+  mesh.groups = {g};
+  AnimLocalPivot upperArm, forearm;
+  upperArm.global = 1;
+  forearm.global = 2;
+  forearm.pos[0] = -L;  // model space into the forearm's own
+  mesh.locals = {upperArm, forearm};
+  if (!spec.thirtyWeights) mesh.meshPivots = {{{0, 1.0f}}, {{1, 1.0f}}, {{0, 0.5f}, {1, 0.5f}}};
+  m.meshes = {mesh};
+  m.pivots = {{"root", -1, -1}, {"upper", 0, 0}, {"fore", 1, 1}};
+  AnimClip clip;
+  clip.frames = 30;
+  std::vector<float> bend;
+  for (int k = 0; k <= 4; ++k) {
+    const float a = 0.25f * static_cast<float>(k) * spec.bendDegrees * 3.14159265f / 180.0f;
+    bend.insert(bend.end(), {0, 0, std::sin(0.5f * a), std::cos(0.5f * a)});
+  }
+  clip.channels = {AnimChannel::Const({0, 0, 0}), AnimChannel::Const({0, 0, 0, 1}),
+                   AnimChannel::Const({0, 0, 0}), AnimChannel::Const({0, 0, 0, 1}),
+                   AnimChannel::Const({L, 0, 0}), AnimChannel::Linear(7, 4, bend),
+                   AnimChannel::Const({L, 0, 0}), AnimChannel::Const({2.5f * L})};
+  m.clips = {clip};
   return m;
 }
 

@@ -142,7 +142,29 @@ struct BoxModelSpec {
   int frames = 30;
   bool turning = true;
   float size = 10.0f;
+  // 0 or more: meshes 1, 3, 5 ... draw with this shader (a second material).
+  int16_t translucentShader = -1;
 };
 AnimModel BoxAnimModel(const BoxModelSpec& spec);
+
+// A two-bone arm: a flat ribbon in z = 0 along x from 0 to 2 x length, width wide, of
+// five vertex pairs in one strip. The upper arm is pivot 1 (at the origin), the forearm
+// pivot 2 (at x = length), which bends about z from 0 to bendDegrees over the animation;
+// the joint's pair takes both bones at 0.5. By palette slots (attribute 0) over mesh
+// pivots 0 (upper arm), 1 (forearm) and 2 (half of each); or, with thirty weights, by
+// per-vertex bone slots and weights (attributes 26 and 27), each bone's share spread over
+// weightEntries / 2 of the thirty entries.
+struct ArmModelSpec {
+  uint16_t type = 101;
+  float length = 100.0f;
+  float width = 20.0f;
+  float bendDegrees = 90.0f;
+  bool thirtyWeights = false;
+  int weightEntries = 2;
+  int16_t texId = 100;
+  int16_t shader = 0;
+  bool normals = false;  // a normal a vertex, each leaning its own way
+};
+AnimModel ArmAnimModel(const ArmModelSpec& spec);
 
 }  // namespace content

@@ -17,4 +17,11 @@ enum GeneralModelId {
   kModelSkyBox = 999,         // a large inward box
 };
 
+// Animated models that show how they draw (step 47).
+enum GeneralAnimModelId {
+  kModelArm = 700,              // a two-bone arm bending at its joint
+  kModelArmWeights = 701,       // the same arm by per-vertex bone weights
+  kModelSeeThroughBoxes = 702,  // four boxes, the second and fourth translucent
+};
+
 }  // namespace demo

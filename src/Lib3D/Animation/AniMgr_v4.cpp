@@ -8,6 +8,7 @@
 #include "Lib3D/Camera.h"
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/Lib3DGame.h"
+#include "Lib3D/TexturesLibrary.h"
 
 AniMgr_v4::AniMgr_v4(AniObj_v4* model)
     : m_model(model), m_startTime(0), m_frame(0), m_time(0), m_crtAnim(0), m_texSlots(nullptr), m_savedPose(nullptr),
@@ -24,11 +25,11 @@ AniMgr_v4::~AniMgr_v4() {
 int AniMgr_v4::Init() {
   if (!m_model) return -1;
   const int meshes = m_model->m_meshCount;
-  m_texSlots = new (std::nothrow) Texture**[meshes > 0 ? meshes : 1]();
+  m_texSlots = new (std::nothrow) Texture***[meshes > 0 ? meshes : 1]();
   if (!m_texSlots) return -1;
   for (int m = 0; m < meshes; ++m) {
-    const int n = m_model->m_meshes[m].m_groupCount * 4;
-    m_texSlots[m] = new (std::nothrow) Texture*[n > 0 ? n : 1]();
+    const int n = m_model->m_meshes[m].m_groupCount * kSlotsPerGroup;
+    m_texSlots[m] = new (std::nothrow) Texture**[n > 0 ? n : 1]();
     if (!m_texSlots[m]) return -2;
   }
   const int total = m_model->m_dimTable ? m_model->m_dimTable[m_model->m_channelCount] : 0;
@@ -240,4 +241,118 @@ void AniMgr_v4::ComputePCH(int h, CMatrix* out, bool world) {
   CMatrix local;
   pch.GetMatrix(local);
   out->Mult(local);
+}
+
+// ---- drawing ----
+
+void AniMgr_v4::SendBuffersToGPU(bool texCoordsOnly, int set0, int set1) {
+  if (m_model) m_model->SendBuffersToGPU(texCoordsOnly, set0, set1);
+}
+
+void AniMgr_v4::ClearBuffersFromGPU() {
+  if (m_model) m_model->ClearBuffersFromGPU();
+}
+
+int AniMgr_v4::RenderMesh(int mesh, unsigned) {
+  if (!m_model || !m_texSlots || mesh < 0 || mesh >= m_model->m_meshCount) return 0;
+  return m_model->renderMesh(mesh, m_texSlots[mesh]);
+}
+
+int AniMgr_v4::RenderMeshGroups(int mesh, unsigned char* groupsOn) {
+  if (!m_model || !m_texSlots || mesh < 0 || mesh >= m_model->m_meshCount) return 0;
+  return m_model->renderMeshGroups(mesh, groupsOn, m_texSlots[mesh]);
+}
+
+int AniMgr_v4::RenderMeshRange(int first, int end, bool computePivots) {
+  if (!m_model || !m_texSlots || first < 0) return 0;
+  // Callers pass fixed ranges: a range past the meshes ends at the last one.
+  if (end > m_model->m_meshCount) end = m_model->m_meshCount;
+  if (first >= end) return 0;
+  if (computePivots)
+    for (int p = first + 1; p <= end; ++p) ComputeGlobalPivot(p);
+  gxMeshSort* sort = m_model->m_sort;
+  int n = 0;
+  for (int m = first; m < end; ++m) {
+    ComputeMeshPivots(m);
+    gxAniMesh& mesh = m_model->m_meshes[m];
+    if (mesh.m_hasTranslucent) sort[n++] = gxMeshSort{mesh.GetZ(), m};
+    mesh.renderOPA(m_texSlots[m]);
+  }
+  for (bool swapped = true; swapped;) {
+    swapped = false;
+    for (int i = 0; i + 1 < n; ++i)
+      if (sort[i].depth > sort[i + 1].depth) {
+        const gxMeshSort t = sort[i];
+        sort[i] = sort[i + 1];
+        sort[i + 1] = t;
+        swapped = true;
+      }
+  }
+  for (int i = 0; i < n; ++i) m_model->m_meshes[sort[i].mesh].renderXLU(m_texSlots[sort[i].mesh]);
+  return 1;
+}
+
+namespace {
+// Slots k of a group that the player keeps (four at most).
+int KeptSlots(const gxAniGroup& g) {
+  return g.m_texCount < AniMgr_v4::kSlotsPerGroup ? g.m_texCount : static_cast<int>(AniMgr_v4::kSlotsPerGroup);
+}
+
+Texture** LibrarySlot(int id, int package) {
+  CTextureInfo* info = g_pTexLib ? g_pTexLib->GetTexture(static_cast<unsigned short>(id), package) : nullptr;
+  return info ? &info->m_texture : nullptr;
+}
+}  // namespace
+
+template <class Fn>
+void AniMgr_v4::ForEachKeptSlot(Fn&& fn) {
+  if (!m_model || !m_texSlots || !g_pTexLib) return;
+  for (int m = 0; m < m_model->m_meshCount; ++m)
+    for (int g = 0; g < m_model->m_meshes[m].m_groupCount; ++g) {
+      const gxAniGroup& grp = m_model->m_meshes[m].m_groups[g];
+      for (int k = 0; k < KeptSlots(grp); ++k) fn(grp.m_texIds[k], m_texSlots[m][g * kSlotsPerGroup + k]);
+    }
+}
+
+void AniMgr_v4::SetTextures() {
+  const int pkg = m_model ? m_model->m_packageIndex : 0;
+  ForEachKeptSlot([&](short id, Texture**& slot) {
+    g_pTexLib->SetTexFlags(static_cast<unsigned short>(id), 1, pkg);
+    slot = LibrarySlot(id, pkg);
+  });
+}
+
+void AniMgr_v4::SetTexMap(int stage, Texture** slot) {
+  if (!m_model || !m_texSlots || stage < 0 || stage >= kSlotsPerGroup) return;
+  for (int m = 0; m < m_model->m_meshCount; ++m)
+    for (int g = 0; g < m_model->m_meshes[m].m_groupCount; ++g) m_texSlots[m][g * kSlotsPerGroup + stage] = slot;
+}
+
+void AniMgr_v4::ReplaceColorTexture(int oldId, int newId, bool updateFlags) {
+  const int pkg = m_model ? m_model->m_packageIndex : 0;
+  ForEachKeptSlot([&](short id, Texture**& slot) {
+    if (id != oldId) return;
+    if (updateFlags) {
+      g_pTexLib->ClearTexFlags(static_cast<unsigned short>(oldId), pkg);
+      g_pTexLib->SetTexFlags(static_cast<unsigned short>(newId), 1, pkg);
+    }
+    slot = LibrarySlot(newId, pkg);
+  });
+}
+
+int AniMgr_v4::GetMeshGroupTextureId(int mesh, int group) {
+  const bool ok = m_model && mesh >= 0 && mesh < m_model->m_meshCount;
+  GAME_ASSERT_AT(ok, "GetMeshGroupTextureId", 951);
+  if (!ok || group < 0 || group >= m_model->m_meshes[mesh].m_groupCount) return -1;
+  return m_model->m_meshes[mesh].m_groups[group].m_texIds[0];
+}
+
+int AniMgr_v4::HasAlpha() { return m_model && m_model->HasAlpha() ? 1 : 0; }
+
+void AniMgr_v4::EvalMtls() {
+  if (m_model) m_model->EvalMtls(CrtAnim(), m_time);
+}
+
+void AniMgr_v4::EvalMorphs() {
+  if (m_model) m_model->EvalMorphs(CrtAnim(), m_time);
 }

@@ -18,16 +18,23 @@ class AniMgr_v4 : public CAniMgr {
 
   // 0, or -1 / -2 / -5 when the slot table, a mesh's slots or the saved pose cannot be had.
   int Init() override;
-  // Drawing and textures come with the animated model's rendering; until then nothing is
-  // drawn.
-  int RenderMesh(int, unsigned) override { return 0; }
-  int RenderMeshRange(int, int, bool) override { return 0; }
-  int RenderMeshGroups(int, unsigned char*) override { return 0; }
-  int GetMeshGroupTextureId(int, int) override { return 0; }
-  void ReplaceColorTexture(int, int, bool) override {}
-  void SetTextures() override {}
-  void SetTexMap(int, Texture**) override {}
-  int HasAlpha() override { return 0; }
+  enum { kSlotsPerGroup = 4 };
+  // Drawing: the model's arrays bound and unbound around the meshes.
+  void SendBuffersToGPU(bool texCoordsOnly, int set0, int set1) override;
+  void ClearBuffersFromGPU() override;
+  int RenderMesh(int mesh, unsigned flags) override;
+  // Meshes first to end - 1 (end held to the mesh count): opaque groups as they come,
+  // translucent ones after, farthest first.
+  int RenderMeshRange(int first, int end, bool computePivots) override;
+  int RenderMeshGroups(int mesh, unsigned char* groupsOn) override;
+  // The group's first texture id; -1 (after an assertion) outside the model.
+  int GetMeshGroupTextureId(int mesh, int group) override;
+  void ReplaceColorTexture(int oldId, int newId, bool updateFlags) override;
+  void SetTextures() override;
+  void SetTexMap(int stage, Texture** slot) override;
+  int HasAlpha() override;
+  void EvalMtls() override;
+  void EvalMorphs() override;
   CAniObj* GetAniObj() override;
   // Ignored for an animation outside the model's; speed in percent.
   void SetAnim(int anim, bool loop, int speed) override;
@@ -61,7 +68,7 @@ class AniMgr_v4 : public CAniMgr {
   float m_frame;
   float m_time;  // normalised
   int m_crtAnim;
-  Texture*** m_texSlots;
+  Texture**** m_texSlots;  // per mesh, four library slots a group
   float* m_savedPose;
   int m_fadeStart;
   float m_fadeWeight;
@@ -79,5 +86,8 @@ class AniMgr_v4 : public CAniMgr {
   // The clock step of UpdateAnim; queued: whether a finished once-played animation may
   // start the next queued one.
   void Advance(bool queued);
+  // fn(texture id, slot) for every group slot the player keeps (k below 4 and the count).
+  template <class Fn>
+  void ForEachKeptSlot(Fn&& fn);
   class gxAnimation* CrtAnim();
 };

@@ -29,7 +29,10 @@ AniObj_v4::AniObj_v4(int type)
       m_anims(nullptr), m_dimTable(nullptr), m_channelCount(0), m_channelBase(-1), m_desc(nullptr), m_descCount(0), m_posCount(0),
       m_positions(nullptr), m_clrCount(0), m_colors(nullptr), m_texSetCount(0), m_texCount{}, m_texCoords{},
       m_nrmCount(0), m_tgtCount(0), m_normals(nullptr), m_animatableCount{}, m_animatables{}, m_skinned(false),
-      m_boneWeights(false) {}
+      m_boneWeights(false), m_stride(0), m_posOffset(0), m_nrmOffset(-1), m_binOffset(-1), m_tanOffset(-1),
+      m_clrOffset(-1), m_texOffset{-1, -1, -1, -1, -1, -1, -1, -1}, m_vertexCount(0), m_vertexArray(nullptr),
+      m_skinArray(nullptr), m_weightOffset(0), m_skinComps(1), m_indexArray(nullptr), m_indexCount(0),
+      m_doneFlags(nullptr), m_cmds(nullptr), m_skinScratch(nullptr), m_vtxPointer(0) {}
 
 AniObj_v4::~AniObj_v4() {
   delete[] m_meshes;
@@ -47,6 +50,12 @@ AniObj_v4::~AniObj_v4() {
   delete[] m_normals;
   delete[] m_desc;
   for (gxAnimatable* list : m_animatables) delete[] list;
+  DelAnimatableCmds();
+  delete[] m_vertexArray;
+  delete[] m_skinArray;
+  delete[] m_indexArray;
+  delete[] m_doneFlags;
+  delete[] m_skinScratch;
 }
 
 char* AniObj_v4::ReadName(ItemReader& in, bool& ok) {
@@ -76,7 +85,9 @@ int AniObj_v4::GetFrmCount(int anim) {
 }
 
 int AniObj_v4::GetMeshGroupCount(int mesh) {
-  if (mesh < 0 || mesh >= m_meshCount) return 0;
+  const bool ok = mesh >= 0 && mesh < m_meshCount;
+  GAME_ASSERT_AT(ok, "GetMeshGroupCount", __LINE__);
+  if (!ok) return 0;
   return m_meshes[mesh].m_groupCount;
 }
 
@@ -394,15 +405,6 @@ int AniObj_v4::CheckIndices() {
       __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "bounding channel %d of dimension %d", N + k, anim.Dim(N + k));
       return ERR_ANIMATIONS;
     }
-  return 0;
-}
-
-int AniObj_v4::InitObj() {
-  m_skinned = false;
-  for (int m = 0; m < m_meshCount; ++m) {
-    m_meshes[m].prepareMeshRendering();
-    if (m_meshes[m].m_skinned) m_skinned = true;
-  }
   return 0;
 }
 

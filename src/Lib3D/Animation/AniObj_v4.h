@@ -11,6 +11,7 @@
 class ItemReader;
 class gxAniMtl;
 class gxAnimation;
+class Texture;
 
 // An {element, channel} record of animated vertex data.
 struct gxAnimatable {
@@ -26,6 +27,14 @@ enum {
   ANIMATABLE_NRM = 10,
   ANIMATABLE_TGT = 11,
   ANIMATABLE_LISTS = 12,
+};
+
+// A copy of animated vertex data into the interleaved vertex array (newest first).
+struct gxAnimatableCmd {
+  void* dst;
+  const void* src;
+  int bytes;
+  gxAnimatableCmd* next;
 };
 
 struct gxMeshSort {
@@ -61,9 +70,11 @@ class AniObj_v4 : public CAniObj {
   float GetBoundingRadius() override { return 0.0f; }
   int GetType() override { return m_type; }
   int GetMeshGroupCount(int mesh) override;
-  int GetMeshGroupShader(int, int) override { return 0; }
-  int GetMeshGroupVerts(int, int) override { return 0; }
-  int GetMeshGroupFaces(int, int) override { return 0; }
+  // The group's material shader, its lists' vertex and triangle counts; 0 (after an
+  // assertion) for a mesh or group outside the model.
+  int GetMeshGroupShader(int mesh, int group) override;
+  int GetMeshGroupVerts(int mesh, int group) override;
+  int GetMeshGroupFaces(int mesh, int group) override;
 
   int LoadMaterials(ItemReader& in);
   int LoadTopologies(ItemReader& in);
@@ -73,8 +84,43 @@ class AniObj_v4 : public CAniObj {
   int LoadLocalPivots(ItemReader& in);
   int LoadGeomBuffers(ItemReader& in);
   int LoadAnimations(ItemReader& in);
-  // Prepares the meshes for drawing (the arrays come with the drawing code).
+  // The drawable arrays from the display lists: 0, or a negative code (any refuses the
+  // model).
   int InitObj();
+
+  // Materials and vertex morphs of an animation at normalised time t.
+  void EvalMtls(gxAnimation* anim, float t);
+  void EvalMorphs(gxAnimation* anim, float t);
+  bool IsVtxAnimated(int position) const;
+  bool IsVClrAnimated(int colour) const;
+  bool IsTexAnimated(int set, int coordinate) const;
+  bool IsNrmAnimated(int normal) const;
+  bool IsTgtAnimated(int vector) const;
+  // A zero-filled command at the head of the list (null without memory).
+  gxAnimatableCmd* AddAnimatableCmd();
+  void RunAnimatableCmds();
+  void DelAnimatableCmds();
+
+  // Client arrays: all of them, or (texCoordsOnly) units 0 and 1 re-pointed at the sets
+  // asked (-1 leaves a unit).
+  void SendBuffersToGPU(bool texCoordsOnly, int set0, int set1);
+  void ClearBuffersFromGPU();
+  // Every group of the mesh, or those whose byte is non-zero; slots: the player's, four a
+  // group.
+  int renderMesh(int mesh, Texture*** slots);
+  int renderMeshGroups(int mesh, unsigned char* groupsOn, Texture*** slots);
+  // Whether skinned lists are transformed here rather than by the matrix palette.
+  bool SkinsOnCPU() const;
+  // A list's distinct vertices through its palette into the scratch array (view space).
+  void SkinList(const gxAniDList& dl, const gxAniMesh& mesh);
+  // Points the vertex and normal arrays at the scratch (true) or the vertex array.
+  void PointVertices(bool scratch);
+
+  // Sphere-map coordinates into set 1 for groups of shaders 6 and 7.
+  void InitUpdateSphericalTexCoord();
+  void UpdateSphericalTexCoord(CMatrix* m, int* meshes, int meshCount, float uOffset, float vOffset);
+  // True when some material's shader blends.
+  bool HasAlpha() const;
 
   void computeGlobalPivot(int pivot, float t, gxAnimation* anim);
   void clearComputedPivots();
@@ -118,6 +164,24 @@ class AniObj_v4 : public CAniObj {
   bool m_skinned;
   bool m_boneWeights;
   CMatrix m_scratchRot;
+
+  // Drawable arrays.
+  int m_stride;
+  int m_posOffset, m_nrmOffset, m_binOffset, m_tanOffset, m_clrOffset;
+  int m_texOffset[8];
+  int m_vertexCount;
+  unsigned char* m_vertexArray;  // stride bytes a vertex, 3 spare bytes at the end
+  unsigned char* m_skinArray;    // slots (bytes), then weights (floats) from the weight offset
+  int m_weightOffset;
+  int m_skinComps;  // slots a vertex: 30 with bone weights, else 1
+  unsigned short* m_indexArray;
+  int m_indexCount;
+  unsigned char* m_doneFlags;
+  gxAnimatableCmd* m_cmds;
+  // Skinning on the CPU: eye-space position and normal (6 floats) a vertex, and which
+  // array the vertex pointer follows (0 unbound, 1 the vertex array, 2 the scratch).
+  float* m_skinScratch;
+  int m_vtxPointer;
 
  private:
   // Every file index against what it indexes, once all sections are read: the code of

@@ -2,16 +2,22 @@
 
 #include <android/log.h>
 
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
 #include <cstring>
 #include <new>
 
 #include "Assert.h"
 #include "IO/ItemReader.h"
 #include "Lib3D/Animation/AniObj_v4.h"
+#include "Lib3D/Animation/DListBuilder.h"
 #include "Lib3D/Animation/DisplayList.h"
 #include "Lib3D/Animation/gxAniMtl.h"
 #include "Lib3D/Lib3D.h"
+#include "Lib3D/Lib3DGame.h"
 #include "Lib3D/Shader/Shader.h"
+#include "Lib3D/Texture.h"
 
 #define LOG_TAG "AniMesh"
 
@@ -19,7 +25,8 @@
 
 gxAniDList::gxAniDList()
     : m_paletteSize(0), m_bufferLength(0), m_commands(nullptr), m_length(0), m_triangles(0), m_vertices(0),
-      m_indexCount(0), m_indices(nullptr), m_commandCount(0), m_commandStarts(nullptr), m_primKind(GXPRIM_TRIANGLES) {
+      m_indexCount(0), m_indices(nullptr), m_commandCount(0), m_commandStarts(nullptr), m_commandKinds(nullptr),
+      m_primKind(GXPRIM_TRIANGLES), m_uniqueCount(0), m_unique(nullptr), m_singleSlot(-1) {
   for (short& p : m_palette) p = -1;
 }
 
@@ -27,6 +34,42 @@ gxAniDList::~gxAniDList() {
   delete[] m_commands;
   delete[] m_indices;
   delete[] m_commandStarts;
+  delete[] m_commandKinds;
+  delete[] m_unique;
+}
+
+int gxAniDList::CountNumPrimitives() const {
+  if (!m_commandStarts) return 0;
+  if (!m_commandKinds) {
+    int n = 0;
+    for (int k = 0; k < m_commandCount; ++k) n += dlist::Triangles(m_primKind, m_commandStarts[k + 1] - m_commandStarts[k]);
+    return n;
+  }
+  return dlist::CountTriangles(m_commandStarts, m_commandKinds, m_commandCount);
+}
+
+void gxAniDList::DeStripify() {
+  if (!m_indices || !m_commandStarts || !m_commandKinds) return;
+  const int tris = CountNumPrimitives();
+  unsigned short* out = new (std::nothrow) unsigned short[static_cast<size_t>(tris) * 3 + 1];
+  int* starts = new (std::nothrow) int[2];
+  if (!out || !starts) {
+    delete[] out;
+    delete[] starts;
+    return;
+  }
+  dlist::Unroll(m_indices, m_commandStarts, m_commandKinds, m_commandCount, out);
+  delete[] m_indices;
+  m_indices = out;
+  delete[] m_commandStarts;
+  m_commandStarts = starts;
+  m_commandStarts[0] = 0;
+  m_commandStarts[1] = 3 * tris;
+  delete[] m_commandKinds;
+  m_commandKinds = nullptr;
+  m_commandCount = 1;
+  m_primKind = GXPRIM_TRIANGLES;
+  m_indexCount = 3 * tris;
 }
 
 int gxAniDList::load(ItemReader& in, GXVtxDescList* desc, int vtxFmt) {
@@ -109,6 +152,76 @@ GXVtxDescList* gxAniGroup::VtxDesc() { return m_mesh ? m_mesh->m_desc : nullptr;
 Shader* gxAniGroup::GetShader() {
   if (!m_material || !g_pLib3D || !g_pLib3D->m_shaderMgr) return nullptr;
   return g_pLib3D->m_shaderMgr->GetShader(m_material->m_shader);
+}
+
+void gxAniGroup::render_v2(Texture*** slots, unsigned flags) {
+  Lib3D* lib = g_pLib3D;
+  ShaderMgr* sm = lib ? lib->m_shaderMgr : nullptr;
+  if (!sm || !m_material || !m_mesh) return;
+  const int id = lib->m_forcedShader >= 0 ? lib->m_forcedShader : m_material->m_shader;
+  Shader* shader = sm->GetShader(id);
+  if (!shader) return;
+  int n = shader->GetTexMapNum();
+  if (m_texCount < n) n = m_texCount;
+  for (int i = 0; i < n; ++i) {
+    Texture* tex = i < 4 ? lib->m_forcedStageTex[i] : nullptr;
+    if (!tex) {
+      // A player keeps four slots a group.
+      const int k = shader->GetTexMap(i, m_texCount);
+      Texture** slot = slots && k >= 0 && k < 4 ? slots[k] : nullptr;
+      tex = slot ? *slot : nullptr;
+    }
+    if (tex) lib->EnableTexMap(i, tex, 0);
+  }
+  lib->DisableUnusedTexMap(n);
+  m_mesh->m_owner->SendBuffersToGPU(true, shader->GetTexCoord(0, n), shader->GetTexCoord(1, n));
+  m_material->Set();
+  for (int l = 0; l < m_dlistCount; ++l) renderDList_v2(l, flags);
+  sm->ClearShader();
+  m_material->ResetTextureMatrix();
+}
+
+void gxAniGroup::renderDList_v2(int i, unsigned) {
+  const bool inRange = i >= 0 && i < m_dlistCount;
+  GAME_ASSERT_AT(inRange, "renderDList_v2", 1020);
+  Lib3D* lib = g_pLib3D;
+  AniObj_v4* owner = m_mesh ? m_mesh->m_owner : nullptr;
+  if (!inRange || !lib || !owner || !owner->m_indexArray) return;
+  const gxAniDList& dl = m_dlists[i];
+  const bool skinned = owner->m_skinned;
+  auto pivot = [&](int j) -> CMatrix* {
+    const int p = j < dl.m_paletteSize ? dl.m_palette[j] : -1;
+    const bool exists = p >= 0 && p < m_mesh->m_meshPivotCount;
+    GAME_ASSERT_AT(exists, "renderDList_v2", 1042);
+    return exists ? &m_mesh->m_meshPivots[p].m_matrix : nullptr;
+  };
+  const bool cpu = owner->SkinsOnCPU();
+  if (cpu) {
+    // What the palette would draw: one matrix as the model-view when every vertex takes
+    // it whole, else eye-space vertices under an identity model-view.
+    if (dl.m_singleSlot >= 0) {
+      owner->PointVertices(false);
+      if (CMatrix* m = pivot(dl.m_singleSlot)) lib->SetPaletteMtx(0, m, false);
+    } else {
+      static CMatrix identity;
+      owner->SkinList(dl, *m_mesh);
+      owner->PointVertices(true);
+      lib->SetPaletteMtx(0, &identity, false);
+    }
+  } else {
+    if (skinned) glMatrixMode(GL_MATRIX_PALETTE_OES);
+    for (int j = 0; j < dl.m_paletteSize; ++j)
+      if (CMatrix* m = pivot(j)) lib->SetPaletteMtx(j, m, skinned);
+  }
+  lib->m_perfFaces += dl.m_triangles;
+  lib->m_perfVerts += dl.m_vertices;
+  for (int k = 0; dl.m_commandStarts && k < dl.m_commandCount; ++k) {
+    const int start = dl.m_commandStarts[k], end = dl.m_commandStarts[k + 1];
+    if (start < 0 || end > owner->m_indexCount || end <= start) continue;
+    glDrawElements(GL_TRIANGLES, end - start, GL_UNSIGNED_SHORT, owner->m_indexArray + start);
+    Lib3DGame::CountDrawElementsCall();
+  }
+  if (skinned && !cpu) glMatrixMode(GL_MODELVIEW);
 }
 
 void AddGrpInList(gxAniGroup*& head, gxAniGroup* g) {
@@ -366,6 +479,23 @@ float gxAniMesh::GetZ() {
     return 0.0f;
   }
   return m_owner->m_globals[m_depthPivot].m_matrix[11];
+}
+
+void gxAniMesh::render(Texture*** slots) {
+  for (int g = 0; g < m_groupCount; ++g) m_groups[g].render_v2(slots ? slots + 4 * g : nullptr, 0);
+}
+
+void gxAniMesh::render(Texture*** slots, unsigned char* groupsOn) {
+  for (int g = 0; g < m_groupCount; ++g)
+    if (groupsOn[g]) m_groups[g].render_v2(slots ? slots + 4 * g : nullptr, 0);
+}
+
+void gxAniMesh::renderOPA(Texture*** slots) {
+  for (gxAniGroup* g = m_opaque; g; g = g->m_next) g->render_v2(slots ? slots + 4 * (g - m_groups) : nullptr, 0);
+}
+
+void gxAniMesh::renderXLU(Texture*** slots) {
+  for (gxAniGroup* g = m_translucent; g; g = g->m_next) g->render_v2(slots ? slots + 4 * (g - m_groups) : nullptr, 0);
 }
 
 int gxAniMesh::GetVersion() { return m_owner ? m_owner->m_type : 0; }

@@ -11,6 +11,7 @@ class gxAniMesh;
 class gxAniMtl;
 class gxAnimation;
 class Shader;
+class Texture;
 struct GXVtxDescList;
 
 // Bit sets of count / 32 + 1 words.
@@ -33,6 +34,10 @@ class gxAniDList {
   gxAniDList& operator=(const gxAniDList&) = delete;
 
   // 0, or negative for a palette over 9, a bad length or no memory.
+  // Triangles of the commands, each by its own kind (never negative).
+  int CountNumPrimitives() const;
+  // The commands' vertex numbers as one triangle list; nothing changes without memory.
+  void DeStripify();
   int load(ItemReader& in, GXVtxDescList* desc, int vtxFmt);
 
   unsigned char m_paletteSize;
@@ -46,7 +51,13 @@ class gxAniDList {
   unsigned short* m_indices;
   int m_commandCount;
   int* m_commandStarts;
+  unsigned char* m_commandKinds;  // while built; null once a triangle list
   int m_primKind;
+  // The distinct vertices the list draws, for skinning on the CPU; the palette slot all of
+  // them take at weight 1, or -1.
+  int m_uniqueCount;
+  unsigned short* m_unique;
+  int m_singleSlot;
 };
 
 class gxAniGroup {
@@ -61,6 +72,9 @@ class gxAniGroup {
   void computeMatrices(float t, gxAnimation* anim);
   GXVtxDescList* VtxDesc();
   Shader* GetShader();
+  // Textures of the four slots, material, lists; then the shader cleared.
+  void render_v2(Texture*** slots, unsigned flags);
+  void renderDList_v2(int list, unsigned flags);
 
   gxAniGroup* m_next;
   gxAniMesh* m_mesh;
@@ -142,6 +156,12 @@ class gxAniMesh {
   void computeMeshMtx_Static(int pivot, float t, gxAnimation* anim);
   void computeLocalMtx_Static(int pivot, float t, gxAnimation* anim);
   float GetZ();
+  // Every group, in array order, with its four slots (slots: the mesh's, four a group).
+  void render(Texture*** slots);
+  // The groups whose byte is non-zero.
+  void render(Texture*** slots, unsigned char* groupsOn);
+  void renderOPA(Texture*** slots);
+  void renderXLU(Texture*** slots);
   int GetVersion();
   void ClearComputed();
 

@@ -1,6 +1,7 @@
 #include "Lib3D/Animation/gxAniMtl.h"
 
 #include "IO/File_CNT.h"
+#include "Lib3D/Animation/gxAnimation.h"
 #include "IO/ItemReader.h"
 #include "Lib3D/Shader/Shader.h"
 
@@ -47,4 +48,38 @@ int gxAniMtl::load(ItemReader& in, int& channelBase) {
     }
   }
   return 0;
+}
+
+void gxAniMtl::eval(gxAnimation* anim, float t) {
+  if (!anim) return;
+  auto value = [&](int channel) {
+    float v[4] = {0, 0, 0, 0};
+    if (channel < anim->m_channelCount) (anim->*(anim->m_posEval))(channel, t, v);
+    return v[0];
+  };
+  if (m_opacityChannel >= 0) {
+    float v = value(m_opacityChannel);
+    if (!(v >= 0.0f)) v = 0.0f;  // NaN too
+    if (v > 1.0f) v = 1.0f;
+    m_color.a = static_cast<unsigned char>(v * 255.0f);
+  }
+  for (int s = 0; s < 2; ++s) {
+    m_uOffset[s] = m_uChannel[s] >= 0 ? value(m_uChannel[s]) : 0.0f;
+    m_vOffset[s] = m_vChannel[s] >= 0 ? value(m_vChannel[s]) : 0.0f;
+  }
+}
+
+void gxAniMtl::Set() {
+  Lib3D* lib = g_pLib3D;
+  if (!lib) return;
+  if (lib->m_shaderMgr) lib->m_shaderMgr->SetShader(lib->m_forcedShader >= 0 ? lib->m_forcedShader : m_shader);
+  lib->SetMtlClr(0, m_color);
+  for (int s = 0; s < 2; ++s)
+    if (m_uOffset[s] != 0.0f || m_vOffset[s] != 0.0f) lib->TranslateTexMatrix(m_uOffset[s], m_vOffset[s], 0.0f, s);
+}
+
+void gxAniMtl::ResetTextureMatrix() {
+  if (!g_pLib3D) return;
+  for (int s = 0; s < 2; ++s)
+    if (m_uOffset[s] != 0.0f || m_vOffset[s] != 0.0f) g_pLib3D->RestoreTexMatrix(s);
 }

@@ -1,11 +1,12 @@
 // A material of an animated model: colour, shader, and the channels that animate its
-// opacity and texture offsets. (Evaluation and application come with the drawing.)
+// opacity and texture offsets, evaluated per frame and applied before a group draws.
 #pragma once
 
 #include "Lib3D/Lib3D.h"
 
 class ItemReader;
 class LZMAFile;
+class gxAnimation;
 
 class gxAniMtl {
  public:
@@ -14,6 +15,12 @@ class gxAniMtl {
 
   // Reads one material; raises channelBase past every channel it names. Always 0.
   int load(LZMAFile* file, int& channelBase);
+  // The animated values at normalised time t.
+  void eval(gxAnimation* anim, float t);
+  // Shader (or the forced one), front diffuse colour and the stages' texture offsets.
+  void Set();
+  // The texture matrices Set moved, back to identity.
+  void ResetTextureMatrix();
   // The same inside an item: reads past its end fail the cursor instead.
   int load(ItemReader& in, int& channelBase);
 
