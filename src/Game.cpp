@@ -578,63 +578,6 @@ int Game::GetOwnerLanguage() { return m_stringManager ? m_stringManager->m_langu
 
 void Game::Exit() { nativeExit(); }
 
-// ------------------------------------------------------------------ race and recorder front
-
-int Game::ReloadGame() {
-  StartRecordRace();
-  if (m_pointSystem) m_pointSystem->ClearEvents();
-  if (!m_scene) return -213;
-  m_scene->ResetScene();
-  return m_scene->RunStartupSceneScript() < 0 ? -213 : 0;
-}
-
-void Game::StartRecordRace() {
-  if (m_isReplay) return;
-  m_isRecording = 1;
-  m_recorder.StartRecordRace();
-}
-
-void Game::EndRecordRace() {
-  m_isRecording = 0;
-  m_recorder.EndRecordRace();
-}
-
-void Game::StartReplay() {
-  m_isRecording = 0;
-  m_isReplay = 1;
-  m_recorder.StartReplay();
-  m_recorder.RestoreGameRandomSeed();
-}
-
-void Game::EndReplay() {
-  if (!m_isReplay) return;
-  m_isReplay = 0;
-  m_recorder.EndReplay();
-}
-
-void Game::RecordPosition(int car, bool traffic) {
-  traffic ? m_recorder.RecordTrafficPosition(car) : m_recorder.RecordPosition(car);
-}
-void Game::RecordRotation(int car, int a, int b, int c, int set, bool traffic) {
-  traffic ? m_recorder.RecordTrafficRotation(car, a, b, c, set) : m_recorder.RecordRotation(car, a, b, c, set);
-}
-void Game::RecordParameter(int car, int type, int value, bool traffic) {
-  traffic ? m_recorder.RecordTrafficParameter(car, type, value) : m_recorder.RecordParameter(car, type, value);
-}
-int Game::GetReplayParameter(int car, int type, bool traffic) {
-  return traffic ? m_recorder.GetTrafficReplayParameter(car, type) : m_recorder.GetReplayParameter(car, type);
-}
-bool Game::IsReplayCrashing(int car, bool traffic) { return m_recorder.IsReplayCrashing(car, traffic); }
-void Game::SaveCrashQuat(int car, bool traffic) { m_recorder.SaveCrashQuat(car, traffic); }
-void Game::RecordInput(int input) { m_recorder.RecordInput(input); }
-int Game::GetReplayInput() { return m_recorder.GetReplayInput(); }
-void Game::RecordCamera(int index, float x, float y, float z) { m_recorder.RecordCamera(index, x, y, z); }
-void Game::AddEventToFrame(int type, int value) { m_recorder.AddEventToFrame(type, value); }
-void Game::IncrementFrame() { m_recorder.IncrementFrame(); }
-bool Game::IsReplayEnded() { return m_recorder.IsReplayEnded(); }
-void Game::RecordSettings() { m_recorder.RecordSettings(); }
-unsigned Game::GetReplaySettings() { return m_recorder.GetReplaySettings(); }
-
 // ------------------------------------------------------------------ profile
 // (The music and sound front is in Game_Sound.cpp.)
 

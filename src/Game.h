@@ -198,28 +198,49 @@ class Game {
   // Eased counter: from toward to over frames calls; (-1, -1, any) resets it.
   int increaseNr(int from, int to, int frames);
 
-  // --- race loading, recording and replay front ---
+  // --- race loading, recording and replay front (Game_RaceLoading.cpp, Game_Replay.cpp) ---
+  // One loading step of a race (argument 0 only): 0 when done or at the last step, -1 for a
+  // step outside 0 to last, else the step's own code (-201 to -215).
+  int LoadGame(int& step, int last, int& count, int total, unsigned char argument);
+  // The race scene race loading creates (a test makes its own).
+  virtual Scene* NewScene();
+  // Textures of the scene's package when it is not the general package, else 0.
+  int GetSceneTextureCount(int sceneNumber);
+  // Between two scene records of different packages: the new one's picture sprite wanted,
+  // the old one's released.
+  void Refresh_ScenesSprites(int oldScene, int newScene);
+  // Restarts the race in place: 0, or -213 when its start-up script fails.
   int ReloadGame();
+  // Nothing during a playback (its file stays as it is).
   void StartRecordRace();
   void EndRecordRace();
+  // Ends a recording still running, then plays the last race back with its in-race seed.
   void StartReplay();
+  // Nothing without a playback.
   void EndReplay();
   bool IsRecordingRace() const { return m_isRecording && !m_replayLocked; }
   bool IsReplay() const { return m_isReplay != 0; }
+  // The traffic flag picks the recorder's traffic-car variant.
   void RecordPosition(int car, bool traffic);
   void RecordRotation(int car, int a, int b, int c, int set, bool traffic);
   void RecordParameter(int car, int type, int value, bool traffic);
+  Vector4s GetReplayPosition(int car, bool traffic);
+  Vector4s GetReplayRotation(int car, int set, bool traffic);
   int GetReplayParameter(int car, int type, bool traffic);
   bool IsReplayCrashing(int car, bool traffic);
   void SaveCrashQuat(int car, bool traffic);
+  Quat4s GetCrashQuat(int car, bool traffic);
   void RecordInput(int input);
   int GetReplayInput();
   void RecordCamera(int index, float x, float y, float z);
+  Vector3d GetCamera(int index);
   void AddEventToFrame(int type, int value);
   void IncrementFrame();
   bool IsReplayEnded();
   void RecordSettings();
   unsigned GetReplaySettings();
+  // The recorder every front operation reaches (m_recorder; a test puts its own in).
+  virtual RaceRecorder& Recorder() { return m_recorder; }
 
   // --- music and sound front (Game_Sound.cpp) ---
   static constexpr int kMusicTracks = 18;
@@ -701,6 +722,9 @@ class Game {
   float m_dbgDistance = 0.0f;
 
  private:
+  // Race loading's texture steps and its final step (Game_RaceLoading.cpp).
+  int LoadRaceTextures(int& step, int start, int n, int package, int& count);
+  int FinishRaceLoading(int step);
   void RunRaceSteps(gxGameState* state, bool& endFrame);
   bool LogicStep(gxGameState* state);
   void FrameEnd();

@@ -1,5 +1,6 @@
 #include "GameStates/StartUp_States.h"
 
+#include <GLES/gl.h>
 #include <android/log.h>
 
 #include <new>
@@ -8,6 +9,7 @@
 #include "CGameSettings.h"
 #include "CSingleton.h"
 #include "Game.h"
+#include "GameStates/GS_Run.h"
 #include "GameStates/GamePad.h"
 #include "Lib3D/BigBuffer.h"
 #include "Lib3D/Lib3D.h"
@@ -23,6 +25,7 @@
 #include "Random.h"
 #include "Scene/CarSceneObject.h"
 #include "Scene/Scene.h"
+#include "Scene/StaticSceneObject.h"
 #include "Sound/SoundManager.h"
 #include "Sprite.h"
 #include "SpriteManager.h"
@@ -34,6 +37,7 @@ unsigned char change = 0;
 unsigned char changeo = 0;
 const int hintTitles[22] = {1, 5, 12, 15, 17, 21, 26, 29, 34, 38, 41, 44, 47, 49, 51, 53, 55, 57, 59, 61, 63, 65};
 const int kLOAD_BAR_Y = 480 - 70;
+const int kResumeBarY = 480 - 70;
 
 namespace {
 
@@ -95,6 +99,59 @@ int HintOfLine(int line) {
   for (int h = 0; h < GS_LoadGame::kHintCount; ++h)
     if (line >= 3072 + hintTitles[h] && line <= 3070 + hintTitles[h + 1]) return h;
   return -1;
+}
+
+// The projection, viewport and clip of the whole screen.
+void FullScreenView() {
+  g_pLib3D->SetFOV(g_pLib3D->m_fov, static_cast<float>(OS_SCREEN_W) / static_cast<float>(OS_SCREEN_H));
+  g_pLib3D->SetViewport(0, 0, OS_SCREEN_W, OS_SCREEN_H);
+  g_pLib3D->SetClip(0, 0, OS_SCREEN_W, OS_SCREEN_H);
+}
+
+// The string and (step mod 4) dots, upper case, centred above the bar.
+void DrawLoadingText(Game* game, int stringId, int step) {
+  Sprite* text = game->getFontSpr(GS_LoadGame::kTextFont);
+  if (!text) return;
+  unsigned short label[256];
+  Copy(label, 256, GetStringShort(stringId));
+  for (int i = 0; i < step % 4; ++i) strlcat(label, 256, ".");
+  text->_upperCase = true;
+  int w = 0;
+  text->GetStringSize(label, &w, nullptr);
+  text->DrawString(label, (OS_SCREEN_W - w) / 2, OS_SCREEN_H - 20, 16, 0);
+}
+
+// Back, fill and front of the loading sheet's bar; the fill slides in from the left as far
+// as the widest fill drawn so far (maximum).
+void DrawProgressBar(Sprite* sheet, int y, int fill, int& maximum) {
+  const int x = OS_SCREEN_W / 4;
+  sheet->PaintFrame(1, x, y, 0);
+  g_pLib3D->Flush2D();
+  if (fill > maximum) maximum = fill;
+  const int w = FrameWidth(sheet, 3);
+  g_pLib3D->SetClip(x, y, w, FrameHeight(sheet, 3));
+  const int slide = x + maximum - w;
+  sheet->PaintFrame(3, slide < x ? slide : x, y, 0);
+  g_pLib3D->Flush2D();
+  g_pLib3D->SetClip(0, 0, OS_SCREEN_W, OS_SCREEN_H);
+  sheet->PaintFrame(2, x, y, 0);
+  g_pLib3D->Flush2D();
+}
+
+// A re-created context starts with every client array off, unit 0 active and no texture
+// bound, while the drawing device still caches the old context's state and would skip the
+// calls the new one needs (nothing would be drawn): bring the cache in line with it.
+void ForgetLostContextState() {
+  Lib3D* lib = g_pLib3D;
+  if (!lib) return;
+  lib->InvaliadateRenderState();
+  Scene::ResetGPUBuffers();
+  for (int unit = 0; unit < Lib3D::kMaxTexUnits; ++unit) {
+    lib->m_boundTex[unit] = nullptr;
+    lib->m_boundTexName[unit] = -1;
+  }
+  glActiveTexture(GL_TEXTURE0);
+  lib->m_activeTexUnit = 0;
 }
 
 }  // namespace
@@ -214,9 +271,7 @@ void GS_SDError::Update() {
 
 void GS_SDError::Render() {
   if (!g_pLib3D) return;
-  g_pLib3D->SetFOV(g_pLib3D->m_fov, static_cast<float>(OS_SCREEN_W) / static_cast<float>(OS_SCREEN_H));
-  g_pLib3D->SetViewport(0, 0, OS_SCREEN_W, OS_SCREEN_H);
-  g_pLib3D->SetClip(0, 0, OS_SCREEN_W, OS_SCREEN_H);
+  FullScreenView();
   // Precisely when this screen shows, the package's sprites may be missing: then it is black.
   g_pLib3D->setColor(0xFF000000);
   g_pLib3D->fillRect(0, 0, OS_SCREEN_W, OS_SCREEN_H);
@@ -252,8 +307,42 @@ GS_LoadGame::GS_LoadGame(unsigned char argument) : m_argument(argument) {
   if (g_pMainGameClass) g_pMainGameClass->m_crtMusic = -1;
 }
 
-// The race steps come with the race loading; until then the race loader only shows its screen.
-void GS_LoadGame::Update() {}
+int GS_LoadGame::Create() {
+  Game* game = m_game ? m_game : g_pMainGameClass;
+  m_step = 0;
+  m_progressCount = 0;
+  m_lastStep = 61;
+  m_progressTotal = 122;
+  if (m_argument == 0 && game) {
+    m_lastStep = 61 + (g_pTexLib ? g_pTexLib->GetSlotCount(0) : 0) + game->GetSceneTextureCount(game->m_sceneNumber);
+  }
+  if (game) game->SuspendMusic();
+  Need(kSheet);
+  Refresh();
+  return 0;
+}
+
+void GS_LoadGame::Update() {
+  Game* game = m_game;
+  if (game->LoadGame(m_step, m_lastStep, m_progressCount, m_progressTotal, m_argument) < 0) {
+    game->SetExitErrorMode();
+    return;
+  }
+  if (m_step != m_lastStep) {
+    if (m_step < 60) ++m_progressCount;
+    ++m_step;
+  }
+  if (m_step != m_lastStep) return;
+  m_prompt = (game->m_frameCount % 15) < 7 ? 1 : 0;
+  for (int i = 0; i < game->m_sceneCount && game->m_scenes; ++i) game->m_scenes[i].musicTrack = 4 + getRand(0, 13);
+  if (game->m_tapFrames > 0) {
+    if (game->m_soundManager) game->m_soundManager->SampleStart(kStartSound, false, 0, 0);
+    Refresh();
+    GS_Run* run = new (std::nothrow) GS_Run(true);
+    if (run) run->SetGame(game);
+    game->ChangeState(run);
+  }
+}
 
 void GS_LoadGame::Render() {
   if (!g_pLib3D || !m_game) return;
@@ -275,11 +364,12 @@ void GS_LoadGame::Render() {
   if (m_step == 60) m_progressTotal = game->GetTexturesCountToLoad() + 59;
 
   const bool frontEnd = game->IsStateActive(STATE_LOAD_MAIN_MENU) != 0;
-  if (!frontEnd) {
+  // A scene number outside the table has no record to name: no caption (its loading fails).
+  const SceneInfo* scene = game->GetScene(game->m_sceneNumber);
+  if (!frontEnd && scene) {
     if (Sprite* font = game->getFontSpr(kCaptionFont)) {
-      const SceneInfo* scene = game->GetScene(game->m_sceneNumber);
       unsigned short caption[256];
-      Copy(caption, 256, GetStringShort(scene ? scene->nameStringId : -1));
+      Copy(caption, 256, GetStringShort(scene->nameStringId));
       strlcat(caption, 256, game->GetOwnerLanguage() == 1 ? " : " : ": ");
       Append(caption, 256, GetStringShort(Game::getRaceTypeStringID(game->m_raceType, false)));
       font->DrawString(caption, 20, 20, 0, 0);
@@ -290,15 +380,7 @@ void GS_LoadGame::Render() {
   if (m_prompt) {
     if (text) text->DrawString(Text(GetStringShort(20)), OS_SCREEN_W / 2, OS_SCREEN_H - 21, 17, 0);
   } else if (m_step != m_lastStep) {
-    if (text) {
-      unsigned short loading[256];
-      Copy(loading, 256, GetStringShort(19));
-      for (int i = 0; i < m_step % 4; ++i) strlcat(loading, 256, ".");
-      text->_upperCase = true;
-      int w = 0;
-      text->GetStringSize(loading, &w, nullptr);
-      text->DrawString(loading, (OS_SCREEN_W - w) / 2, OS_SCREEN_H - 20, 16, 0);
-    }
+    DrawLoadingText(game, 19, m_step);
     RenderProgress();
   }
 }
@@ -363,20 +445,10 @@ void GS_LoadGame::RenderHintBox() {
 void GS_LoadGame::RenderProgress() {
   Sprite* sheet = GeneralSprite(kSheet);
   if (!sheet) return;
-  const int x = OS_SCREEN_W / 4;
-  sheet->PaintFrame(1, x, kLOAD_BAR_Y, 0);
-  g_pLib3D->Flush2D();
   const int w = FrameWidth(sheet, 3);
   const int total = m_progressTotal > 0 ? m_progressTotal : 1;
   const int fill = m_step < 60 ? w * (m_progressCount + 1) / total : w / 2 + m_progressCount * (w / 2) / total;
-  if (fill > m_progressMax) m_progressMax = fill;
-  g_pLib3D->SetClip(x, kLOAD_BAR_Y, w, FrameHeight(sheet, 3));
-  const int slide = x + m_progressMax - w;
-  sheet->PaintFrame(3, slide < x ? slide : x, kLOAD_BAR_Y, 0);
-  g_pLib3D->Flush2D();
-  g_pLib3D->SetClip(0, 0, OS_SCREEN_W, OS_SCREEN_H);
-  sheet->PaintFrame(2, x, kLOAD_BAR_Y, 0);
-  g_pLib3D->Flush2D();
+  DrawProgressBar(sheet, kLOAD_BAR_Y, fill, m_progressMax);
 }
 
 // ------------------------------------------------------------------ the front-end loader
@@ -610,7 +682,95 @@ void GS_LoadMainMenu::FinishAfterRace() {
   }
 }
 
-// ------------------------------------------------------------------ resume
+// ------------------------------------------------------------------ resume after a lost context
 
-// Not built yet: reloading what the graphics context held.
-void GS_ResumeManager::Update() {}
+int GS_ResumeManager::Create() {
+  Game* game = m_game;
+  m_garage = game->m_garageRoom ? 1 : 0;
+  m_sceneFlag = game->m_scene ? 1 : 0;
+  // A race's loading deleted the garage car: building one now would put a garage car and
+  // its physics car into the race.
+  m_garageCarShown = (game->m_garageRoom || game->m_loadedCar) ? 1 : 0;
+  m_step = 0;
+  m_progressMax = 0;
+  m_reloadSteps = 0;
+  if (game->m_scene) {
+    game->m_scene->PrepareInterrupt();
+    m_reloadSteps = game->m_scene->ReloadSteps();
+    if (m_reloadSteps < 0) m_reloadSteps = 0;
+  }
+  if (g_pTexLib) g_pTexLib->OGLContextLost();
+  ForgetLostContextState();
+  const int n = g_pTexLib ? g_pTexLib->GetRestoreTexNum() : 0;
+  m_firstPhaseEnd = 1;
+  m_texturePhaseEnd = n + 1;
+  m_reloadPhaseEnd = n + 1 + m_reloadSteps;
+  m_finalStep = n + m_reloadSteps + 2;
+  __android_log_print(ANDROID_LOG_INFO, kTag, "resume after a lost context: %d textures, %d scene steps", n,
+                      m_reloadSteps);
+  if (m_garage) {
+    delete game->m_loadedCar;
+    game->m_loadedCar = nullptr;
+  }
+  return 0;
+}
+
+void GS_ResumeManager::Update() {
+  Game* game = m_game;
+  const int s = m_step;
+  if (s == 0) {
+    const int font = Font(game, GS_LoadGame::kTextFont);
+    if (g_pTexLib) g_pTexLib->RefreshRange(font, font + 1, 0, false);
+    Need(GS_LoadGame::kSheet);
+    if (g_pTexLib) g_pTexLib->RefreshRange(GS_LoadGame::kSheet, GS_LoadGame::kSheet + 1, 0, false);
+  } else if (s < m_texturePhaseEnd) {
+    if (g_pTexLib) g_pTexLib->PrepareResume(0);
+  } else if (s < m_reloadPhaseEnd) {
+    if (m_sceneFlag && game->m_scene) game->m_scene->ReloadNextStep();
+  } else if (s == m_finalStep - 1) {
+    if (game->m_soundManager) game->m_soundManager->loadNeededSounds();
+    if (m_garageCarShown) game->RefreshLoadedCar(game->m_garageCarIndex);
+    Sprites()->Refresh_All(true);
+  } else {
+    Finish();
+    return;
+  }
+  ++m_step;
+}
+
+void GS_ResumeManager::Finish() {
+  Game* game = m_game;
+  game->m_resumed = 1;
+  gxGameState* below = game->ParentState();
+  if (below && below->isKindOf(STATE_RUN) && game->m_scene && game->m_scene->m_raceOver == 0) game->m_pauseRequest = 1;
+  appRecoverOGLContext();
+  game->PopState(false);
+  // This state is deleted now; only the game is used from here.
+  gxGameState* top = game->CurrentState();
+  if (top && (top->isKindOf(STATE_LOAD_GAME) || top->isKindOf(STATE_LOAD_MAIN_MENU))) {
+    GS_LoadGame* loader = static_cast<GS_LoadGame*>(top);
+    loader->Create();
+    loader->ResetProgressMax();
+  }
+}
+
+void GS_ResumeManager::Render() {
+  if (!g_pLib3D) return;
+  Game* game = m_game;
+  FullScreenView();
+  if (game->m_tuningButtons) game->m_tuningButtons->Render(0);
+  if (game->m_loadedCar) game->m_loadedCar->RenderCar(0x30000, 0.0f);
+  if (Sprite* sheet = GeneralSprite(GS_LoadGame::kSheet)) {
+    sheet->PaintFrame(0, 0, 0, 0);
+    if (m_step != m_finalStep) {
+      DrawLoadingText(game, kMessage, m_step);
+      const int w = FrameWidth(sheet, 3);
+      const int fill = m_finalStep > 0 ? w * (m_step + 1) / m_finalStep : w;
+      DrawProgressBar(sheet, kResumeBarY, fill, m_progressMax);
+    }
+  } else {
+    g_pLib3D->setColor(0xFF000000);
+    g_pLib3D->fillRect(0, 0, OS_SCREEN_W, OS_SCREEN_H);
+  }
+  g_pLib3D->Flush2D();
+}

@@ -69,8 +69,11 @@ class GS_LoadGame : public gxGameState {
   static constexpr int kHintCount = 21;
   static constexpr int kHintBoxY = 110;
 
+  static constexpr int kStartSound = 150;
+
   explicit GS_LoadGame(unsigned char argument);
   int isKindOf(int id) override { return id == STATE_LOAD_GAME; }
+  int Create() override;
   void Update() override;
   void Render() override;
   void ForceTerminate() override {}
@@ -82,6 +85,9 @@ class GS_LoadGame : public gxGameState {
   int ProgressMax() const { return m_progressMax; }
   int Hint() const { return m_hint; }
   bool HintBoxShown() const { return m_hintBox != 0; }
+  bool PromptShown() const { return m_prompt != 0; }
+  // A loading started over after a lost context draws its bar from empty again.
+  void ResetProgressMax() { m_progressMax = 0; }
 
  protected:
   void RenderHintBox();
@@ -122,11 +128,44 @@ class GS_LoadMainMenu : public GS_LoadGame {
   bool m_firstStart;
 };
 
+// Reloads what the lost graphics context held, one step a frame: the screen's own sprite
+// and font, then every texture to restore, the scene's reload steps, and sounds, garage car
+// and sprites; then it leaves the state below to go on (a loader there starts over).
 class GS_ResumeManager : public gxGameState {
  public:
+  static constexpr int kMessage = 140;
+
   int isKindOf(int id) override { return id == STATE_RESUME_MANAGER; }
+  int Create() override;
+  void Release() override {}
   void Update() override;
+  void Render() override;
+
+  int Step() const { return m_step; }
+  int FinalStep() const { return m_finalStep; }
+  int TexturePhaseEnd() const { return m_texturePhaseEnd; }
+  int ReloadPhaseEnd() const { return m_reloadPhaseEnd; }
+  int ReloadSteps() const { return m_reloadSteps; }
+  int ProgressMax() const { return m_progressMax; }
+
+ protected:
+  void Finish();
+
+  unsigned char m_garage = 0;
+  unsigned char m_sceneFlag = 0;
+  int m_step = 0;
+  int m_finalStep = 0;
+  int m_firstPhaseEnd = 1;
+  int m_texturePhaseEnd = 0;
+  int m_reloadPhaseEnd = 0;
+  int m_reloadSteps = 0;
+  int m_progressMax = 0;
+  // A garage car or room existed when the resume began: only then is the car refreshed.
+  unsigned char m_garageCarShown = 0;
 };
+
+// The resume screen's bar y, as the loading screen's.
+extern const int kResumeBarY;
 
 // Reads the whole saved profile: 0, or -1 when there is none.
 int LoadProfile();

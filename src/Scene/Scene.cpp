@@ -3,10 +3,18 @@
 #include <GLES/gl.h>
 
 #include "Lib3D/Lib3D.h"
+#include "Lib3D/ParticlesOptimized/CParticleEmitterPool.h"
+#include "Scene/StaticSceneObject.h"
 #include "Physics/CTrafficCar.h"
 
 Scene::Scene() {}
-Scene::~Scene() { FreeRoadMap(); }
+Scene::~Scene() {
+  for (int i = 0; i < m_staticObjectCount && m_staticObjects; ++i) delete m_staticObjects[i];
+  delete[] m_staticObjects;
+  FreeRoadMap();
+  // The race lent its emitters from the pool; the next race makes it anew.
+  CParticleEmitterPool::Destroy();
+}
 
 // Not built yet: the slow-motion decision of crashes.
 void Scene::UpdateLogicalFPS() {}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "Lib3D/gxRenderGroup.h"
 #include "Physics/CMultiArray.h"
 #include "Physics/staticarray.h"
 
@@ -13,6 +14,7 @@ class CGameCamera;
 class CGameObjectAnim;
 class CMap;
 class CParticlePool;
+class StaticSceneObject;
 
 class Scene {
  public:
@@ -20,24 +22,26 @@ class Scene {
   virtual ~Scene();
 
   void UpdateLogicalFPS();
-  void UpdateCamera(bool afterSteps);
+  virtual void UpdateCamera(bool afterSteps);
   void MuteEngineSound(int flag);
   int Update();
   int Render();
 
-  int LoadSceneScripts(int scene);
-  int LoadScene(int scene);
-  int LoadVisibility(int scene);
-  int LoadCars(int slot);
-  void InitCarModels();
-  void InitCarColors();
-  int RunStartupSceneScript();
-  int InitSkyboxAndRoadReflection();
-  void ResetScene();
+  // Race loading's steps, one per frame: 0 or the step's own negative answer.
+  virtual int LoadSceneScripts(int scene);
+  virtual int LoadScene(int scene);
+  virtual int LoadVisibility(int scene);
+  virtual int LoadCars(int slot);
+  virtual void InitCarModels();
+  virtual void InitCarColors();
+  virtual int RunStartupSceneScript();
+  virtual int InitSkyboxAndRoadReflection();
+  virtual void ResetScene();
 
-  void PrepareInterrupt();
-  int ReloadSteps();
-  void ReloadNextStep();
+  // After a lost graphics context: what the scene reloads, one step a frame.
+  virtual void PrepareInterrupt();
+  virtual int ReloadSteps();
+  virtual void ReloadNextStep();
 
   void isGameFinished(bool& finished, bool& won, int& value);
   virtual void RespawnPowerups();
@@ -117,6 +121,11 @@ class Scene {
   int m_aiAvoidPlayer = 0;
   int m_aiLaneChange = 0;
   int m_knockedObjects = 0;
+
+  // --- the level's static scenery, handed to the track's render groups at the end of loading ---
+  StaticSceneObject** m_staticObjects = nullptr;
+  int m_staticObjectCount = 0;
+  gxRenderGroup m_renderGroup;
 
   // --- particles ---
   // The mesh-particle pool of the race; null until the race makes it.

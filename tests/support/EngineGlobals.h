@@ -19,6 +19,7 @@
 #include "Lib3D/CTrailManager.h"
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/ObjectsLibrary.h"
+#include "Lib3D/ParticlesOptimized/CParticleEmitterPool.h"
 #include "Lib3D/TexturesLibrary.h"
 #include "Packages/GamePackageMgr.h"
 #include "Sound/SoundManager.h"
@@ -72,6 +73,7 @@ class EngineGlobals {
     g_pTexLib = nullptr;
     g_pObjLib = nullptr;
     g_pTrailManager = nullptr;
+    CParticleEmitterPool::Destroy();
     delete GamePadManager::s_instance;
     GamePadManager::s_instance = nullptr;
     mErrorOnSDCard = 0;
