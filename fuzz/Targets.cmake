@@ -26,6 +26,7 @@ set(KV_FUZZ_TARGETS
   car_record
   host_audio
   particle_system
+  older_emitter
   wav_decoder
   key_value_parser
 )

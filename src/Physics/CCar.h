@@ -242,7 +242,8 @@ class CCar : public CCarBase {
   void ExitAIState();
   int ComputeAITargetSpeed();
   int ComputePlayerPosition();
-  void GetAiOptimalLane(int& input);
+  // The lane to drive in: -1, 0, +1 (or the kept lane target).
+  int GetAiOptimalLane(int& input);
   void GetAiOpponentsLane(int& obstacles, int& opponents, int& traffic, int& playerSide);
   void UpdateAIPerks();
   void UpdateAIDesiredVelocity(const RoadStruct* road, CMultiArray<CCar*>& cars);
@@ -366,13 +367,13 @@ class CCar : public CCarBase {
   int m_aiState = 0;
   int m_aiStateTime = 0;
   int m_aiGrid = 0;
-  int m_playerPlace = 0;
+  int m_playerPlace = 4;  // a car the AI never drives keeps 4
   int m_playerGap = 0;
   int m_playerDistance = 0;
   int m_aiTargetSpeed = 0;
   int m_aiSpeedBonus = 0;
   int m_aiLaneChosen = 0;
-  int m_aiLaneTarget = 0;
+  int m_aiLaneTarget = 999;  // until the first after-collision step
   int m_aiLapTarget = 0;
   int m_aiBlend = 0;
   Vector4s m_stuckCheckPos;
@@ -444,4 +445,11 @@ class CCar : public CCarBase {
   int m_throttleHold = 0, m_throttleHoldSteps = 0;
   uint8_t m_startupSoundRequest = 0;
   int m_lastWreckSound = -1;
+  // AI lane choice and the escort of state 4.
+  bool m_aiLaneSet = false;
+  int m_escortSteps = 0, m_escortPhase = 0, m_escortPhaseSteps = 0;
+  // Collisions, crashes and respawns: the driving factor a crash resets to 1.0, and the
+  // absolute race position of the last call (kept while the car crashes).
+  int m_crashDrivingFactor = 4096;
+  mutable int m_lastRacePosition = 0;
 };

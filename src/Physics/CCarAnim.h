@@ -24,7 +24,11 @@ class CCarAnim {
   // Kinds 0 to 7: wall, frontal, frontal at full nitro, frontal of the player, back, back at
   // full nitro, side, fall.
   static ECarAnim GetRandomCrashAnim(int kind, int speedClass, int variant);
-  static Vector4s GetAccelerationLocal(int frame);
+  // Second difference of an animation's offsets at a frame (zero for frames 0 and 1); logs
+  // when a component reaches 500. Nothing in the race calls it.
+  static Vector4s GetAccelerationLocal(ECarAnim id, int frame);
+  // Speed class of a crash or push: 0 at 151 km/h and above, 1 from 101, 2 below.
+  static int GetSpeedClass(int speed);
 
   static const CarAnimRecord k_Animations[kCarAnimCount];
 };

@@ -296,6 +296,9 @@ class CCarBase {
   int m_mass = 0;
   int m_lastHumanHitTime = 0;
   CMesh* m_mesh = nullptr;
+  // Collisions, crashes and respawns: the sections the safe-section search found (the car's
+  // own triple when none).
+  int m_respawnSections[3] = {-1, -1, -1};
 
  protected:
   // The flag word of a racing car (null for traffic): the jump and the body read it.

@@ -13,6 +13,7 @@
 #include "Game.h"
 #include "Physics/CCar.h"
 #include "Physics/CCar_Config.h"
+#include "Physics/CollideCar.h"
 #include "Physics/FixedMath.h"
 #include "Physics/Map.h"
 #include "Scene/CarSceneObject.h"
@@ -108,9 +109,6 @@ bool ButtonSteer(int input, int b, int t, bool slow, int& steer, int& w, int h) 
   }
   return false;
 }
-
-// The wall look-ahead of the collision geometry (4 steps ahead); none until it is built.
-bool WallAhead(const CCar&) { return false; }
 
 }  // namespace
 
@@ -397,7 +395,7 @@ void CCar::UpdateTurning(int input) {
 
   if (m_collisionFlags & CarContact::kWall)
     m_wheelWallAngle = -m_wheelAngle;
-  else if (m_road && WallAhead(*this))
+  else if (m_road && CCollideCar::WillCollideWithWall(*this, m_section, m_prevSection, 4))
     m_wheelWallAngle = (3 * m_wheelWallAngle - m_wheelAngle) / 4;
   else
     m_wheelWallAngle = 0;

@@ -54,7 +54,3 @@ void CTrafficCar::ResetFactors() {
   m_wallImpact = Vector4s();
   m_carImpact = Vector4s();
 }
-
-// Not built yet: the keyframe table (crash and push animations); the identity rotation.
-void CTrafficCar::GetCrashQuat(Quat4s& q) { q = Quat4s(0, 0, 0, 65536); }
-void CTrafficCar::GetPushQuat(Quat4s& q) { q = Quat4s(0, 0, 0, 65536); }

@@ -6,6 +6,7 @@
 
 #include "Physics/Vector4s.h"
 
+class CCar;
 class CMatrix;
 class CStaticCollisionBody;
 struct Quat;
@@ -82,6 +83,9 @@ class CCollidableBody : public CCollisionBody {
   void Launch(const Vector4s& from, int speed, int topSpeed);
   // One step of flight.
   void Update();
+  // A car hit the body: its launch, the achievement, and for the player's car the map's hit
+  // sound and the race's count of knocked objects (MapBodies.cpp).
+  void Collide(CCar& car);
 
   Vector4s m_flightOffset;
   Vector4s m_restPos;

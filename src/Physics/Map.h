@@ -7,8 +7,10 @@
 
 #include "Assert.h"
 #include "Lib3D/Matrix.h"
+#include "Physics/CMultiArray.h"
 #include "Physics/Vector4s.h"
 
+class CCar;
 class CCollisionBody;
 class CCollidableBody;
 class CollisionBodyOwner;
@@ -153,6 +155,12 @@ class CMap {
   // Collision bodies of the level (see CollisionBody.h).
   void AddStaticCollisionBodies(CollisionBodyOwner** objects, int n);
   bool AddCollidableBody(int objectIndex, int type);
+  // Cars against the background boxes and the knock-away bodies, once per step.
+  void CollideCarsWithBGObjects(CMultiArray<CCar*>& cars);
+  // Model ids of the level's objects by object index (set by the level loader; the
+  // knock-away bodies' hit sounds read them).
+  const int* m_objectModelIds = nullptr;
+  int m_objectModelIdCount = 0;
 
   int m_carCount = 0;
   int m_playerCarIndex = 0;

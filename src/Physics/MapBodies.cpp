@@ -7,9 +7,15 @@
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/Matrix.h"
 #include "Lib3D/Vector.h"
+#include "Game.h"
+#include "Physics/CCar.h"
+#include "Physics/CarQueries.h"
+#include "Physics/CollideCar.h"
 #include "Physics/CollisionBody.h"
 #include "Physics/FixedMath.h"
 #include "Physics/Map.h"
+#include "Scene/Scene.h"
+#include "Sound/SoundManager.h"
 
 using namespace Lib3D_NameSpace;
 
@@ -170,5 +176,99 @@ void CMap::DrawDebug() {
   for (int s = 0; s < road.m_shortcutCount; ++s) {
     const int first = road.m_shortcutFirstSections[s];
     for (int i = first; i < first + road.m_shortcutSectionCounts[s] - 1; ++i) strip(i);
+  }
+}
+
+// ------------------------------------------------------------------ cars against the boxes
+
+namespace {
+
+Scene* BodiesScene() { return CarQueries::CurrentScene(); }
+
+// Rising off a ramp: the boxes below are not hit.
+bool RisingOffRamp(const CCar& car) { return car.m_rampFlight && car.m_rampVerticalSpeed > 0.0f; }
+
+using CarQueries::InCrash;
+
+constexpr int kPlainHitSound = 133;
+
+}  // namespace
+
+void CCollidableBody::Collide(CCar& car) {
+  const Scene* hitScene = BodiesScene();
+  const int sound = hitScene && hitScene->m_map ? hitScene->m_map->m_hitSoundId : kPlainHitSound;
+  m_notHit = 0;
+  Game::IncAchievementCrtStatus(5);
+  Launch(car.m_pos, car.GetSpeed(), car.m_topSpeed);
+  if (!car.IsPlayerCar() || car.m_raceFinished) return;
+  Game* game = g_pMainGameClass;
+  if (SoundManager* sounds = game ? game->m_soundManager : nullptr) {
+    if (sound == kPlainHitSound)
+      sounds->SampleStart(sound, false, 0, 0);
+    else
+      sounds->SampleStartIfNotPlaying(sound, false, 0, 0);
+  }
+  if (m_type != 3)
+    if (Scene* scene = BodiesScene()) ++scene->m_knockedObjects;
+}
+
+void CMap::CollideCarsWithBGObjects(CMultiArray<CCar*>& cars) {
+  Scene* scene = BodiesScene();
+  if (scene && scene->m_preStartCounter >= 1) return;
+  m_hitSoundId = kPlainHitSound;
+  if (m_bgBodyCount > 0 && !m_bgBodies) {
+    AssertFailed(kMapSourceFile, "CollideCarsWithBGObjects", 1147);
+    return;
+  }
+  for (int i = 0; i < m_bgBodyCount; ++i) {
+    CCollisionBody* box = m_bgBodies[i];
+    if (!box) continue;
+    const bool sceneBox = i >= m_trackBodyCount;
+    CStaticCollisionBody* owned = sceneBox ? static_cast<CStaticCollisionBody*>(box) : nullptr;
+    for (int c = 0; c < cars.Count(); ++c) {
+      CCar* car = cars[c];
+      if (!car) continue;
+      const bool airborne = (car->m_flags & CarFlag::kAirborne) != 0;
+      if (owned && !owned->m_enabled) continue;
+      if (owned && owned->m_owner && owned->m_owner->IsPassableFromAir() && airborne) continue;
+      if (RisingOffRamp(*car)) continue;
+      const int heightBefore = car->m_prevPos.y;
+      if (!CCollideCar::CollideCarWithStaticCollider(*car, *box, true, true)) continue;
+      m_hitSoundId = kPlainHitSound;
+      if (owned && owned->m_owner) {
+        const float dx = static_cast<float>(box->m_centre.x - car->m_collisionBody.m_centre.x);
+        const float dz = static_cast<float>(box->m_centre.z - car->m_collisionBody.m_centre.z);
+        owned->m_owner->OnBodyCollided(c, sqrtf(dx * dx + dz * dz));
+      }
+      if (InCrash(*car)) car->m_pos.y += car->m_crashLift;
+      if (airborne && car->m_pos.y < heightBefore) car->m_collisionFlags |= CarContact::kHighFall;
+    }
+  }
+  if (!m_collidableBodies) return;
+  for (int i = 0; i < m_collidableCount; ++i) {
+    CCollidableBody* body = m_collidableBodies[i];
+    if (!body || !body->m_active) continue;
+    if (!body->m_notHit) {
+      body->Update();
+      continue;
+    }
+    for (int c = 0; c < cars.Count(); ++c) {
+      CCar* car = cars[c];
+      if (!car || RisingOffRamp(*car)) continue;
+      if (!CCollideCar::CollideCarWithStaticCollider(*car, *body, false, false)) continue;
+      // The point system counts event 1 per car; nothing sends it, so this fires on 0.
+      if (car->m_eventCounts[1] % 10 == 0) car->NotifyEvent(22, 1);
+      const int model = body->m_objectIndex >= 0 && body->m_objectIndex < m_objectModelIdCount && m_objectModelIds
+                            ? m_objectModelIds[body->m_objectIndex]
+                            : -1;
+      if (model == 2680 || model == 2689)
+        m_hitSoundId = 135;
+      else if (IsWoodenObject(model))
+        m_hitSoundId = 136;
+      else
+        m_hitSoundId = kPlainHitSound;
+      body->Collide(*car);
+      break;
+    }
   }
 }

@@ -26,6 +26,9 @@ class PointSystem {
   virtual void ManageEvent(EEvent event, CCar& car, int count);
   virtual void MarkTimeExpMultiplierCall(int event);
   virtual void ResetTimeExpMultipliers();
+  // The near-miss chain multiplier of an event, read by the cars as a near miss's count (1
+  // until the chains are built).
+  virtual int GetTimeExpMultiplier(int) const { return 1; }
   // Money multiplier of the event being scored.
   int m_moneyMultiplier = 1;
 };

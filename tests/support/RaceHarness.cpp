@@ -9,6 +9,7 @@
 #include "IO/File_CNT.h"
 #include "Packages/GamePackageMgr.h"
 #include "Packages/Package.h"
+#include "Physics/CollideCar.h"
 #include "Physics/FixedMath.h"
 #include "Sound/SoundManager.h"
 #include "content/GeneralPackage.h"
@@ -17,6 +18,7 @@
 #include "content/TrackWriter.h"
 #include "demo/DemoRoad.h"
 #include "support/GeneralPackageAssets.h"
+#include "support/RaceStep.h"
 #include "support/TrafficDriver.h"
 
 namespace kvtest {
@@ -311,31 +313,14 @@ void RaceHarness::AddTraffic(int n, int firstSection, int spacing) {
 void RaceHarness::MoveTraffic(CTrafficCar& car, int speed) { DriveTraffic(car, *road(), speed); }
 
 void RaceHarness::Step() {
-  Scene* s = m_scene;
-  for (int i = 0; i < s->m_traffic.Size(); ++i) MoveTraffic(s->m_traffic[i], 30 + (i % 5) * 5);
-  for (int i = 0; i < s->m_carList.Count(); ++i) {
-    CCar* car = s->m_carList[i];
-    if (!car) continue;
-    if (car->IsPlayerCar())
-      car->UpdateBeforeCollisions(0, road(), s->m_carList);
-    else
-      car->UpdateAIBeforeCollisions(road(), s->m_carList);
-  }
-  for (int i = 0; i < s->m_traffic.Size(); ++i) s->m_traffic[i].ClearCollision();
-  for (int i = 0; i < s->m_carList.Count(); ++i)
-    if (CCar* car = s->m_carList[i]) car->ClearCollision();
-  for (int i = 0; i < s->m_carList.Count(); ++i) {
-    CCar* car = s->m_carList[i];
-    if (!car) continue;
-    car->UpdateSkillPoints();
-    car->UpdateAfterCollisions(road(), s->m_carList);
-    car->ApplySkillPoints();
-  }
-  if (CCar* player = s->GetPlayerCar()) player->UpdateCrimeLevel();
+  RunRaceStep(*m_game, *m_scene, m_playerInput, m_playerByAI);
   ++m_game->m_stepCount;
   m_game->m_gameTime += 40;
   m_game->m_frameStartTime += 40;
   platform_AdvanceClockBy(40);
 }
+
+void RaceHarness::CollideVehicles() { CollideRaceVehicles(*m_scene); }
+
 
 }  // namespace kvtest

@@ -60,6 +60,7 @@ class RecordingScene : public Scene {
   void SpawnCopBehind(CCar*, int n, int lateral, int type) override { Note("SpawnCopBehind", n, lateral, type); }
   int GetActiveCopsByType(int type) override {
     Note("GetActiveCopsByType", type);
+    if (type >= 0 && type < 4 && m_activeByType[type] >= 0) return m_activeByType[type];
     return m_activeCops;
   }
   bool IsRaceOver() override { return m_raceOver != 0; }
@@ -78,6 +79,8 @@ class RecordingScene : public Scene {
 
   SceneCallLog log;
   int m_activeCops = 0;
+  // Active police cars of types 1 to 3 when not -1 (m_activeCops otherwise).
+  int m_activeByType[4] = {-1, -1, -1, -1};
   bool m_rain = false;
 };
 
@@ -169,9 +172,11 @@ class RaceHarness {
   // Puts a car on section s (triple, position, heading) at rest.
   void Place(CCarBase& car, int section, int side = 0);
 
-  // One 40 ms step in the race order with what exists: each racer's driving step, the
-  // collision state cleared for every vehicle, the after-collision step, the traffic
-  // moved along the road (section, ground, velocity, direction); then the clocks.
+  // One 40 ms step of the race: the traffic moved along the road, each racer's driving step
+  // (the player's with m_playerInput, or by the AI with m_playerByAI), the collision state
+  // cleared for every vehicle, the collisions, skill points and the after-collision step,
+  // the player's crime level, then the engine sounds and the clocks. During a replay the
+  // racers run the replay step instead (the player's with the recorded input).
   void Step();
   // The traffic step alone for one car: it drives `speed` units along its heading, turning
   // toward the road's heading.
@@ -188,6 +193,12 @@ class RaceHarness {
 
   // The lib 2 and 12 bytes the harness serves.
   std::vector<uint8_t> m_lib2, m_lib12;
+
+  // --- the whole race step ---
+  int m_playerInput = 0;
+  bool m_playerByAI = false;
+  // The collisions of all vehicles between the driving and the after-collision steps.
+  void CollideVehicles();
 
  private:
   EngineGlobals m_globals;  // first: put back last

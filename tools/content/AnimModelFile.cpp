@@ -193,26 +193,28 @@ std::vector<uint8_t> WriteAnimModel(const AnimModel& m) {
   for (float v : m.tangents) w.f32(v);
 
   w.i16(static_cast<int16_t>(m.animationCountOverride >= 0 ? m.animationCountOverride : m.clips.size()));
-  for (const AnimClip& clip : m.clips) {
-    w.i16(clip.frames);
-    const std::vector<float> pool = PackAnimPool(clip);
-    // An overridden count writes that many values (the pool cut short or padded with 0).
-    const size_t F = clip.poolCountOverride >= 0 ? static_cast<size_t>(clip.poolCountOverride) : pool.size();
-    w.i32(static_cast<int32_t>(F));
-    for (size_t i = 0; i < F; ++i) w.f32(i < pool.size() ? pool[i] : 0.0f);
-    w.i16(static_cast<int16_t>(clip.channels.size()));
-    for (const AnimChannel& c : clip.channels) w.u8(c.type);
-    for (const AnimChannel& c : clip.channels) {
-      if (c.type == 5) {
-        for (uint8_t b : c.lookAt) w.u8(b);
-      } else if (c.type != 6) {
-        w.i8(c.degree);
-        w.i8(c.dim);
-        w.i16(c.count);
-      }
+  for (const AnimClip& clip : m.clips) WriteAnimClip(w, clip);
+  return w.data();
+}
+
+void WriteAnimClip(ByteWriter& w, const AnimClip& clip) {
+  w.i16(clip.frames);
+  const std::vector<float> pool = PackAnimPool(clip);
+  // An overridden count writes that many values (the pool cut short or padded with 0).
+  const size_t F = clip.poolCountOverride >= 0 ? static_cast<size_t>(clip.poolCountOverride) : pool.size();
+  w.i32(static_cast<int32_t>(F));
+  for (size_t i = 0; i < F; ++i) w.f32(i < pool.size() ? pool[i] : 0.0f);
+  w.i16(static_cast<int16_t>(clip.channels.size()));
+  for (const AnimChannel& c : clip.channels) w.u8(c.type);
+  for (const AnimChannel& c : clip.channels) {
+    if (c.type == 5) {
+      for (uint8_t b : c.lookAt) w.u8(b);
+    } else if (c.type != 6) {
+      w.i8(c.degree);
+      w.i8(c.dim);
+      w.i16(c.count);
     }
   }
-  return w.data();
 }
 
 // Three pivots in a chain (0 base, 1 on 0, 2 on 1), one mesh of one triangle skinned over

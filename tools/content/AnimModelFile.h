@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ByteWriter.h"
 #include "content/MeshFile.h"
 
 namespace content {
@@ -119,6 +120,10 @@ struct AnimModel {
 };
 
 std::vector<uint8_t> WriteAnimModel(const AnimModel& model);
+
+// One animation as it stands in a file: frame count, value pool, channel types and the
+// channels' curve headers.
+void WriteAnimClip(ByteWriter& w, const AnimClip& clip);
 
 // The pool values of a clip in file order, as the cursor takes them.
 std::vector<float> PackAnimPool(const AnimClip& clip);

@@ -62,6 +62,9 @@ DemoSound DescribeDemoSound(int id) {
   } else if (id >= 138 && id <= 140) {
     s.kind = DemoSoundKind::Siren;
     s.loop = true;
+  } else if (id >= 120 && id <= 123) {
+    // The drift screech, the off-road rolling loops and the drift loop.
+    s.loop = true;
   }
   char name[32];
   snprintf(name, sizeof name, "snd_%03d.wav", id);

@@ -48,6 +48,9 @@ content::GameConfigFile DemoConfig() {
   f.aiValues[42] = 5;
   f.aiValues[43] = 8;
   f.aiValues[44] = 2;
+  // The AI driver's rubber band: a percentage and the gap (units) at which it is full.
+  f.aiValues[35] = 10;
+  f.aiValues[38] = 3000;
   // Takedowns pay more in the pursuit-style races.
   f.overrides = {{6, 4, 400}, {9, 4, 350}, {10, 7, 300}};
   return f;

@@ -1,10 +1,11 @@
 // Where the older module's emitters spawn particles. The base shape spawns at the origin;
 // the disc is the one shape with behaviour, the others only assert.
 #pragma once
+#include "Lib3D/Animation/gxAnimation.h"
 #include "Lib3D/Particles/ParticleAniParms.h"
 #include "Lib3D/Vector.h"
 
-class LZMAFile;
+class ItemReader;
 
 class EmitterShape {
  public:
@@ -15,11 +16,13 @@ class EmitterShape {
   EmitterShape(const EmitterShape&) = delete;
   EmitterShape& operator=(const EmitterShape&) = delete;
 
-  // 0, or negative when the shape's data cannot be read.
-  virtual int Load(LZMAFile*) { return 0; }
+  // 0, or negative when the shape's data cannot be read from the item.
+  virtual int Load(ItemReader&) { return 0; }
   virtual float GetEmissionVolume() { return 0.0f; }
   virtual void SetParticleCount(int) {}
   virtual void SpawnParticle(Vector3d& out) { out = Vector3d(0, 0, 0); }
+  // Poses an animated shape for the emitter's frame and loop (before its spawns).
+  virtual void SetFrame(int, int) {}
 
   // 0 base, 1 sphere, 2 cube, 3 disc; anything else null.
   static EmitterShape* New(int type);
@@ -31,7 +34,7 @@ class EmitterShape {
    public:                               \
     Name();                              \
     ~Name() override;                    \
-    int Load(LZMAFile*) override;        \
+    int Load(ItemReader&) override;      \
   };
 KV_DECLARED_SHAPE(EmitterShape_Sphere)
 KV_DECLARED_SHAPE(EmitterShape_Cube)
@@ -40,16 +43,21 @@ KV_DECLARED_SHAPE(EmitterShape_Line)
 KV_DECLARED_SHAPE(EmitterShape_Cylinder)
 #undef KV_DECLARED_SHAPE
 
-// A disc or arc: radii in x and z, an inner radius in percent, start and end angles,
-// particles evenly spaced or random. Its animation comes with the animation channels;
-// until then the channel values are these members.
+// A disc or arc in the xz plane: radii in x and z, an inner radius in percent, start and
+// end angles, particles evenly spaced or random. The members hold the animation's values
+// (channels 0-4) at the last SetFrame; a channel the file leaves out keeps its member.
 class EmitterShape_Disc : public EmitterShape {
  public:
   EmitterShape_Disc();
-  int Load(LZMAFile* file) override;
+  // Animation, byte even, byte arc, short count, parms: 0, or -1 (animation) and -2 (the
+  // rest cut short).
+  int Load(ItemReader& in) override;
   float GetEmissionVolume() override;
   void SetParticleCount(int n) override;
   void SpawnParticle(Vector3d& out) override;
+  void SetFrame(int frame, int loop) override;
+
+  gxAnimation m_anim;
 
   float m_radiusX, m_radiusZ, m_innerPercent, m_startDeg, m_endDeg;
   unsigned char m_even;

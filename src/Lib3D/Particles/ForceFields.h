@@ -1,11 +1,12 @@
 // Forces of the older particle module: one kind, a gravity field of a strength along a
 // direction, acting on the speed or the position.
 #pragma once
+#include "Lib3D/Animation/gxAnimation.h"
 #include "Lib3D/Particles/ParticleAniParms.h"
 #include "Lib3D/Vector.h"
 
 class CMatrix;
-class LZMAFile;
+class ItemReader;
 class Particle;
 
 class ForceField {
@@ -17,7 +18,7 @@ class ForceField {
   ForceField(const ForceField&) = delete;
   ForceField& operator=(const ForceField&) = delete;
 
-  virtual int Load(LZMAFile*) = 0;
+  virtual int Load(ItemReader&) = 0;
   virtual int GetType() = 0;
   virtual void Apply(Particle* p, const CMatrix* world) = 0;
 
@@ -28,14 +29,17 @@ class ForceField {
 class GravityField : public ForceField {
  public:
   GravityField();
-  // The strength and direction come from the field's animation channels; until the module
-  // has its animation loader a stored field cannot be read.
-  int Load(LZMAFile*) override { return -1; }
+  // Animation, byte turn-with-emitter, byte act-on-position, parms: 0 or -1.
+  int Load(ItemReader& in) override;
   int GetType() override { return TYPE_GRAVITY; }
   // strength x direction onto the speed (or the position), turned by the world matrix when
-  // the field turns with its emitter.
+  // the field turns with its emitter. A loaded field first takes its strength (channel 0)
+  // and direction angles (channel 1, degrees about x, y, z, turning (0, 0, -1)) at the
+  // particle's age.
   void Apply(Particle* p, const CMatrix* world) override;
+  void Evaluate(float t);
 
+  gxAnimation m_anim;
   float m_strength;
   Vector3d m_direction;
   unsigned char m_turnWithEmitter;

@@ -5,6 +5,8 @@
 
 #include "Lib3D/Vector.h"
 
+class CMatrix;
+class Emitter;
 class Particle;
 class ParticleRenderer;
 using ParticleRenderFn = void (*)(Particle* p, ParticleRenderer* renderer);
@@ -28,8 +30,14 @@ class Particle {
   // Particles on the free list.
   static int FreeCount();
 
+  // Camera-facing quads (4 vertices, 6 indices) and quads stretched along the speed with a
+  // pointed front (5 vertices, a fan of 3 triangles), appended when they fit.
   static void RenderBillboard(Particle* p, ParticleRenderer* renderer);
   static void RenderDirectional(Particle* p, ParticleRenderer* renderer);
+
+  // One tick: nothing once the lifetime is reached; else the move, the emitter's force
+  // fields, the age and every property's frame counter.
+  void Update(Emitter* emitter, const CMatrix& world);
 
   Particle* m_next;
   ParticleRenderFn m_render;
@@ -41,6 +49,7 @@ class Particle {
   int16_t m_life;
   int16_t m_lifetime;
   Counter m_counters[kAnimatedProperties];
+  Vector3d m_origin;  // the emitter's place at the spawn (followers are drawn relative to it)
 
   static Particle* m_pParticleBuffer;
   static Particle* m_pPHead;

@@ -18,3 +18,13 @@ struct ParticleAniParms {
   }
 };
 static_assert(sizeof(ParticleAniParms) == 4, "stored form");
+
+class ItemReader;
+class gxAnimation;
+
+// The values of a channel at t (clamped to 0..1) over out; a channel the animation lacks
+// leaves out as the caller filled it, so every property has a value without its curve.
+// Writes at most 4 values.
+void EvalParticleChannel(gxAnimation& anim, int channel, float t, float* out);
+// Reads 4 stored bytes; false when the item has no room for them.
+bool ReadParticleAniParms(ItemReader& in, ParticleAniParms& out);

@@ -259,7 +259,8 @@ TEST(CarJump, HeightsAlongTheCurveThenTheLanding) {
     ++steps;
     car->UpdateJumpY(h.road());
     const float t = static_cast<float>(steps) * 3.0f / 20.0f;
-    const int expected = static_cast<int>(30.0f * (-0.5f * 9.81f * t * t + sinf(angle) * speed * t));
+    // The whole race step may launch the jump again from where it runs (its start height).
+    const int expected = car->m_jumpStart.y + static_cast<int>(30.0f * (-0.5f * 9.81f * t * t + sinf(angle) * speed * t));
     if (car->m_flags & CarFlag::kAirborne) {
       EXPECT_EQ(car->m_pos.y, expected) << steps;
       rose = rose || car->m_pos.y > lastHeight;

@@ -576,16 +576,17 @@ TEST(CCarBaseForcePosition, PlacesARacingCarAtRest) {
   car->m_speed = 7;
   const Vector4s target = h.OnSection(20) - Vector4s(0, 0, 100);
   car->ForcePosition(target, Vector4s(10, 20, 30));
-  EXPECT_EQ(car->m_pos.x, target.x);
-  EXPECT_EQ(car->m_pos.z, target.z);
   EXPECT_EQ(car->m_launchPoint, target);
   EXPECT_EQ(car->m_section, 20);
-  EXPECT_EQ(car->m_gear, 1);
   EXPECT_EQ(car->m_driveSpeed, 0.0f);
   EXPECT_EQ(car->m_speed, 0);
   EXPECT_EQ(car->m_flags & CarFlag::kAirborne, 0u);
   EXPECT_EQ(car->GetCarRotation3d(), Vector4s());  // the rotation argument has no effect
-  EXPECT_EQ(car->m_displayAngles[0], 0.0f);
+  // The safe respawn then puts it on its section's spot, three quarters across, gear 0.
+  EXPECT_EQ(car->m_pos.x, h.OnSection(20, -80).x);
+  EXPECT_EQ(car->m_pos.z, target.z);
+  EXPECT_EQ(car->m_gear, 0);
+  EXPECT_EQ(car->m_displayAngles[0], -1.0f);
 }
 
 }  // namespace

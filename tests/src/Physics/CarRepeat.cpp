@@ -79,14 +79,16 @@ TEST(CarRepeat, TwentyTrafficCarsRoundTheDemoLoop) {
   EXPECT_EQ(RunTraffic(map), first);
   Digest d;
   d.h = first;
-  EXPECT_TRUE(Matches(d, 0xbfc5c362979c331cull));
+  // The road's walls push the traffic too. When the traffic's behaviour changes on purpose,
+  // replace the digest with the value the failing test prints.
+  EXPECT_TRUE(Matches(d, 0x5f0fa39d9c226730ull));
 }
 
 // The demo's first car driven 3,000 steps round the loop by the scripted driver: position,
 // drive speed, gear and revs of every step. When the driving, collision or after-collision
 // steps change on purpose, run with KV_UPDATE_DIGESTS=1 to print the new value and put it
 // in kDemoCarDigest.
-constexpr uint64_t kDemoCarDigest = 0x3c8c5aa0630b167full;
+constexpr uint64_t kDemoCarDigest = 0x570371edbee6408full;
 
 uint64_t RunDemoCar(const CMap& map, int* laps) {
   CSingleton<CGameSettings>::GetInstance()->m_topSpeedPercent = 100;

@@ -14,6 +14,9 @@
 #include "Lib3D/Lib3DGame.h"
 #include "Random.h"
 #include "Sound/SoundManager.h"
+#include "Lib3D/ParticlesOptimized/ParticleEmitterGroup.h"
+#include "Lib3D/ParticlesOptimized/ParticleManager.h"
+#include "app.h"
 
 Game* g_pMainGameClass = nullptr;
 
@@ -82,5 +85,26 @@ int SoundManager::SampleStart(int, bool, int, int) { return -1; }
 void CCar::DeleteSounds() {}
 // The profile's fields with their defaults (its save code is not in these builds).
 CGameSettings::CGameSettings() = default;
+// The after-collision, police and AI steps: no game means no race set-up, no replay, no
+// sounds and a still clock.
+int GetCurrentTimeMiliseconds() { return 0; }
+int Game::GetCompletionPercent() const { return -1; }
+int Game::GetReplayParameter(int, int, bool) { return 0; }
+void CCar::UpdateCarPositionSounds() {}
+void CCar::UpdateCarDestroyedSounds() {}
 // The racing car's outside calls: no package, sensors or menus in the repeat runs.
 float GetPhoneOrientationAngle(int) { return 0.0f; }
+// What the collisions, crashes and race events reach of the game, the sounds and the
+// particles: never called without a game, present for the link.
+void CCar::StartEngineSounds() {}
+void Game::AddEventToFrame(int, int) {}
+int Game::GetCrtScene_ShortcutUnlocked(int) { return 0; }
+float Game::GetSlowMotionFramePerc() const { return 0.0f; }
+void Game::IncAchievementCrtStatus(int) {}
+void Game::SetCrtScene_BestTime(int) {}
+void Game::SetCrtScene_ShortcutUnlocked(int, bool) {}
+ParticleManager* ParticleManager::_this = nullptr;
+ParticleEmitterGroup* ParticleManager::AddEmitter(int, SceneObject*, int) { return nullptr; }
+void ParticleManager::RemoveEmitter(ParticleEmitterGroup*) {}
+void ParticleEmitterGroup::LoadEmitter(int) {}
+void ParticleEmitterGroup::Update() {}

@@ -1,0 +1,81 @@
+// One race step of the cars over a scene, as the race scene runs it: traffic moved along the
+// road, each racer's driving step (the player's with its input, or by the AI), the collision
+// state cleared for every vehicle, the collisions (borders, racer pairs, racer and traffic,
+// background objects), skill points and the after-collision step, the player's crime level
+// and the engine sounds. During a replay the racers run the replay step instead. Shared by
+// the race harness and the demo-content race.
+#pragma once
+
+#include "Game.h"
+#include "Physics/CCar.h"
+#include "Physics/CTrafficCar.h"
+#include "Physics/CollideCar.h"
+#include "Physics/Map.h"
+#include "Scene/Scene.h"
+#include "support/TrafficDriver.h"
+
+namespace kvtest {
+
+inline void CollideRaceVehicles(Scene& scene) {
+  CMultiArray<CCar*>& cars = scene.m_carList;
+  const RoadStruct* road = &scene.m_map->m_roadData;
+  for (int i = 0; i < cars.Count(); ++i) {
+    CCar* car = cars[i];
+    if (!car || (car->m_flags & CarFlag::kDisabled)) continue;
+    if (road->IsValidIndex(car->m_section) && road->IsValidIndex(car->m_prevSection))
+      CCollideCar::CollideCarWithBorders(*car, car->m_section, car->m_prevSection);
+    for (int j = i + 1; j < cars.Count(); ++j)
+      if (CCar* other = cars[j]; other && !(other->m_flags & CarFlag::kDisabled)) car->CollideWithCar(other, true);
+    if (scene.m_trafficActive)
+      for (int t = 0; t < scene.m_traffic.Size(); ++t) car->CollideWithTrafic(&scene.m_traffic[t], road, true);
+  }
+  scene.m_map->CollideCarsWithBGObjects(cars);
+}
+
+inline void RunRaceStep(Game& game, Scene& scene, int playerInput, bool playerByAI) {
+  CMultiArray<CCar*>& cars = scene.m_carList;
+  const RoadStruct* road = &scene.m_map->m_roadData;
+  if (game.IsReplay()) {
+    const int input = game.GetReplayInput();
+    for (int i = 0; i < cars.Count(); ++i) {
+      CCar* car = cars[i];
+      if (!car) continue;
+      if (car->IsPlayerCar()) {
+        car->UpdateSectionAndGroundY(road, true);
+        car->UpdateReplayCarParameters(input, road, cars);
+      } else if (!car->m_isPolice || (car->m_flags & CarFlag::kHuman)) {
+        car->UpdateReplayCarParameters(0, road, cars);
+      }
+    }
+  } else {
+    for (int i = 0; i < scene.m_traffic.Size(); ++i) DriveTraffic(scene.m_traffic[i], *road, 30 + (i % 5) * 5);
+    for (int i = 0; i < cars.Count(); ++i) {
+      CCar* car = cars[i];
+      if (!car) continue;
+      if (car->IsPlayerCar() && !playerByAI) {
+        car->m_lastInput = playerInput;
+        if (game.IsRecordingRace()) game.RecordInput(playerInput);
+        car->UpdateBeforeCollisions(playerInput, road, cars);
+      } else {
+        car->UpdateAIBeforeCollisions(road, cars);
+      }
+    }
+    for (int i = 0; i < scene.m_traffic.Size(); ++i) scene.m_traffic[i].ClearCollision();
+    for (int i = 0; i < cars.Count(); ++i)
+      if (CCar* car = cars[i]) car->ClearCollision();
+    CollideRaceVehicles(scene);
+    for (int i = 0; i < cars.Count(); ++i) {
+      CCar* car = cars[i];
+      if (!car) continue;
+      car->UpdateSkillPoints();
+      car->UpdateAfterCollisions(road, cars);
+      car->ApplySkillPoints();
+    }
+    if (CCar* player = scene.GetPlayerCar()) player->UpdateCrimeLevel();
+  }
+  for (int i = 0; i < cars.Count(); ++i)
+    if (CCar* car = cars[i]) car->UpdateCarSounds();
+  if (game.IsRecordingRace() || game.IsReplay()) game.IncrementFrame();
+}
+
+}  // namespace kvtest
