@@ -45,11 +45,11 @@ TEST_F(CarLapDemo, TheDemoCarDrivesALapInsideTheWalls) {
   for (; step < 6000 && laps < 1; ++step) {
     // On a shortcut the lap counts by the main loop's section it stands for.
     const int before = road.ConvertIndexToMainTrack(car.m_section);
-    kvtest::DriveCar(car, kvtest::ScriptedInput(car, road), &road, cars);
+    kvtest::DriveCar(car, kvtest::ScriptedInput(car, road, 2), &road, cars);
     if (before - road.ConvertIndexToMainTrack(car.m_section) > road.m_mainSectionCount / 2) ++laps;
     for (uint8_t lane : car.m_wheelLane) outside += lane < 1 || lane > 6;
-    // The footprint's rear corners (twice the half width out) brush the walls in the bends;
-    // the walls push the car back, so only the wheels must stay on the road.
+    // Aiming two sections ahead keeps the car near the centre line through the bends, clear
+    // of the walls (farther aims cut the bends and brush them).
     if (car.m_collisionFlags & CarContact::kWall) ++wallSteps;
     if (step % 25 == 0)
       printf("second %3d: section %3d at (%d, %d, %d), speed %d km/h, gear %d\n", step / 25, car.m_section, car.m_pos.x,
@@ -57,7 +57,7 @@ TEST_F(CarLapDemo, TheDemoCarDrivesALapInsideTheWalls) {
   }
   EXPECT_EQ(laps, 1) << "after " << step << " steps";
   EXPECT_EQ(outside, 0);
-  EXPECT_LT(wallSteps, step / 10);
+  EXPECT_EQ(wallSteps, 0);
   printf("a lap in %d steps (%.1f s), %d with a wall contact\n", step, step / 25.0, wallSteps);
 
   demo.Frame();
