@@ -349,6 +349,8 @@ class CCar : public CCarBase {
   int m_slope = 0;
   // Record blocks B6 (values 0 to 8), B5 and B9 kept for the race camera.
   int m_camera[13] = {};
+  // All four B5 values as tuned: the camera keeps the first two, the display angles read 2 and 3.
+  int m_cameraB5[4] = {};
   int m_errorPenalty = 0;
   int m_rank = 0;
   bool m_raceFinished = false;

@@ -38,8 +38,7 @@ int64_t DotXZ(const Vector4s& a, const Vector4s& b) {
   return static_cast<int64_t>(a.x) * b.x + static_cast<int64_t>(a.z) * b.z;
 }
 
-// The record's camera block B5 keeps its values 2 and 3 after the nine of B6.
-int CameraB5(const CCar& car, int k) { return car.m_camera[9 + (k - 2)]; }
+int CameraB5(const CCar& car, int k) { return car.m_cameraB5[k]; }
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "Game.h"
 #include "Physics/CCar.h"
 #include "Physics/CCar_Config.h"
+#include "Physics/CollideCar.h"
 #include "Physics/FixedMath.h"
 #include "Physics/Map.h"
 #include "Scene/CarSceneObject.h"
@@ -109,9 +110,6 @@ bool ButtonSteer(int input, int b, int t, bool slow, int& steer, int& w, int h) 
   return false;
 }
 
-// The wall look-ahead of the collision geometry (4 steps ahead); none until it is built.
-bool WallAhead(const CCar&) { return false; }
-
 }  // namespace
 
 
@@ -134,7 +132,7 @@ int CCar::GetMaxSliding() {
 }
 
 int CCar::GetMaxBrakeIntensity() {
-  if (m_aiState == AI_STATE_CATCHUP_WITH_PLAYER && !(m_flags & CarFlag::kHuman)) return 0;
+  if (m_aiState == AI_STATE_CATCHUP_WITH_PLAYER) return 0;
   float v = m_driveSpeed;
   if (v > 300.0f) v = 300.0f;
   const int s = static_cast<int>(v * kFps * 9 / 160);
@@ -397,7 +395,7 @@ void CCar::UpdateTurning(int input) {
 
   if (m_collisionFlags & CarContact::kWall)
     m_wheelWallAngle = -m_wheelAngle;
-  else if (m_road && WallAhead(*this))
+  else if (m_road && CCollideCar::WillCollideWithWall(*this, m_section, m_prevSection, 4))
     m_wheelWallAngle = (3 * m_wheelWallAngle - m_wheelAngle) / 4;
   else
     m_wheelWallAngle = 0;
@@ -636,7 +634,8 @@ void CCar::UpdateBeforeCollisions(int input, const RoadStruct* road, CMultiArray
   UpdateBraking(input);
   UpdateEngineBraking(input);
   UpdateRoadSlowdown(road);
-  if (m_nitroRequest != 0) {
+  // InitCar's -1 is no request: only a request the AI made presses the nitro.
+  if (m_nitroRequest > 0) {
     m_nitroRequest = 0;
     input |= CarInput::kNitro;
   }

@@ -205,6 +205,7 @@ static int ReadCarRecord(CCar& car, LZMAFile* f, int index, RawRecord& raw) {
 // Camera values of B5 go between B6's first nine and B9's two.
 static void StoreCameraB5(CCar& car, const RawRecord& raw) {
   for (int i = 0; i < 2; ++i) car.m_camera[9 + i] = raw.camera5[i];
+  for (int i = 0; i < 4; ++i) car.m_cameraB5[i] = raw.camera5[i];
 }
 
 int CCar::InitCar(const CCarSettings& s, int carIndex, bool applyTuning, bool dataOnly) {

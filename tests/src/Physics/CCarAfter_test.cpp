@@ -280,8 +280,8 @@ TEST_F(AfterTest, HeadingTurnsAfterWallAndSideHits) {
 
 TEST_F(AfterTest, DisplayAnglesWithScalesSeventyOverFifty) {
   h.game()->m_steerValues[0] = h.game()->m_steerValues[1] = 70;  // as the game's initialisation sets them
-  car->m_camera[9] = 3500;   // the pitch value of the camera block
-  car->m_camera[10] = 2048;  // the roll value
+  car->m_cameraB5[2] = 3500;  // the pitch value of the camera block
+  car->m_cameraB5[3] = 2048;  // the roll value
   car->m_shiftLean = 100;
   car->m_driftShift = 32;
   car->m_yawDelta = 10;

@@ -251,3 +251,18 @@ TEST_F(DriftTest, TheSegmentRingStopsFilling) {
 }
 
 }  // namespace
+
+namespace {
+
+// A request of the AI presses the nitro in the next driving step; InitCar's -1 does not.
+TEST_F(NitroTest, ARequestPressesTheNitroOnce) {
+  EXPECT_EQ(car->m_nitroRequest, -1);
+  Step(0);
+  EXPECT_EQ(car->m_nitroLevel, 0);
+  car->m_nitroRequest = 1;
+  Step(0);
+  EXPECT_EQ(car->m_nitroRequest, 0);
+  EXPECT_EQ(car->m_nitroLevel, 1);
+}
+
+}  // namespace

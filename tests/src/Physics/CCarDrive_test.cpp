@@ -199,7 +199,6 @@ TEST(CCarDrive, RevsFollowerAfterADownshiftAndWhenFarBelow) {
   Drive d;
   CCar* car = d.h.AddCar(0, 5);
   ASSERT_TRUE(car);
-  car->m_nitroRequest = 0;  // no nitro: it would add the accelerate bit
   car->m_gear = 2;
   car->m_prevGear = 3;
   HeldStep(d.h, *car, CarInput::kAccelerate);

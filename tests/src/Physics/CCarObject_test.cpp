@@ -81,6 +81,10 @@ TEST(CCarObject, SixGearsConvertForThePlayerAndTheAI) {
   EXPECT_FLOAT_EQ(player->m_presets[1][0], rec.presets[1][0]);
   EXPECT_EQ(player->m_cameraValues[0], rec.camera6[9]);
   EXPECT_EQ(player->m_camera[8], rec.camera6[8]);
+  // B5: the camera keeps the first two after B6's nine; the display angles read the last two.
+  EXPECT_EQ(player->m_camera[9], rec.camera5[0]);
+  EXPECT_EQ(player->m_cameraB5[2], rec.camera5[2]);
+  EXPECT_EQ(player->m_cameraB5[3], rec.camera5[3]);
   EXPECT_FLOAT_EQ(player->m_rampGravityReset, 2.5f);
   EXPECT_EQ(player->GetCarBounceFactor(), 1024);
   // A quarter of the capacity, nitro off; the record's section and position.

@@ -45,11 +45,11 @@ TEST_F(CarLapDemo, TheDemoCarDrivesALapInsideTheWalls) {
   for (; step < 6000 && laps < 1; ++step) {
     // On a shortcut the lap counts by the main loop's section it stands for.
     const int before = road.ConvertIndexToMainTrack(car.m_section);
-    kvtest::DriveCar(car, kvtest::ScriptedInput(car, road), &road, cars);
+    kvtest::DriveCar(car, kvtest::ScriptedInput(car, road, 2), &road, cars);
     if (before - road.ConvertIndexToMainTrack(car.m_section) > road.m_mainSectionCount / 2) ++laps;
     for (uint8_t lane : car.m_wheelLane) outside += lane < 1 || lane > 6;
-    // The footprint's rear corners (twice the half width out) brush the walls in the bends;
-    // the walls push the car back, so only the wheels must stay on the road.
+    // Aiming two sections ahead keeps the car near the centre line through the bends, clear
+    // of the walls (farther aims cut the bends and brush them).
     if (car.m_collisionFlags & CarContact::kWall) ++wallSteps;
     if (step % 25 == 0)
       printf("second %3d: section %3d at (%d, %d, %d), speed %d km/h, gear %d\n", step / 25, car.m_section, car.m_pos.x,
@@ -57,7 +57,7 @@ TEST_F(CarLapDemo, TheDemoCarDrivesALapInsideTheWalls) {
   }
   EXPECT_EQ(laps, 1) << "after " << step << " steps";
   EXPECT_EQ(outside, 0);
-  EXPECT_LT(wallSteps, step / 10);
+  EXPECT_EQ(wallSteps, 0);
   printf("a lap in %d steps (%.1f s), %d with a wall contact\n", step, step / 25.0, wallSteps);
 
   demo.Frame();
@@ -67,4 +67,41 @@ TEST_F(CarLapDemo, TheDemoCarDrivesALapInsideTheWalls) {
   const uint32_t centre = kvtest::PixelAt(screen, 427, 240);
   EXPECT_EQ(centre >> 8, 0xFF0000u);
   EXPECT_NE(kvtest::PixelAt(screen, 427 + 200, 240) >> 8, 0xFF0000u);
+}
+
+// Every car of the demo's car table, police table and traffic rows builds from the demo
+// package's lib 2; the table's motorbike is a bike of class 0.
+TEST_F(CarLapDemo, EveryDemoCarBuildsFromItsRecord) {
+  kvtest::ResetGLState();
+  kvtest::DemoGame demo;
+  ASSERT_TRUE(demo.Start());
+  Game* game = demo.game();
+  ASSERT_EQ(game->GetCarCount(), demo::kDemoBaseCars);
+  auto build = [&](int package, int record, int row, CCar& car) {
+    CCarSettings s;
+    s.packageId = package;
+    s.recordIndex = record;
+    return car.InitCar(s, row, false, false);
+  };
+  for (int row = 0; row < game->GetCarCount(); ++row) {
+    CCar car(CCar::kMenuSlot);
+    ASSERT_EQ(build(game->m_cars[row].package, game->m_cars[row].model, row, car), 0) << row;
+    EXPECT_GE(car.m_topGear, 3) << row;
+    EXPECT_LE(car.m_topGear, 5) << row;
+    EXPECT_NE(car.m_gears[1].speed, car.m_speed120Kmh) << row;
+    EXPECT_GT(car.m_maxSlideBase, 0);
+    EXPECT_GE(car.m_presetCount, 1);
+    EXPECT_EQ((car.m_flags & CarFlag::kBike) != 0, game->GetCarType(row) == 0) << row;
+    EXPECT_EQ(car.m_class == 0, game->GetCarType(row) == 0) << row;
+  }
+  for (int type = 1; type <= 3; ++type) {
+    const CarInfo_Generic* police = game->GetPoliceCarInfo(Game::GetModelForCopType(type));
+    ASSERT_NE(police, nullptr) << type;
+    CCar car(CCar::kMenuSlot);
+    EXPECT_EQ(build(police->package, police->a, -1, car), 0) << type;
+  }
+  for (int row = 0; row < game->GetTrafficCarCount(); ++row) {
+    CCar car(CCar::kMenuSlot);
+    EXPECT_EQ(build(0, game->GetTrafficCarInfo(0)->a + row, -1, car), 0) << row;
+  }
 }

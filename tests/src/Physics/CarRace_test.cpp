@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint64_t kRaceDigest = 0x27c25d3c72cf258eull;
+constexpr uint64_t kRaceDigest = 0x123abaceddfec9c2ull;
 constexpr int kSteps = 6000;
 
 uint64_t RunRace() {

@@ -88,7 +88,7 @@ TEST(CarRepeat, TwentyTrafficCarsRoundTheDemoLoop) {
 // drive speed, gear and revs of every step. When the driving, collision or after-collision
 // steps change on purpose, run with KV_UPDATE_DIGESTS=1 to print the new value and put it
 // in kDemoCarDigest.
-constexpr uint64_t kDemoCarDigest = 0x4e9879d03543bc2eull;
+constexpr uint64_t kDemoCarDigest = 0x570371edbee6408full;
 
 uint64_t RunDemoCar(const CMap& map, int* laps) {
   CSingleton<CGameSettings>::GetInstance()->m_topSpeedPercent = 100;
