@@ -69,6 +69,12 @@ TEST(HostRun, LongHeadlessRunKeepsMemoryFlat) {
   // The sanitizer's quarantine of freed blocks would grow the figure by itself.
   const char* asan = getenv("ASAN_OPTIONS");
   std::string env = std::string("ASAN_OPTIONS='") + (asan ? asan : "") + ":quarantine_size_mb=0'";
+  // Under ThreadSanitizer, the first race inside the GL driver (suppressed by module name)
+  // makes the runtime read the debug information of every library to name the frames: some
+  // 40 MB, at whatever frame the driver's threads first race. Module names need no symbols,
+  // so the suppressions match the same and a race of ours still fails the run, unnamed.
+  const char* tsan = getenv("TSAN_OPTIONS");
+  env += std::string(" TSAN_OPTIONS='") + (tsan ? tsan : "") + ":symbolize=0'";
   HostResult r = RunHost("--headless --content '" + content + "' --data '" + dir + "/data' --frames 3000 "
                          "--frame-ms 40 --memory-every 1000", env);
   ASSERT_EQ(r.status, 0) << r.output;

@@ -1,11 +1,14 @@
 #include "CSourcesPool.h"
 
-#include <cstdlib>
-
 namespace {
 void ReleasePoolAtExit() {}
-// Registered with the pool's construction at load, as the mixer's teardown would be.
-const int s_registered = std::atexit(ReleasePoolAtExit);
+// Registered with the pool's construction at load, as the mixer's teardown would be. Through
+// a static object's destructor, not std::atexit: that one is tied to this library and runs
+// when the library is unloaded, while a plain atexit entry can outlive a dlclose (a sanitizer
+// runtime's atexit does) and be called at exit into code no longer mapped.
+struct PoolAtExit {
+  ~PoolAtExit() { ReleasePoolAtExit(); }
+} s_registered;
 }  // namespace
 
 CSourcesPool g_OpenAlSourcesPool;
