@@ -10,21 +10,12 @@
 #include "SpriteManager.h"
 #include "support/DemoGame.h"
 #include "support/GLFixture.h"
+#include "support/ScreenColours.h"
 
 namespace {
 
-int R(uint32_t p) { return static_cast<int>(p >> 24); }
-int G(uint32_t p) { return static_cast<int>(p >> 16 & 255); }
-int B(uint32_t p) { return static_cast<int>(p >> 8 & 255); }
-bool White(uint32_t p) { return R(p) > 200 && G(p) > 200 && B(p) > 200; }
-bool Orange(uint32_t p) { return R(p) > 200 && G(p) > 90 && G(p) < 200 && B(p) < 90; }
-
-int WhiteIn(const std::vector<uint8_t>& s, int x0, int y0, int x1, int y1) {
-  int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) n += White(kvtest::PixelAt(s, x, y));
-  return n;
-}
+using kvtest::Orange;
+using kvtest::WhiteIn;
 
 class LoadingScreenPixels : public kvtest::GLTest {
  protected:
