@@ -21,10 +21,16 @@ CAniObj* CAniObj::LoadObj(LZMAFile* file, unsigned short* ids, unsigned short id
                           bool, int size, unsigned short packIndex) {
   // The item's size bounds every read: an item too short for its type code holds nothing.
   if (!file || size < 1) return nullptr;
+  file->clearShortRead();
   const int first = file->readChar();
   if (first == TYPE_NONE_MARK) return nullptr;
   if (size < 2) return nullptr;
   const int type = first + 256 * file->readChar();
+  // A type code cut by the file's end would read as another code.
+  if (file->shortRead()) {
+    __android_log_print(ANDROID_LOG_ERROR, "CAniObj", "model item cut short in its type code");
+    return nullptr;
+  }
 
   CAniObj* obj = nullptr;
   switch (type) {

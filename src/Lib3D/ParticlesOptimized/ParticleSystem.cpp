@@ -25,7 +25,12 @@ int ParticleSystem::Load(LZMAFile* file, unsigned short*, unsigned short, short*
     __android_log_print(ANDROID_LOG_ERROR, kTag, "particle system without its count byte");
     return -1;
   }
+  file->clearShortRead();
   const int stored = file->readChar();
+  if (file->shortRead()) {
+    __android_log_print(ANDROID_LOG_ERROR, kTag, "particle system without its count byte");
+    return -1;
+  }
   if (stored <= 0) return 0;
   // Every announced record must lie inside the item, or the next model's bytes would be read.
   if (static_cast<long long>(stored) * ParticleParameters::kBytes > size - 1) {
