@@ -310,7 +310,11 @@ int CCar::InitCar(const CCarSettings& s, int carIndex, bool applyTuning, bool da
     if (human) gear.turnAngle = gear.turnAngle * 3 / 2;
   }
   m_topGear = top;
-  if (m_gears[top].speed < 1) return Refuse("top gear below one unit a step", s.recordIndex);
+  if (m_gears[top].speed < 1) {
+    // Tuning can bring the top gear below a unit a step: the refused car keeps no mesh either.
+    DeleteMesh();
+    return Refuse("top gear below one unit a step", s.recordIndex);
+  }
   m_rpmMin = static_cast<float>(m_gears[0].rpmLow);
   m_rpmRange = static_cast<float>(m_gears[top].rpmHigh - m_gears[0].rpmLow);
   m_firstGearDuration = m_gears[1].duration;

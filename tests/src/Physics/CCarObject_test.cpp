@@ -240,6 +240,7 @@ TEST(CCarObject, RefusedRecords) {
       {"presets beyond the lib", [](content::CarRecord& r) { r.presetCountOverride = 100000; }, 0},
       {"empty mesh", [](content::CarRecord& r) { r.mesh.clear(); }, 0},
       {"top gear of 0 km/h", [](content::CarRecord& r) { r.gears.back().topSpeedKmh = 0; }, 0},
+      {"top gear below a unit a step", [](content::CarRecord& r) { r.gears.back().topSpeedKmh = 1; }, 0},
       {"record index beyond the lib", [](content::CarRecord&) {}, 7},
       {"negative record index", [](content::CarRecord&) {}, -1},
   };
