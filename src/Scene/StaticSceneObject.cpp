@@ -47,8 +47,13 @@ int StaticSceneObject::Load(int id, int package) {
   delete m_renderItem;
   m_renderItem = nullptr;
   if (m_hasAlpha && HasTransparencyRecord(model->GetType())) {
+    // An item of the transparent list that draws the object itself.
     m_renderItem = new (std::nothrow) gxRenderItem();
-    if (m_renderItem) m_renderItem->m_object = this;
+    if (m_renderItem) {
+      m_renderItem->m_object = this;
+      m_renderItem->m_list = gxRenderGroup::LIST_ALPHA;
+      m_renderItem->m_renderFlags = gxRenderItem::RF_OWN_RENDER;
+    }
   }
   return 0;
 }

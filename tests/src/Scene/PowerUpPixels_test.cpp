@@ -11,6 +11,8 @@
 #include "Lib3D/Camera.h"
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/TexturesLibrary.h"
+#include "Lib3D/gxRenderGroup.h"
+#include "demo/GeneralModels.h"
 #include "Scene/PowerUp.h"
 #include "Scene/Scene.h"
 #include "support/DemoGame.h"
@@ -106,6 +108,21 @@ TEST_F(PowerupFacing, EachCameraSeesTheSameSideWhereverItStands) {
   // A crate that does not turn shows the second camera another side.
   EXPECT_GT(std::fabs(std::remainder(state->Angle(1) - state->Angle(0), 2 * kPi)), kPi / 2);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// On the demo's shader table: a model with translucent materials brings an item of the
+// transparent list that draws the object itself; an opaque one brings none.
+TEST_F(PowerupFacing, TranslucentAnimatedModelsDrawThemselvesInTheTransparentList) {
+  StaticSceneObject see(demo::kModelSeeThroughBoxes, 0), crate(500, 0);
+  ASSERT_EQ(see.Load(demo::kModelSeeThroughBoxes, 0), 0);
+  ASSERT_EQ(crate.Load(500, 0), 0);
+  EXPECT_EQ(see.m_hasAlpha, 1);
+  ASSERT_NE(see.m_renderItem, nullptr);
+  EXPECT_EQ(see.m_renderItem->m_object, &see);
+  EXPECT_EQ(see.m_renderItem->m_list, gxRenderGroup::LIST_ALPHA);
+  EXPECT_EQ(see.m_renderItem->m_renderFlags, static_cast<unsigned>(gxRenderItem::RF_OWN_RENDER));
+  EXPECT_EQ(crate.m_hasAlpha, 0);
+  EXPECT_EQ(crate.m_renderItem, nullptr);
 }
 
 }  // namespace
