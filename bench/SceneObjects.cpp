@@ -2,9 +2,10 @@
 // BM_IsVisible2 culls 2,000 level objects spread over 6 km around the camera (the draw-order
 // sort's test, the visibility lists marking every one a candidate), BM_ParseAttributes
 // reads the attribute texts of 2,000 placed objects as the level loads them. Each reports
-// its share of one 40 ms logic step ("step_share", a fraction).
+// its share of one 40 ms logic step ("step_share", a fraction: 0.01 is 1 %).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,12 +18,18 @@
 namespace {
 
 constexpr int kObjects = 2000;
-constexpr double kStepSeconds = 0.040;
+constexpr double kStepNs = 40e6;
 
-// Seconds an iteration over one step's seconds.
-void ReportShare(benchmark::State& state) {
-  state.counters["step_share"] = benchmark::Counter(static_cast<double>(state.iterations()) * kStepSeconds,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+// Times the body once per iteration; step_share is the mean time of one over 40 ms.
+template <class Fn>
+void TimeSteps(benchmark::State& state, Fn body) {
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    body();
+    total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  }
+  state.counters["step_share"] = state.iterations() ? total / static_cast<double>(state.iterations()) / kStepNs : 0;
 }
 
 void BM_IsVisible2(benchmark::State& state) {
@@ -49,13 +56,12 @@ void BM_IsVisible2(benchmark::State& state) {
     objects.push_back(std::move(o));
   }
   int visible = 0;
-  for (auto _ : state) {
+  TimeSteps(state, [&] {
     visible = 0;
     for (auto& o : objects) visible += o->IsVisible2();
     benchmark::DoNotOptimize(visible);
-  }
+  });
   state.counters["visible"] = visible;
-  ReportShare(state);
   g_pLib3D = nullptr;
 }
 BENCHMARK(BM_IsVisible2);
@@ -80,15 +86,12 @@ void BM_ParseAttributes(benchmark::State& state) {
   }
   std::vector<std::unique_ptr<StaticSceneObject>> objects;
   for (int i = 0; i < kObjects; ++i) objects.push_back(std::make_unique<StaticSceneObject>(1, i));
-  std::vector<std::string> work = texts;
-  for (auto _ : state) {
-    for (int i = 0; i < kObjects; ++i) {
-      work[static_cast<size_t>(i)] = texts[static_cast<size_t>(i)];
-      objects[static_cast<size_t>(i)]->ParseObjectAttributes(work[static_cast<size_t>(i)].data());
-    }
+  // The parser copies each line out and leaves the text as it was.
+  TimeSteps(state, [&] {
+    for (int i = 0; i < kObjects; ++i)
+      objects[static_cast<size_t>(i)]->ParseObjectAttributes(texts[static_cast<size_t>(i)].data());
     benchmark::ClobberMemory();
-  }
-  ReportShare(state);
+  });
 }
 BENCHMARK(BM_ParseAttributes);
 

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "Assert.h"
-#include "Lib3D/UnicodeUtils.h"
 #include "Lib3D/gxRenderGroup.h"
 
 namespace {
@@ -67,6 +66,16 @@ void CopyCut(char* out, int size, const char* begin, const char* end) {
   out[n] = 0;
 }
 
+bool IsBlank(char c) { return c == '\t' || c == ' ' || c == '\r'; }
+
+// CopyCut, then without the blanks (tabs, spaces, carriage returns) at either end.
+void CopyCutTrimmed(char* out, int size, const char* begin, const char* end) {
+  if (end - begin > size - 1) end = begin + (size - 1);
+  while (begin < end && IsBlank(*begin)) ++begin;
+  while (end > begin && IsBlank(end[-1])) --end;
+  CopyCut(out, size, begin, end);
+}
+
 }  // namespace
 
 ObjAttributes& ObjAttributes::operator=(const ObjAttributes& o) {
@@ -98,39 +107,61 @@ void SceneObject::Update() { CGameObject::Update(); }
 void SceneObject::ParseObjectAttributes(char* text) {
   if (!text) return;
   char line[kLineSize], key[kKeySize], value[kLineSize];
-  const char* start = text;
-  for (;;) {
-    const char* end = std::strchr(start, '\n');
-    const char* stop = end ? end : start + std::strlen(start);
-    CopyCut(line, kLineSize, start, stop);
+  for (const char* p = text;; ++p) {
+    int n = 0;
+    for (; *p && *p != '\n'; ++p)
+      if (n < kLineSize - 1) line[n++] = *p;
+    line[n] = 0;
     ParseLineAttribute(line, key, value);
     InitAttribute(key, value);
-    if (!end) break;
-    start = end + 1;
+    if (!*p) break;
   }
 }
 
 void SceneObject::ParseLineAttribute(char* line, char* key, char* value) {
   key[0] = value[0] = 0;
-  const char* eq = line ? std::strchr(line, '=') : nullptr;
-  if (!eq) return;
-  CopyCut(key, kKeySize, line, eq);
-  CopyCut(value, kLineSize, eq + 1, eq + 1 + std::strlen(eq + 1));
-  trim(key);
-  trim(value);
+  if (!line) return;
+  const char* eq = line;
+  while (*eq && *eq != '=') ++eq;
+  if (!*eq) return;
+  const char* end = eq + 1;
+  while (*end) ++end;
+  CopyCutTrimmed(key, kKeySize, line, eq);
+  CopyCutTrimmed(value, kLineSize, eq + 1, end);
 }
 
 void SceneObject::InitAttribute(char* key, char* value) {
   if (!key || !value) return;
   ObjAttributes& a = m_attributes;
-  if (Is(key, "particles")) ParseIdList(value, a.m_particles, a.m_particleCount, false, 142);
-  else if (Is(key, "sounds")) ParseIdList(value, a.m_sounds, a.m_soundCount, true, 169);
-  else if (Is(key, "destroyable")) a.m_destroyable = Is(value, "all") || Is(value, "player") ? 1 : a.m_destroyable;
-  else if (Is(key, "invisible")) a.m_invisible = Is(value, "true");
-  else if (Is(key, "collision")) a.m_staticCollision = Is(value, "static");
-  else if (Is(key, "jump_object")) a.m_jumpObject = Is(value, "true");
-  else if (Is(key, "jump_angle")) a.m_jumpAngle = JumpAngle(value);
-  else if (Is(key, "ignore_in_flight")) a.m_ignoreInFlight = Is(value, "true");
-  else if (Is(key, "billboard")) a.m_billboard = Is(value, "true");
-  else if (Is(key, "activate_crash_on_landing")) a.m_crashOnLanding = Is(value, "true");
+  // The first letter picks the keys to compare.
+  switch (key[0]) {
+    case 'p':
+      if (Is(key, "particles")) ParseIdList(value, a.m_particles, a.m_particleCount, false, 142);
+      break;
+    case 's':
+      if (Is(key, "sounds")) ParseIdList(value, a.m_sounds, a.m_soundCount, true, 169);
+      break;
+    case 'd':
+      if (Is(key, "destroyable") && (Is(value, "all") || Is(value, "player"))) a.m_destroyable = 1;
+      break;
+    case 'i':
+      if (Is(key, "invisible")) a.m_invisible = Is(value, "true");
+      else if (Is(key, "ignore_in_flight")) a.m_ignoreInFlight = Is(value, "true");
+      break;
+    case 'c':
+      if (Is(key, "collision")) a.m_staticCollision = Is(value, "static");
+      break;
+    case 'j':
+      if (Is(key, "jump_object")) a.m_jumpObject = Is(value, "true");
+      else if (Is(key, "jump_angle")) a.m_jumpAngle = JumpAngle(value);
+      break;
+    case 'b':
+      if (Is(key, "billboard")) a.m_billboard = Is(value, "true");
+      break;
+    case 'a':
+      if (Is(key, "activate_crash_on_landing")) a.m_crashOnLanding = Is(value, "true");
+      break;
+    default:
+      break;
+  }
 }
