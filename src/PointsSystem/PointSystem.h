@@ -11,7 +11,7 @@ class PointSystem {
 
   PointSystem();
   virtual ~PointSystem();
-  void ClearEvents();
+  virtual void ClearEvents();
   // The font of the point messages (not built yet: nothing is drawn).
   virtual void RefreshFont();
 

@@ -161,6 +161,7 @@ int Scene::LoadSceneFromFile(int scene, LZMAFile*& file) {
     CAniObj* loaded = g_pObjLib->GetObjAnimIndex(index, package);
     if (loaded && IsAnimatedType(loaded->GetType())) ++animated;
     if (o->Load(model, package) != 0) return -6;
+
   }
 
   if (animated > 0) {
@@ -403,6 +404,7 @@ int Scene::LoadVisibility(int scene) {
     }
     for (int j = 0; j < k; ++j) m_visLists[s][j] = in.S16();
   }
+  __android_log_print(ANDROID_LOG_INFO, kTag, "scene %d: %d visibility lists", scene, sections);
   return 0;
 }
 

@@ -79,6 +79,9 @@ int Scene::LoadScene(int scene) {
   if (m_particlePool) m_particlePool->Init();
   m_minTakedownImpact = static_cast<int>(CFG::Get(kTakedownRow));
   ClearPointMessages();
+  __android_log_print(ANDROID_LOG_INFO, "Level", "scene %d: %d objects (%d animated), %d lights, %d emitters, %d power-ups",
+                      scene, m_staticObjectCount, m_sceneAnimatedObjectCount, m_lightCount, m_levelEmitterCount,
+                      m_powerupCount);
   // 13.
   return 0;
 }
