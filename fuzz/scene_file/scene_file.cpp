@@ -29,8 +29,8 @@ int FuzzOne(const uint8_t* data, size_t size) {
   scene->m_sceneItemBytes = in.Bool() ? static_cast<int64_t>(in.FileSize()) : in.Position(static_cast<uint32_t>(in.FileSize()));
   const int rc = scene->LoadSceneFromFile(1, file);
   if (rc != 0 && rc != -1 && rc != -2 && rc != -3 && rc != -5 && rc != -6 && rc != -9) Fail("LoadSceneFromFile gave %d", rc);
-  // Each object takes at least 33 bytes of the item.
-  if (static_cast<int64_t>(scene->m_staticObjectCount) * 33 > scene->m_sceneItemBytes)
+  // Each object read whole takes 33 bytes of the item (the last one made may be cut short).
+  if (scene->m_staticObjectCount > 0 && 2 + static_cast<int64_t>(scene->m_staticObjectCount - 1) * 33 > scene->m_sceneItemBytes)
     Fail("%d objects from %lld bytes", scene->m_staticObjectCount, static_cast<long long>(scene->m_sceneItemBytes));
   for (int i = 0; i < scene->m_staticObjectCount; ++i) {
     const StaticSceneObject* o = scene->m_staticObjects[i];

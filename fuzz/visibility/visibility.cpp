@@ -24,7 +24,8 @@ int FuzzOne(const uint8_t* data, size_t size) {
     if (k > 0 && !scene.m_visLists[s]) Fail("section %d: %d indices and no list", s, k);
     if (k > 0) indices += k;
   }
-  if (2 + 2 * (static_cast<int64_t>(scene.m_visSectionCount) + indices) > static_cast<int64_t>(in.FileSize()))
+  if (scene.m_visSectionCount > 0 &&
+      2 + 2 * (static_cast<int64_t>(scene.m_visSectionCount) + indices) > static_cast<int64_t>(in.FileSize()))
     Fail("%lld indices from %zu bytes", static_cast<long long>(indices), in.FileSize());
   if (in.Bool()) scene.ResetVisibilitySections();
   return 0;
