@@ -20,7 +20,6 @@ constexpr int kResultRecordSize = 22;
 // No package brings this many scenes; a larger results file is not read.
 constexpr int kMaxResultRecords = 4096;
 
-CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }
 
 // "<data folder>/<package name>.sav"; a name that would leave the folder is refused.
 bool ResultsPath(int package, char* out, size_t size) {
@@ -190,16 +189,15 @@ void Game::SetCrtScene_BestScore(int score) {
 }
 
 int Game::GetCrtScene_ShortcutUnlocked(int i) {
+  GAME_CLASS_ASSERT(i <= kShortcutCount - 1);
   if (i < 0 || i >= kShortcutCount) return 0;
   SceneInfo* scene = CurrentScene(this, "shortcut");
   return scene ? scene->shortcutFlags[i] : 0;
 }
 
 void Game::SetCrtScene_ShortcutUnlocked(int i, bool found) {
-  if (i < 0 || i >= kShortcutCount) {
-    __android_log_print(ANDROID_LOG_ERROR, kTag, "shortcut %d does not exist, ignored", i);
-    return;
-  }
+  GAME_CLASS_ASSERT(i <= kShortcutCount - 1);
+  if (i < 0 || i >= kShortcutCount) return;
   SceneInfo* scene = CurrentScene(this, "shortcut");
   if (scene) scene->shortcutFlags[i] = found ? 1 : 0;
 }
