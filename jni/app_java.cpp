@@ -3,6 +3,8 @@
 #include <android/log.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 
 #include "app_jni.h"
 
@@ -108,10 +110,23 @@ void RegisterClass(jclass cls, jclass* slot, const MethodEntry (&methods)[N], co
   }
 }
 
+// Whether the wrapper has not yet said that its calls are dropped: a host without one of
+// the classes (a sound-less run) would otherwise repeat the line on every frame.
+bool FirstDrop(const char* wrapper) {
+  static std::mutex lock;
+  static const char* said[64];
+  static int count = 0;
+  std::lock_guard<std::mutex> hold(lock);
+  for (int i = 0; i < count; ++i)
+    if (std::strcmp(said[i], wrapper) == 0) return false;
+  if (count < 64) said[count++] = wrapper;
+  return true;
+}
+
 // A wrapper called before its class was registered, or after destroy, reaches no Java.
 bool CanCall(jclass cls, jmethodID id, const char* wrapper) {
   if (mEnv && cls && id) return true;
-  LOGW("%s: the host class is not registered; call dropped", wrapper);
+  if (FirstDrop(wrapper)) LOGW("%s: the host class is not registered; its calls are dropped", wrapper);
   return false;
 }
 
