@@ -124,9 +124,10 @@ bool FirstDrop(const char* wrapper) {
 }
 
 // A wrapper called before its class was registered, or after destroy, reaches no Java.
-bool CanCall(jclass cls, jmethodID id, const char* wrapper) {
+// everyDrop: each dropped call is said (the activity's rare requests), else the first.
+bool CanCall(jclass cls, jmethodID id, const char* wrapper, bool everyDrop = false) {
   if (mEnv && cls && id) return true;
-  if (FirstDrop(wrapper)) LOGW("%s: the host class is not registered; its calls are dropped", wrapper);
+  if (everyDrop || FirstDrop(wrapper)) LOGW("%s: the host class is not registered; call dropped", wrapper);
   return false;
 }
 
@@ -151,6 +152,13 @@ int CallInt(jclass cls, jmethodID id, int fallback, const char* wrapper, Args...
   if (!CanCall(cls, id, wrapper)) return fallback;
   jint r = mEnv->CallStaticIntMethod(cls, id, args...);
   return JavaThrew(wrapper) ? fallback : r;
+}
+
+// The activity's requests: each one that finds no host is said.
+void Request(jmethodID id, const char* wrapper) {
+  if (!CanCall(mClassBVKalvero5, id, wrapper, true)) return;
+  mEnv->CallStaticVoidMethod(mClassBVKalvero5, id);
+  JavaThrew(wrapper);
 }
 
 // The Java side takes the path as a string; its local reference goes on every path.
@@ -210,9 +218,9 @@ void ForgetJavaClasses() {
 
 // ---- static Java methods -------------------------------------------------------------------
 
-void nativeSendAppBackground() { CallVoid(mClassBVKalvero5, mMethodSendAppToBackground, __func__); }
-void nativeExit() { CallVoid(mClassBVKalvero5, mMethodExit, __func__); }
-void nativeLaunchGetGames() { CallVoid(mClassBVKalvero5, mMethodGetGames, __func__); }
+void nativeSendAppBackground() { Request(mMethodSendAppToBackground, __func__); }
+void nativeExit() { Request(mMethodExit, __func__); }
+void nativeLaunchGetGames() { Request(mMethodGetGames, __func__); }
 
 int nativeIsSoundLoaded(int sound, int instance) {
   return CallInt(mClassBVMediaPlayer, isSoundLoadedID, -1, __func__, jint(sound), jint(instance));
