@@ -85,8 +85,8 @@ TEST_F(DemoPictureTest, GeneralPackageTexturesThroughTheBatch) {
   ASSERT_NE(g_pTexLib, nullptr);
   // The textures of sprites 0-85 (the three pictures first, then the fonts' and the other
   // sheets' pages), six formats, the ten texture range bounds, the particle sprites and
-  // tyre mark, the ten other race textures, the size table.
-  ASSERT_EQ(g_pTexLib->GetSlotCount(0), 86 + 6 + 10 + 4 + 10 + 1);
+  // tyre mark, the ten other race textures, the power-ups' nine pictures, the size table.
+  ASSERT_EQ(g_pTexLib->GetSlotCount(0), 86 + 6 + 10 + 4 + 10 + 9 + 1);
   EXPECT_EQ(g_pTexLib->GetPack(0)->m_slots[0].m_size, 8 | 6 << 4);  // the logo: 256 x 64
   EXPECT_EQ(g_pTexLib->GetPack(0)->m_slots[2].m_size, 8 | 7 << 4);  // the font page: 256 x 128
 
