@@ -30,7 +30,7 @@ class DemoPictureState : public gxGameState {
 
   // Wants and loads the pictures, as a screen marks what it needs; -1 when one fails.
   int Create() override {
-    for (int id = kLogo; id <= kFontPage; ++id) g_pTexLib->SetTexFlags(static_cast<unsigned short>(id), 1, 0);
+    for (int id : {kLogo, kBackground, kFontPage}) g_pTexLib->SetTexFlags(static_cast<unsigned short>(id), 1, 0);
     for (int i = 0; i < 5; ++i) g_pTexLib->SetTexFlags(static_cast<unsigned short>(demo::kTexFormatsFirst + i), 1, 0);
     return g_pTexLib->RefreshRange(0, g_pTexLib->GetTexIdx(demo::kTexFormatsFirst + 4, 0) + 1, 0, false) < 0 ? -1 : 0;
   }

@@ -145,6 +145,30 @@ TEST_F(MenuDrawingTest, SlideBarWithoutRoomLeavesTheValue) {
   EXPECT_LT(left->m_right, left->m_left) << "disabled: no touch";
 }
 
+TEST_F(MenuDrawingTest, HeldKnobPreviewsItsSampleOnceOverARaceOnly) {
+  // Without the in-race flag no preview.
+  TestScreen* s = Open();
+  const RectEntry* knob = s->FindRect(s->SlideBarRectId(0) + 2);
+  const int kx = static_cast<int>((knob->m_left + knob->m_right) / 2), ky = s->m_o.slideY;
+  menu.Press(kx, ky);
+  menu.Frames(3);
+  EXPECT_TRUE(menu.SoundsStarted().empty());
+  menu.Release(kx, ky);
+  menu.Frames(1);
+  menu.game()->ClearStateStack(false);
+
+  menu.game()->m_inRaceMenu = 1;
+  s = Open();
+  knob = s->FindRect(s->SlideBarRectId(0) + 2);
+  menu.Press(static_cast<int>((knob->m_left + knob->m_right) / 2), ky);
+  menu.Frames(4);
+  EXPECT_EQ(menu.SoundsStarted(), std::vector<int>{0}) << "started once while held";
+  EXPECT_TRUE(menu.SoundsStopped().empty());
+  menu.Release(static_cast<int>((knob->m_left + knob->m_right) / 2), ky);
+  menu.Frames(1);
+  EXPECT_EQ(menu.SoundsStopped(), std::vector<int>{0});
+}
+
 // A race scene that counts what the in-race menus ask of it.
 class CountingScene : public Scene {
  public:
