@@ -166,7 +166,12 @@ TEST_F(MenuDrawingTest, HeldKnobPreviewsItsSampleOnceOverARaceOnly) {
   EXPECT_TRUE(menu.SoundsStopped().empty());
   menu.Release(static_cast<int>((knob->m_left + knob->m_right) / 2), ky);
   menu.Frames(1);
-  EXPECT_EQ(menu.SoundsStopped(), std::vector<int>{0});
+  const std::vector<int> stopped = menu.SoundsStopped();
+  ASSERT_FALSE(stopped.empty());
+  for (int id : stopped) EXPECT_EQ(id, 0) << "every instance of sample 0";
+  menu.ClearRecords();
+  menu.Frames(2);
+  EXPECT_TRUE(menu.SoundsStopped().empty()) << "stopped once";
 }
 
 // A race scene that counts what the in-race menus ask of it.
