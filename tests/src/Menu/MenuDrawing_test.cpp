@@ -15,6 +15,7 @@
 #include "Scene/Scene.h"
 #include "Sprite.h"
 #include "support/GLFixture.h"
+#include "support/GLRecorder.h"
 #include "support/MenuHarness.h"
 #include "support/PixelRows.h"
 
@@ -143,6 +144,51 @@ TEST_F(MenuDrawingTest, SlideBarWithoutRoomLeavesTheValue) {
   s->RenderSlideBar(0, false, 300, 400, 0, 10, value);
   const RectEntry* left = s->FindRect(s->SlideBarRectId(0));
   EXPECT_LT(left->m_right, left->m_left) << "disabled: no touch";
+}
+
+TEST_F(MenuDrawingTest, RowsDrawByTheirFlagsAndTheBlink) {
+  TestScreen* s = Open();
+  // Quads the row puts into the 2D batch (its background, overlay and text), drawn at once.
+  const auto drawn = [&](unsigned flags, int selected, int blink) {
+    s->GetItems()[5].flags = static_cast<int>(flags);
+    s->SetSelectedItem(selected);
+    s->m_blinkFrames = blink;
+    g_pLib3D->Flush2D();
+    kvtest::GLRecorder gl;
+    s->RenderItem(0, 0);
+    g_pLib3D->Flush2D();
+    return gl.Count("glDrawArrays");
+  };
+  struct Case {
+    unsigned flags;
+    int selected, blink;
+    bool shows;
+    const char* what;
+  };
+  const Case cases[] = {
+      {0, -1, 0, true, "a plain row"},
+      {GS_MainMenu::kFlagHidden, -1, 0, false, "hidden"},
+      {GS_MainMenu::kFlagHidden | GS_MainMenu::kFlagOwnFonts | 66 | 66 << 7, -1, 0, true, "hidden, but with its fonts"},
+      {0, 5, 4, false, "the chosen row on a blink-off frame"},
+      {0, 5, 3, true, "the chosen row on a blink-on frame"},
+      {GS_MainMenu::kFlagNoBlink, 5, 4, true, "a row that does not blink"},
+      {0, 6, 4, true, "another row while the chosen one blinks"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(drawn(c.flags, c.selected, c.blink) > 0, c.shows) << c.what;
+  s->m_blinkFrames = 0;
+}
+
+TEST_F(MenuDrawingTest, DefaultTabOfAFamilyBecomesTheSelectedTab) {
+  ScreenOptions o;
+  o.tabBar = true;
+  o.defaultTab = 2;
+  TestScreen* s = Open(o);
+  EXPECT_EQ(s->GetSelectedTab(), 2) << "drawn as selected, and so selected";
+  s->m_blinkFrames = 0;
+  const RectEntry* tab = s->FindRect(2);
+  menu.Tap(static_cast<int>((tab->m_left + tab->m_right) / 2), 240);
+  menu.Frames(2);
+  EXPECT_TRUE(menu.SoundsStarted().empty()) << "the screen's own tab does nothing";
 }
 
 TEST_F(MenuDrawingTest, HeldKnobPreviewsItsSampleOnceOverARaceOnly) {

@@ -129,6 +129,22 @@ TEST_F(MenuFrameworkTest, TheSelectedTabTappedAgainDoesNothing) {
   EXPECT_EQ(s->carried.size(), 1u);
 }
 
+TEST_F(MenuFrameworkTest, ActionsAreTakenOnlyWhileActive) {
+  ScreenOptions o;
+  o.fade = true;
+  TestScreen* s = Open(o);
+  TapRect(s, 1);
+  menu.Frames(2);
+  ASSERT_EQ(s->GetMenuState(), 2);
+  menu.ClearRecords();
+  TapRect(s, 5);  // during the outro
+  menu.Frames(1);
+  EXPECT_TRUE(menu.SoundsStarted().empty());
+  EXPECT_EQ(s->GetSelectedItem(), -1) << "a tap selects nothing outside phase 1";
+  menu.Frames(20);
+  EXPECT_EQ(s->carried, std::vector<int>{1025}) << "only the first action is carried out";
+}
+
 TEST_F(MenuFrameworkTest, BlinkAndFadePredicates) {
   TestScreen* s = Open();
   for (int blink : {5, 4, 3, 2, 1, 0}) {
@@ -145,6 +161,13 @@ TEST_F(MenuFrameworkTest, BlinkAndFadePredicates) {
   s->m_bFade = 0;
   s->SetMenuState(2);
   EXPECT_FALSE(s->IsFadeEffectActive());
+  // Hints blink on a 20-frame rhythm of the Game's frame counter.
+  for (int frame : {1, 9, 10, 19, 20, 21}) {
+    menu.game()->m_frameCount = frame;
+    EXPECT_EQ(GS_MainMenu::CanBlink(), frame % 20 < 10) << frame;
+  }
+  menu.game()->m_frameCount = 0;
+  EXPECT_FALSE(GS_MainMenu::CanBlink());
 }
 
 TEST_F(MenuFrameworkTest, BarAndListLayoutAt854By480) {
