@@ -193,7 +193,8 @@ class GS_MainMenu : public gxMainMenu {
   static float TunLblTranslate[6][3];
   static float TunLblRotate[6][3];
 
-  // ---- members, in their order
+  // ---- members, in their order (what the constructors leave starts at 0, as the
+  // allocator's zero fill gives it: a screen sets its title, -1 for none)
   Sprite* m_pTitleFont = nullptr;
   Sprite* m_pBarFont = nullptr;
   Sprite* m_pFont63 = nullptr;
@@ -203,14 +204,14 @@ class GS_MainMenu : public gxMainMenu {
   Sprite* m_pIcons57 = nullptr;
   Sprite* m_pIconSprite = nullptr;  // item overlays; null: m_pIcons
   Sprite* m_pMoneyFont = nullptr;
-  int m_chosenAction = -1;
+  int m_chosenAction = 0;
   unsigned short m_text[kTextUnits] = {};
   unsigned char m_bTabBar = 0;
   int m_defaultTab = -1;
   unsigned char m_bTitleExtraInfo = 0;
   int m_listCount = 0;
   int m_barCount = 0;
-  int m_titleId = -1;
+  int m_titleId = 0;
   MenuItem* m_listItems = nullptr;
   MenuItem* m_barItems = nullptr;
   int m_extraRects = 0;
