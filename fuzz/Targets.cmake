@@ -29,6 +29,7 @@ set(KV_FUZZ_TARGETS
   older_emitter
   wav_decoder
   key_value_parser
+  object_attributes
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES

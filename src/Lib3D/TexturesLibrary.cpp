@@ -319,6 +319,10 @@ int TexturesLibrary::RefreshRange(int first, int last, int package, bool keepPix
   return firstError;
 }
 
+int TexturesLibrary::RefreshIdRange(int firstId, int lastId, int package, bool keepPixels) {
+  return RefreshRange(GetTexIdSafe(firstId, package), GetTexIdSafe(lastId, package) + 1, package, keepPixels);
+}
+
 void TexturesLibrary::RefreshPackage(int package) {
   const int count = GetSlotCount(package);
   for (int slot = 0; slot < count; ++slot) LoadTexture(slot, package, false);

@@ -81,6 +81,9 @@ class TexturesLibrary {
   // 10 slots. Any failure (a slot outside the table included) raises the storage-error
   // flag. 0, or the first failure's code.
   int RefreshRange(int first, int last, int package, bool keepPixels);
+  // RefreshRange over the slots from that of firstId up to and including that of lastId
+  // (GetTexIdSafe's slots).
+  int RefreshIdRange(int firstId, int lastId, int package, bool keepPixels);
   void RefreshPackage(int package);
   void Refresh();
   // Releases slots first to last inclusive (clamped to the table) unless kept.

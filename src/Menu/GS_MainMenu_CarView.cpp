@@ -16,6 +16,7 @@
 #include "Menu/GS_MainMenu.h"
 #include "Physics/CCar.h"
 #include "Scene/CarSceneObject.h"
+#include "Scene/Scene.h"
 #include "Scene/StaticSceneObject.h"
 #include "app.h"
 
@@ -88,6 +89,9 @@ void SetUpView(Lib3D* lib, int x, int top, int width, float distance, float look
 
 void RestoreView(Lib3D* lib) {
   SetCarShadersTexMaps(2);
+  // The models leave their client arrays on (the client unit on the last one they used),
+  // which the 2D batch drawn next would read as its own: off, as after a race frame.
+  Scene::ResetGPUBuffers();
   lib->InvaliadateRenderState();
   lib->SetViewport(0, 0, OS_SCREEN_W, OS_SCREEN_H);
   lib->SetClip(0, 0, OS_SCREEN_W, OS_SCREEN_H);
@@ -107,6 +111,16 @@ void UprightMatrix(CMatrix& m) {
   m.RotateX(GS_MainMenu::m_rot_v);
   m.RotateZ(GS_MainMenu::m_rot_h);
   m.Translate(0.0f, 0.0f, 3.0f);
+}
+
+// The turntable turned with the car, drawn under the camera's view.
+void DrawTurntable(StaticSceneObject* turntable) {
+  turntable->m_transform.LoadIdentity();
+  turntable->m_transform.RotateX(GS_MainMenu::m_rot_v);
+  turntable->m_transform.RotateZ(GS_MainMenu::m_rot_h);
+  if (CCamera* camera = g_pLib3D ? g_pLib3D->m_camera : nullptr)
+    turntable->m_modelView.SetMult(camera->GetViewMatrix(), &turntable->m_transform);
+  turntable->Render(0);
 }
 
 void DrawCar(CarSceneObject* car, int renderFlags) {
@@ -205,12 +219,7 @@ void GS_MainMenu::RenderCar3D(int width, int top) {
     UprightMatrix(car->m_transform);
     car->UpdateDisplayMatrices();
   }
-  if (turntable) {
-    turntable->m_transform.LoadIdentity();
-    turntable->m_transform.RotateX(m_rot_v);
-    turntable->m_transform.RotateZ(m_rot_h);
-    turntable->Render(0);
-  }
+  if (turntable) DrawTurntable(turntable);
   if (game) game->m_gameTime += 25;
   if (car) {
     car->m_reflectionMapping = 0;
@@ -263,12 +272,7 @@ void GS_MainMenu::GarageRenderCar3D(int category, Vector3d* corners, bool zoomin
     UprightMatrix(car->m_transform);
     car->UpdateDisplayMatrices();
   }
-  if (turntable) {
-    turntable->m_transform.LoadIdentity();
-    turntable->m_transform.RotateX(m_rot_v);
-    turntable->m_transform.RotateZ(m_rot_h);
-    turntable->Render(0);
-  }
+  if (turntable) DrawTurntable(turntable);
   if (game) game->m_gameTime += 25;
   if (car) {
     car->m_reflectionMapping = 0;

@@ -48,3 +48,7 @@ void CarSceneObject::SetAspect(CCarAspect* aspect, bool) {
     m_decalTexture = m_aspect.m_decal >= 0 ? kFirstDecalTexture + m_aspect.m_decal : -1;
   }
 }
+
+void CarSceneObject::ReduceDamage(int amount) {
+  for (int& d : m_damage) d = d - amount < 0 ? 0 : d - amount;
+}

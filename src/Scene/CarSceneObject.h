@@ -50,4 +50,12 @@ class CarSceneObject : public StaticSceneObject {
   // --- what the physics car calls (seams until the drawable car is built) ---
   void RemoveSparksEmitters() {}
   void ClearDamage() {}
+
+  // --- what the power-ups call ---
+  static constexpr int kDamageZones = 4;
+  static constexpr int kMaxDamage = 300;
+  // A repair: every damage counter less `amount`, none below 0.
+  void ReduceDamage(int amount);
+  // Damage of the front, rear and the two flanks, 0 to kMaxDamage.
+  int m_damage[kDamageZones] = {};
 };

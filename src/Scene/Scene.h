@@ -6,6 +6,7 @@
 #include "Lib3D/gxRenderGroup.h"
 #include "Physics/CMultiArray.h"
 #include "Physics/staticarray.h"
+#include "Scripting/CGameResource.h"
 
 class CarSceneObject;
 class CCar;
@@ -136,4 +137,15 @@ class Scene {
   // --- particles ---
   // The mesh-particle pool of the race; null until the race makes it.
   CParticlePool* m_particlePool = nullptr;
+
+  // --- scene objects and power-ups (Scene_Objects.cpp) ---
+  // The level's waypoints and scripts; moving objects follow its waypoint links.
+  CGameResource m_missionResource;
+  // The drawable car of the map's player slot, null when none.
+  CarSceneObject* GetPlayerCarObject() const;
+  // Removes a scripted object from the spawned objects and deletes it; nothing while the
+  // spawned objects are not kept.
+  virtual int DestroyAnimatedObject(StaticSceneObject* object);
+  // Raised when an object asks for a texture shift (nothing reads it).
+  bool m_objectsShiftUV = false;
 };

@@ -1,44 +1,79 @@
-// A scene object placed by the level. (First form: the fields the render groups read and
-// write, and the object's own drawing.)
+// A scene object with a model of the objects library and its player: culling, drawing,
+// ray tests, animation, and the link of the draw list that holds it. The level's placed
+// objects, spawned objects, the sky box, power-ups, the drawable cars, mesh particles and
+// the menus' models are all of this kind.
 #pragma once
 #include <cstdint>
 
 #include "Scene/SceneObject.h"
 
-struct gxRenderItem;
+class CAniMgr;
+class CStaticCollisionBody;
 
 class StaticSceneObject : public SceneObject {
  public:
-  // Render kinds.
+  // Object types (the low nibble of the level file's flags byte) the render groups tell
+  // apart; type 4 objects are animated.
   enum { KIND_ROAD = 1, KIND_REFLECTION_ADD = 2, KIND_REFLECTION_BLEND = 3, KIND_ANIM_MTX = 4 };
+  enum { FLAG_STATIC_COLLISION = 0x10 };
+  // Load's failures.
+  enum { ERR_NO_MODEL = -101, ERR_NO_PLAYER = -105 };
+  // Squared camera distance below which IsVisible advances the animation (15000 units).
+  static constexpr float kAnimateDist2 = 225000000.0f;
+  // Half side of the square around the camera outside which IsVisible culls.
+  static constexpr float kVisibleRange = 20000.0f;
 
-  StaticSceneObject(int modelId, int sceneId);
+  StaticSceneObject(int modelId, int index);
   ~StaticSceneObject() override;
 
-  // Takes model `id` of the package (kept in the ids and m_package), loading it first when
-  // needed, and makes its player, animation 0 looping at 100 %: 0, -101 without a model,
-  // -105 when no player can be made.
-  virtual int Load(int id, int package);
-  // Sets the visible flag and the squared camera distance; 1 when in view.
-  int IsVisible();
+  // Takes model `id` (16 bits) of the package, loading it first when needed, makes its
+  // player, starts animation 0 looping at 100 % and applies its textures: 0, -101 when the
+  // model cannot be loaded, -105 when no player can be made (no player is kept then).
+  int Load(int id, int package) override;
+  // Draws the whole model under the camera-space matrix of this frame's culling, whatever
+  // the visible flag says.
+  void Render(unsigned int flags) override;
+  // Plays `anim` (ignored past the model's animations) and updates the pose at once:
+  // 0, or -1 without a model player.
+  int SetAnim(int anim, bool loop, int speed) override;
+  int GetNumAnims() override;
+  int GetCrtAnim() override;
+  virtual void SetFrame(float frame);
+  virtual float GetCrtFrame();
+  virtual void SetTexMap(int stage, Texture** slot);
 
-  // Draws the object by itself with its own transform, whatever its visible flag says.
-  // Drawing a model comes with the model players; nothing is drawn yet.
-  virtual void Render(unsigned int flags);
+  // The culling of objects drawn one by one; sets the visible flag, and when in view the
+  // camera-space matrix and the squared distance.
+  bool IsVisible();
+  // The culling of the level's objects in the draw-order sort.
+  bool IsVisible2();
+  // The nearest hit of a ray (start, start + direction in world space) on the model's
+  // meshes: the hit point in world space, and the distance, texture and surface values of
+  // the mesh test (any of those three may be null).
+  bool RayIntersect(Vector3d* start, Vector3d* direction, Vector3d* hit, float* distance, Texture** texture,
+                    float* u, float* v);
+  void CheckTransparency();
+  // A car touched the object's static box; nothing to do.
+  void OnBodyCollided(int carIndex, float distance);
+  // Stores a texture shift (each held to -1..1); nothing reads it.
+  void ShiftUV(float u, float v);
 
-  uint8_t m_renderKind;
-  // Index in the level's static object list; -1 for objects made otherwise, which the
-  // render groups never draw.
-  int m_sceneIndex;
-  uint8_t m_visible;
-  float m_camDist2;
-  // View x world, set by the visibility test.
-  CMatrix m_modelView;
-  float m_boundingRadius;
-  // Model id (low half) and id within the scene (high half).
-  uint32_t m_ids;
-  // The transparent item of an object that draws itself, owned; null when none.
-  gxRenderItem* m_renderItem;
-  // Package of the model Load took.
-  int m_package = 0;
+  uint8_t m_visible = 0;  // the last culling's answer
+  uint8_t m_hidden = 0;
+  CAniMgr* m_aniMgr = nullptr;  // owned
+  // The next object of the draw list that holds this one.
+  StaticSceneObject* m_next = nullptr;
+  uint8_t m_hasAlpha = 0;
+  // High nibble from the level file; FLAG_STATIC_COLLISION.
+  uint8_t m_flags = 0;
+  uint8_t m_renderKind = 0;  // the object type
+  float m_camDist2 = 0;
+  float m_boundingRadius = 0;  // set by the render groups
+  int m_collisionScript = -1;
+  // Potentially visible from the camera's section (the level's visibility lists).
+  uint8_t m_candidate = 0;
+  CStaticCollisionBody* m_collisionBody = nullptr;  // the road map's
+  uint8_t m_shown = 1;  // read by the drawable cars
+  float m_shiftU = 0, m_shiftV = 0;
+  uint8_t m_shiftUV = 0;
 };

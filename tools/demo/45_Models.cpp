@@ -9,6 +9,7 @@
 
 #include "content/AnimModelFile.h"
 #include "content/MeshFile.h"
+#include "content/TextureStream.h"
 
 namespace demo {
 
@@ -27,6 +28,8 @@ using content::QuadMeshBuilder;
 // The texture streams' ids, in their order from kTexFormatsFirst.
 constexpr uint16_t kTexRoad = demo::kTexFormatsFirst + 0;
 constexpr uint16_t kTexSky = demo::kTexFormatsFirst + 1;
+// The turntable's own white texel, in the garage range the garage set refreshes.
+constexpr uint16_t kTexTurntable = 22001;
 constexpr uint16_t kTexBadge = demo::kTexFormatsFirst + 3;
 
 // Demo shaders: 1 textured with vertex colours (back faces culled), 15 textured without
@@ -34,33 +37,36 @@ constexpr uint16_t kTexBadge = demo::kTexFormatsFirst + 3;
 constexpr uint8_t kShaderLitColours = 1, kShaderTwoSided = 15, kShaderReflection = 26;
 constexpr uint16_t kRepeat = 0, kClamp = 1;
 
-// The menu car's turntable: a disc of radius 170 whose top is at z = 0, 24 wedges with a
-// rim band and an orange stripe round its edge.
+// The menu car's turntable: a disc of radius 110 whose top is at z = 0, 24 wedges with a
+// rim band and an orange stripe round its edge, coloured by its vertices over a white
+// texture of the garage range.
 std::vector<uint8_t> Turntable() {
   QuadMeshBuilder b;
-  const uint8_t top[4] = {150, 156, 170, 255}, inner[4] = {96, 104, 122, 255}, rim[4] = {255, 138, 0, 255},
+  const uint8_t top[4] = {150, 156, 170, 255}, inner[4] = {118, 126, 144, 255}, rim[4] = {255, 138, 0, 255},
                 side[4] = {50, 56, 70, 255};
-  b.Group(kShaderLitColours, {{kTexRoad, kRepeat}}, false);
+  b.Group(kShaderLitColours, {{kTexTurntable, kClamp}}, false);
   constexpr int kWedges = 24;
-  constexpr float kRadius = 170.0f, kStripe = 150.0f, kDepth = 10.0f, kTwoPi = 6.2831853f;
+  constexpr float kRadius = 110.0f, kStripe = 98.0f, kDepth = 6.0f, kTwoPi = 6.2831853f;
+  // A white texture: the vertex colours give the look.
+  constexpr float kS = 0.5f, kT = 0.5f;
   for (int i = 0; i < kWedges; ++i) {
     const float a0 = kTwoPi * i / kWedges, a1 = kTwoPi * (i + 1) / kWedges;
     const float c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
     // Seen from above, clockwise: centre, the far edge at a1, at a0.
-    const QuadMeshBuilder::Corner disc[4] = {{0, 0, 0, 0.5f, 0.5f},
-                                             {kStripe * c1, kStripe * s1, 0, 0.5f + 0.5f * c1, 0.5f + 0.5f * s1},
-                                             {kStripe * c0, kStripe * s0, 0, 0.5f + 0.5f * c0, 0.5f + 0.5f * s0},
-                                             {0, 0, 0, 0.5f, 0.5f}};
+    const QuadMeshBuilder::Corner disc[4] = {{0, 0, 0, kS, kT},
+                                             {kStripe * c1, kStripe * s1, 0, kS, kT},
+                                             {kStripe * c0, kStripe * s0, 0, kS, kT},
+                                             {0, 0, 0, kS, kT}};
     b.Quad(disc, i % 2 ? top : inner);
-    const QuadMeshBuilder::Corner band[4] = {{kStripe * c0, kStripe * s0, 0, 0, 0},
-                                             {kStripe * c1, kStripe * s1, 0, 1, 0},
-                                             {kRadius * c1, kRadius * s1, 0, 1, 1},
-                                             {kRadius * c0, kRadius * s0, 0, 0, 1}};
+    const QuadMeshBuilder::Corner band[4] = {{kStripe * c0, kStripe * s0, 0, kS, kT},
+                                             {kStripe * c1, kStripe * s1, 0, kS, kT},
+                                             {kRadius * c1, kRadius * s1, 0, kS, kT},
+                                             {kRadius * c0, kRadius * s0, 0, kS, kT}};
     b.Quad(band, rim);
-    const QuadMeshBuilder::Corner edge[4] = {{kRadius * c0, kRadius * s0, 0, 0, 0},
-                                             {kRadius * c1, kRadius * s1, 0, 1, 0},
-                                             {kRadius * c1, kRadius * s1, -kDepth, 1, 1},
-                                             {kRadius * c0, kRadius * s0, -kDepth, 0, 1}};
+    const QuadMeshBuilder::Corner edge[4] = {{kRadius * c0, kRadius * s0, 0, kS, kT},
+                                             {kRadius * c1, kRadius * s1, 0, kS, kT},
+                                             {kRadius * c1, kRadius * s1, -kDepth, kS, kT},
+                                             {kRadius * c0, kRadius * s0, -kDepth, kS, kT}};
     b.Quad(edge, side);
   }
   return content::WriteType97(b.Build());
@@ -105,6 +111,7 @@ KV_DEMO_STEP(45, "models") {
   (void)ctx;
   auto& models = demo::GeneralModels();
   models[demo::kModelGarageRoom] = Turntable();
+  demo::GeneralTextures().push_back({kTexTurntable, content::TextureStreamRGBA8(4, 4, std::vector<uint8_t>(4 * 4 * 4, 0xFF))});
   models[demo::kModelTuningButtons] = TuningLabels();
   models[demo::kModelRoadReflection] = RoadReflection();
   models[demo::kModelSkyBox] = SkyBox();

@@ -19,6 +19,11 @@ enum GeneralTextureId {
   // The streams of every format (DemoTextureStreams), in their order, above the ids of the
   // sprites' textures (sprite n uses id n + 1).
   kTexFormatsFirst = 100,
+  // The power-ups' pictures (step 46), inside the range their spawn refreshes: the fronts
+  // of models 500-506 from this id on, then the common back and rims.
+  kTexPowerupFronts = 21100,
+  kTexPowerupBack = 21110,
+  kTexPowerupRim = 21111,
 };
 
 // Font page cells: character c (from ' ' to 127) sits at column (c - 32) % 16, row

@@ -12,7 +12,7 @@
 #include "Lib3D/Shader/Shader.h"
 #include "Lib3D/Texture.h"
 #include "Lib3D/TexturesLibrary.h"
-#include "Scene/SceneObject.h"
+#include "Scene/StaticSceneObject.h"
 
 ParticleEmitter::ParticleEmitter() {
   std::memset(m_vertices, 0, sizeof(m_vertices));
@@ -83,7 +83,10 @@ void ParticleEmitter::updateSystem(int, Vector3d* position) {
   } else if (m_parent) {
     CMatrix m(m_parent->m_transform);
     if (m_placeholder >= 0) {
-      if (AniMgr_v4* mgr = dynamic_cast<AniMgr_v4*>(m_parent->m_aniMgr)) mgr->ComputeRelativePCH(m_placeholder, &m, false);
+      // Placeholders belong to a parent's animated model.
+      const StaticSceneObject* owner = dynamic_cast<StaticSceneObject*>(m_parent);
+      if (AniMgr_v4* mgr = owner ? dynamic_cast<AniMgr_v4*>(owner->m_aniMgr) : nullptr)
+        mgr->ComputeRelativePCH(m_placeholder, &m, false);
       m.PreMult(&m_parent->m_transform);
     }
     m.GetTranslation(m_position);

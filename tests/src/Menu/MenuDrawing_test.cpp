@@ -275,6 +275,7 @@ TEST_F(MenuDrawingTest, LevelLineIsRightAlignedOnTheBottomLine) {
 }
 
 TEST_F(MenuDrawingTest, WholeScreenActiveAndMidFade) {
+  menu.game()->LoadGarage();  // the turntable under the car view
   ScreenOptions o;
   o.fade = true;
   TestScreen* s = Open(o);

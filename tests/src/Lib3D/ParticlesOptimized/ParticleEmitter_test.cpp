@@ -7,7 +7,7 @@
 
 #include "Lib3D/ParticlesOptimized/ParticleEmitter.h"
 #include "ParticleFixture.h"
-#include "Scene/SceneObject.h"
+#include "Scene/StaticSceneObject.h"
 
 namespace {
 
@@ -227,7 +227,7 @@ TEST_F(EmitterTest, WithoutADirectionAParticleFollowsTheEmitter) {
 TEST_F(EmitterTest, WithAParentAndADirectionAParticleStandsOneUnitAlongIt) {
   ParticleRecord r = kvtest::QuietRecord();
   r.offset[1] = 2;
-  SceneObject parent;
+  StaticSceneObject parent(0, 0);
   parent.m_transform.LoadIdentity();
   parent.m_transform.SetTranslation(10, 20, 0);
   Start(r);

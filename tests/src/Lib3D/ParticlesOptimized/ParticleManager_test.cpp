@@ -9,7 +9,7 @@
 #include "Lib3D/ParticlesOptimized/ParticleEmitterGroup.h"
 #include "Lib3D/ParticlesOptimized/ParticleManager.h"
 #include "ParticleFixture.h"
-#include "Scene/SceneObject.h"
+#include "Scene/StaticSceneObject.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST_F(ManagerTest, AGroupCreatesInItsSecondUpdateAndDrawsFromItsThird) {
 }
 
 TEST_F(ManagerTest, SwitchingToAModelOfFewerRecordsReturnsTheSurplus) {
-  SceneObject car;
+  StaticSceneObject car(0, 0);
   car.m_transform.LoadIdentity();
   ParticleEmitterGroup* g = mgr->AddEmitter(kTwo, &car, -1);
   ASSERT_NE(g, nullptr);
@@ -108,7 +108,7 @@ TEST_F(ManagerTest, TheThirtyFirstEffectGetsNothing) {
   for (int i = 0; i < 30; ++i) groups.push_back(mgr->AddEmitter(kOne, Vector3d(0, 0, 0)));
   for (ParticleEmitterGroup* g : groups) ASSERT_NE(g, nullptr);
   EXPECT_EQ(mgr->AddEmitter(kOne, Vector3d(0, 0, 0)), nullptr);
-  SceneObject car;
+  StaticSceneObject car(0, 0);
   EXPECT_EQ(mgr->AddEmitter(kOne, &car, 0), nullptr);
   EXPECT_EQ(mgr->m_groups.Count(), 30);
   mgr->Update();
