@@ -1,5 +1,6 @@
 #include "Scene/CarSceneObject.h"
 
+#include "Game.h"
 #include "Lib3D/Texture.h"
 
 namespace {
@@ -26,6 +27,11 @@ void CarSceneObject::CleanTextures() {
 
 // Drawing the car comes with car drawing.
 void CarSceneObject::RenderCar(int, float) {}
+void CarSceneObject::RenderCar(Vector3d, unsigned, float, float, float, int) {}
+void CarSceneObject::RenderCarTransparentObjects(Vector3d, unsigned, float, float, float, int) {}
+void CarSceneObject::RenderCarShadow(Vector3d, int) {}
+
+bool CarSceneObject::IsBike() const { return g_pMainGameClass && g_pMainGameClass->GetCarType(m_carIndex) == 0; }
 
 void CarSceneObject::SetAspect(CCarAspect* aspect, bool) {
   if (!aspect) return;

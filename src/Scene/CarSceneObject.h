@@ -33,6 +33,20 @@ class CarSceneObject : public StaticSceneObject {
   // Texture id of the decal shown, -1 for none.
   int m_decalTexture = -1;
 
+  // --- what the menu car view calls (seams until car drawing is built) ---
+  // The car with its light at `light`, the speed (km/h), the steering angle, the wheel turn
+  // and the render flags.
+  virtual void RenderCar(Vector3d light, unsigned flags, float speed, float steer, float wheel, int renderFlags);
+  virtual void RenderCarTransparentObjects(Vector3d light, unsigned flags, float speed, float steer, float wheel,
+                                           int renderFlags);
+  virtual void RenderCarShadow(Vector3d light, int flags);
+  // The display matrices taken again from the object's matrix.
+  virtual void UpdateDisplayMatrices() {}
+  // A motorbike: the car table's type 0 for the car's row.
+  bool IsBike() const;
+  // The car's paint shows the environment reflection (the menus' shadow draw clears it).
+  unsigned char m_reflectionMapping = 1;
+
   // --- what the physics car calls (seams until the drawable car is built) ---
   void RemoveSparksEmitters() {}
   void ClearDamage() {

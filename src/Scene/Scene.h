@@ -441,6 +441,12 @@ class Scene {
   // The player car's rank at the finish.
   int m_playerFinalRank = 0;
 
+  // --- display matrices the in-race menus bring up to date before drawing the race behind
+  // them (seams until the cars' display matrices are built) ---
+  virtual void UpdateCarsMatrices() {}
+  virtual void UpdateTrafficCarsMatrices() {}
+  virtual void UpdateBlockingCarsMatrices() {}
+
   // --- scene objects and power-ups (Scene_Objects.cpp) ---
   // The drawable car of the map's player slot, null when none.
   CarSceneObject* GetPlayerCarObject() const;
