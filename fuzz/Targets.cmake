@@ -35,6 +35,8 @@ set(KV_FUZZ_TARGETS
   visibility
   level_emitters
   nav_line
+  mission_resource
+  scene_script
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES

@@ -545,6 +545,9 @@ class Game {
   unsigned char m_inRaceMenu = 0;
   // Set: the police strobes do not advance.
   unsigned char m_strobeFreeze = 0;
+  // The end-of-race screen's next career race is to start; the race start clears it
+  // (outside replays).
+  unsigned char m_nextCareerRace = 0;
 
   // --- formatting and text utilities (Game_Format.cpp) ---
   // Output forms take their buffer's capacity in units (zero unit included) and truncate to

@@ -56,6 +56,11 @@ class CarSceneObject : public StaticSceneObject {
   void ClearSmoke() {}
   void ClearTrails() {}
 
+  // --- what the scene scripts call (a seam until the drawable car is built) ---
+  // The rider's state the next driver update applies once (motorbikes).
+  void ForceDriverState(int state) { m_forcedDriverState = state; }
+  int m_forcedDriverState = -1;
+
   // --- what the power-ups call ---
   static constexpr int kDamageZones = 4;
   static constexpr int kMaxDamage = 300;

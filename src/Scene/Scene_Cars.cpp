@@ -1,5 +1,5 @@
 // What the cars read and call of the scene. The scene's own parts (slow motion, camera
-// animations, scripts, the police spawner, the weather, the engine sounds) are not built
+// animations, the police spawner, the weather, the engine sounds) are not built
 // yet: these answer as a scene with none of them.
 #include "Physics/CCar.h"
 #include "Physics/CTrafficCar.h"
@@ -17,7 +17,7 @@ void Scene::SetCarList(int racerCount, int policeCount) {
 void Scene::ChangeLogicalFPS(int, int) {}
 void Scene::StopCamAnim() {}
 void Scene::PlayCamAnim(int, int) {}
-void Scene::RunScript(int) {}
+int Scene::LoadCamAnim(int) { return 1; }
 void Scene::ResetCamera() {}
 void Scene::SpawnCopBehind(CCar*, int, int, int) {}
 int Scene::GetActiveCopsByType(int) { return 0; }

@@ -1,6 +1,6 @@
 // The general package's level libs from the demo levels: lib 9 scene files, lib 4
-// lightmaps, lib 11 visibility lists, lib 10 particle emitters and lib 13 cut-scenes (empty
-// items). Item k is scene number k's; item 0 and scenes without a level are empty items.
+// lightmaps, lib 11 visibility lists, lib 10 particle emitters, lib 6 mission resources and
+// lib 13 cut-scenes (empty items). Item k is scene number k's; item 0 and scenes without a level are empty items.
 #include "DemoLevel.h"
 #include "DemoStep.h"
 #include "GeneralContent.h"
@@ -8,7 +8,7 @@
 
 namespace {
 
-enum { kLightmapLib = 4, kSceneLib = 9, kEmittersLib = 10, kVisibilityLib = 11, kCutscenesLib = 13 };
+enum { kMissionLib = 6, kLightmapLib = 4, kSceneLib = 9, kEmittersLib = 10, kVisibilityLib = 11, kCutscenesLib = 13 };
 
 }  // namespace
 
@@ -17,13 +17,15 @@ KV_DEMO_STEP(58, "level libs") {
   const auto& levels = demo::DemoLevels();
   const int last = levels.empty() ? 0 : levels.rbegin()->first;
   std::vector<content::IndexedItem> scenes(last + 1), lightmaps(last + 1), visibility(last + 1), emitters(last + 1),
-      cutscenes(last + 1);
+      cutscenes(last + 1), missions(last + 1);
   for (const auto& [scene, level] : levels) {
     if (scene < 1) continue;
     scenes[scene].data = content::WriteSceneFileItem(level.scene);
     lightmaps[scene].data = content::WriteLightmapItem(level.lightmap);
     visibility[scene].data = content::WriteVisibilityItem(level.visibility);
     emitters[scene].data = content::WriteEmittersItem(level.emitters);
+    missions[scene].data = content::WriteMissionItem(level.mission);
+    if (missions[scene].data.empty()) return false;
   }
   auto& libs = demo::GeneralContent().libs;
   libs[kSceneLib] = content::WriteIndexedSubFile(scenes);
@@ -31,5 +33,6 @@ KV_DEMO_STEP(58, "level libs") {
   libs[kVisibilityLib] = content::WriteIndexedSubFile(visibility);
   libs[kEmittersLib] = content::WriteIndexedSubFile(emitters);
   libs[kCutscenesLib] = content::WriteIndexedSubFile(cutscenes);
+  libs[kMissionLib] = content::WriteIndexedSubFile(missions);
   return true;
 }

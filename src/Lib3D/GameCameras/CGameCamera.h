@@ -2,17 +2,22 @@
 #pragma once
 
 #include "Physics/Vector4s.h"
+#include "Scene/CGameObject.h"
 
 struct WAYPOINT;
 
-class CGameCamera {
+// A game object, so that level scripts can move it like any other.
+class CGameCamera : public CGameObject {
  public:
-  virtual ~CGameCamera() = default;
+  ~CGameCamera() override = default;
   virtual void SetView(int view);
   // Back to the player's chosen view.
   virtual void RestoreBaseView();
   // Ends the scripted moves (CGameCamera_Chase.cpp).
   virtual void ResetMovement();
+  // Moves the pitch and yaw offsets (2048 a turn) and the zoom (percent) to targets in
+  // `steps` updates (CGameCamera_Chase.cpp).
+  virtual void SetCameraMovementPY(int pitch, int yaw, int steps, int zoom);
 
   // The view last selected.
   int m_view = 0;

@@ -1,5 +1,5 @@
-// The demo level loaded by the race loading's steps 33 to 56 and its last step (the scripts
-// and cars answered by a double until they exist), then drawn from the road's start through
+// The demo level loaded by the race loading's steps 33 to 56 and its last step (the cars
+// answered by a double until they exist), then drawn from the road's start through
 // the render groups after the draw-order sort culled it.
 #include <gtest/gtest.h>
 
@@ -17,14 +17,9 @@
 
 namespace {
 
-// The level scripts and the cars are not there yet: their steps answer 0.
-class ScriptsDoubleScene : public Scene {
+// The cars are not there yet: their steps answer 0.
+class CarsDoubleScene : public Scene {
  public:
-  int LoadSceneScripts(int scene) override {
-    m_mapOffsets = m_game ? m_game->GetSceneMapOffsets(scene) : nullptr;
-    return 0;
-  }
-  int RunStartupSceneScript() override { return 0; }
   int LoadCars(int) override { return 0; }
 };
 
@@ -50,7 +45,7 @@ TEST_F(SceneLevelPixels, TheDemoLevelLoadsAndShowsFromTheRoadsStart) {
   for (int step = 0; step < 33; ++step) ASSERT_EQ(game->LoadGame(step, 200, count, 0, 0), 0) << step;
   // Step 33 with the double in place of the Game's new scene.
   delete game->m_scene;
-  auto* scene = new ScriptsDoubleScene;
+  auto* scene = new CarsDoubleScene;
   game->m_scene = scene;
   scene->InitCarModels();
   ASSERT_EQ(scene->LoadSceneScripts(1), 0);
