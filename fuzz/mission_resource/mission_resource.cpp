@@ -18,9 +18,14 @@ const char* const kAssetName = "fuzz_mission.bin";
 
 void CheckRecords(const CGameResource& r) {
   // Each list starts where the one before it ended, and each pool ends before the next.
+  // Records past a refused one are left empty (no lists, counts 0).
   int params = 0, links = 0, points = 0;
   for (int i = 0; i < r.m_waypointCount; ++i) {
     const WAYPOINT& w = r.m_waypoints[i];
+    if (!w.params) {
+      if (w.paramCount || w.linkCount || w.pointCount || w.links || w.points) Fail("waypoint %d: lists without a place", i);
+      continue;
+    }
     if (w.params != r.m_waypointParams + params || w.paramCount < 0) Fail("waypoint %d: parameters out of order", i);
     if (w.links != r.m_links + links || w.linkCount < 0) Fail("waypoint %d: links out of order", i);
     if (w.points != r.m_points + points || w.pointCount < 0) Fail("waypoint %d: points out of order", i);
@@ -35,6 +40,10 @@ void CheckRecords(const CGameResource& r) {
   int cmds = 0, cmdParams = 0;
   for (int i = 0; i < r.m_scriptCount; ++i) {
     const SCRIPT& s = r.m_scripts[i];
+    if (!s.cmds) {
+      if (s.cmdCount) Fail("script %d: commands without a place", i);
+      continue;
+    }
     if (s.cmds != r.m_cmds + cmds || s.cmdCount < 0) Fail("script %d: commands out of order", i);
     for (int c = 0; c < s.cmdCount; ++c) {
       if (s.cmds[c].params != r.m_cmdParams + cmdParams || s.cmds[c].paramCount < 0) Fail("script %d: parameters", i);
@@ -48,6 +57,10 @@ void CheckRecords(const CGameResource& r) {
     Fail("command parameters run into the cut-scenes");
   for (int i = 0; i < r.m_cutsceneCount; ++i) {
     const CUTSCENE& c = r.m_cutscenes[i];
+    if (!c.firstEvents) {
+      if (c.keyCount || c.firstEventCount || c.secondEventCount) Fail("cut-scene %d: lists without a place", i);
+      continue;
+    }
     if (c.keyCount < 0 || c.firstEventCount < 0 || c.secondEventCount < 0) Fail("cut-scene %d: negative counts", i);
     if (c.secondEvents != c.firstEvents + c.firstEventCount) Fail("cut-scene %d: second events misplaced", i);
     for (int e = 0; e < c.firstEventCount + c.secondEventCount; ++e)

@@ -40,7 +40,8 @@ int FuzzOne(const uint8_t* data, size_t size) {
     scene->InitTunnelWaypoints();
     scene->InitZoneMessageWaypoints();
     scene->InitCheckPoints();
-    if (scene->m_spawnWaypointCount > Scene::kSpawnSlots || scene->m_tunnelCount > Scene::kMaxTunnels ||
+    // (Spawn places are counted, each stored at its own slot: the count may pass six.)
+    if (scene->m_tunnelCount > Scene::kMaxTunnels ||
         scene->m_zoneMessageCount > Scene::kMaxZoneMessages || scene->m_checkpointCount > Scene::kMaxCheckpoints)
       Fail("a list past its capacity");
     scene->RunStartupSceneScript();

@@ -139,6 +139,7 @@ void Scene::ResetScene() {
   }
   // 6.
   m_fovOverride = -1.0f;
+  m_cameraFollowsRoadBank = 0;
   m_logicalFpsTargets[0] = m_logicalFpsTargets[1] = -1.0f;
   m_slowMotionAmount = 0.0f;
   for (float& f : m_fogTransition) f = -1.0f;

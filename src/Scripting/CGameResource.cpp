@@ -324,23 +324,25 @@ int CGameResource::ReadCutscenes(ItemReader& in) {
     cs.values[0] = in.S16();
     cs.values[1] = in.S16();
     const int e = in.S16(), a = in.S16(), b = in.S16();
-    cs.keys = m_cutsceneKeys + keys;
-    cs.firstEvents = m_cutsceneEvents + events;
-    cs.secondEvents = cs.firstEvents + (a > 0 ? a : 0);
     if (!in.ok() || e < 0 || a < 0 || b < 0 || keys + e > m_totals.keys || events + a + b > m_totals.events) {
       __android_log_print(ANDROID_LOG_ERROR, kTag, "cut-scenes: cut-scene %d cut short or past the pools", i);
       return -1;
     }
+    cs.keys = m_cutsceneKeys + keys;
+    cs.firstEvents = m_cutsceneEvents + events;
+    cs.secondEvents = cs.firstEvents + a;
     for (int j = 0; j < e; ++j)
       for (int16_t& x : cs.keys[j].values) x = in.S16();
-    cs.keyCount = static_cast<int16_t>(e);
-    keys += e;
     for (int j = 0; j < a + b; ++j) {
       if (!readEvent(cs.firstEvents[j])) {
+        // A cut-scene is kept whole or not at all.
         __android_log_print(ANDROID_LOG_ERROR, kTag, "cut-scenes: an event of cut-scene %d cut short or past the pool", i);
+        cs = CUTSCENE{};
         return -1;
       }
     }
+    cs.keyCount = static_cast<int16_t>(e);
+    keys += e;
     cs.firstEventCount = static_cast<int16_t>(a);
     cs.secondEventCount = static_cast<int16_t>(b);
     events += a + b;

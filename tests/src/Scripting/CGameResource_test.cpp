@@ -311,6 +311,37 @@ TEST_F(MissionPackage, WithoutSubFileSix) {
   EXPECT_EQ(r.Load(1), -1);
 }
 
+// The scene's loading step over the package: a start-up script must exist and name a
+// waypoint.
+TEST_F(MissionPackage, TheScenesScriptsNeedAStartUpScriptThatNamesAWaypoint) {
+  const struct {
+    int16_t startupScript;  // of the type-4 waypoint; -2: no type-4 waypoint
+    int result;
+    const char* logged;
+  } cases[] = {{1, 0, nullptr}, {-2, -2, "LoadSceneScripts: 58"}, {5, -2, "GetWp: 132"}};
+  for (const auto& c : cases) {
+    MissionResource m = Sample();
+    m.waypoints[1].type = c.startupScript == -2 ? 0 : 4;
+    m.waypoints[1].script = c.startupScript;
+    for (int i = 2; i <= 5; ++i) m.scripts.push_back(content::MissionScript{});
+    std::vector<content::IndexedItem> items(2);
+    items[1].data = content::WriteMissionItem(m);
+    libs[6] = content::WriteIndexedSubFile(items);
+    Serve();
+    Scene* scene = NewScene();
+    m_log.Clear();
+    EXPECT_EQ(scene->LoadSceneScripts(1), c.result) << c.startupScript;
+    if (c.logged) {
+      EXPECT_EQ(m_log.Count("ASSERT", c.logged), 1) << c.startupScript;
+    }
+    if (c.result == 0) {
+      EXPECT_EQ(scene->m_startupWaypoint, scene->m_missionResource.GetWp(1));
+      EXPECT_EQ(scene->m_mapOffsets, m_game->GetSceneMapOffsets(1));
+    }
+    TearDown();
+  }
+}
+
 TEST_F(MissionLoad, TheMissionLibraryByItem) {
   CGameResource r;
   EXPECT_EQ(r.LoadMissions(0), -1) << "no asset";
