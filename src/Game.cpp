@@ -142,6 +142,9 @@ void Game::FreeAppData() {
     area = nullptr;
   }
   CleanLoadedCar();
+  // The tuning labels a garage screen left loaded go with the garage.
+  delete m_tuningButtons;
+  m_tuningButtons = nullptr;
   CarSounds::Clean();
   m_bigBuffer.Clean();
   ClearStateStack(true);

@@ -17,7 +17,7 @@ void RectEntry::Init(int id, int left, int top, int right, int bottom) {
   m_speedX = m_speedY = 0;
   m_pressed = m_released = 0;
   m_grabX = m_grabY = 0;
-  m_spare = 0;
+  m_held = 0;
 }
 
 int RectEntry::IsSelected(int& x, int& y) const {

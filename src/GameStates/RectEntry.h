@@ -27,5 +27,6 @@ class RectEntry {
   unsigned char m_pressed = 0;
   unsigned char m_released = 0;
   int m_grabX = 0, m_grabY = 0;
-  unsigned char m_spare = 0;
+  // Held: set by the menu screens' press and drag; every release clears it.
+  unsigned char m_held = 0;
 };

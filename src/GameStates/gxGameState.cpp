@@ -210,7 +210,7 @@ void gxGameState::ProcessOnMouseButtonUp() {
     if (!r) continue;
     r->m_released = 0;
     r->m_pressed = 0;
-    r->m_spare = 0;
+    r->m_held = 0;
     for (int t = 0; t < CTouchScreen::s_mouseCount && t < CTouchScreen::kMaxTouches; ++t) {
       const MouseItem& touch = CTouchScreen::s_mouseItems[t];
       if (!r->Contains(static_cast<float>(touch.x), static_cast<float>(touch.y))) continue;

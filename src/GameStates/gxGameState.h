@@ -34,6 +34,17 @@ enum StateId {
   STATE_RACE_SUMMARY = 34,
   STATE_LOAD_GAME = 35,
   STATE_TRAILER_MOVIE = 40,
+  STATE_RIMS = 43,
+  STATE_DECALS = 44,
+  STATE_BODYPART_PAINT = 45,
+  STATE_QUICK_RACE = 46,
+  STATE_PAGE = 47,
+  STATE_INGAME_OPTIONS = 49,
+  STATE_TUNING_CATEGORY = 50,
+  STATE_TUNING = 51,
+  STATE_CAREER = 55,
+  STATE_ASK_SOUND = 56,
+  STATE_ABOUT = 57,
   STATE_RESUME_MANAGER = 89,
   STATE_BVLOGO = 98,
 };
@@ -111,9 +122,15 @@ class gxGameState {
   TIArray<RectEntry*> m_rects;
   RectEntry m_defaultRect;
   RectEntry* m_lastRect = nullptr;
+  // Cleared by every press and release; the menu screens keep their dragging mark in it.
   unsigned char m_touchFlag = 0;
   int m_lastX = 0;
   int m_lastY = 0;
+  // The screen area a menu lays itself out in (ComputeMenuViewportExtents).
+  int m_viewportW = 0;
+  int m_viewportH = 0;
+  // Touch movement of the drag in progress (|dx| + |dy|), cleared by the release.
+  int m_dragDistance = 0;
 
  private:
   void DeleteRects();

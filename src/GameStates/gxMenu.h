@@ -48,6 +48,7 @@ class gxMenu : public gxGameState {
   void CheckClearKey(int action);
 
   int GetSelectedItem() const { return m_selected; }
+  int GetSelectedTab() const { return m_selectedTab; }
   int GetTouchedItem() const { return m_touched; }
   int GetItemCount() const { return m_itemCount; }
   MenuItem* GetItems() { return m_items; }
@@ -55,7 +56,8 @@ class gxMenu : public gxGameState {
 
  protected:
   int m_selected = 0;
-  int m_spare = -1;
+  // The selected tab of the menu screens (-1 none).
+  int m_selectedTab = -1;
   int m_touched = -1;
   int m_itemCount = 0;
   MenuItem* m_items = nullptr;

@@ -1,31 +1,252 @@
-// The menu framework's phase (gxMainMenu) and the main menu every screen is built on.
-// (First form: what the frame and the confirmation panel call.)
+// The menu framework every screen is built on: gxMainMenu adds the three-phase life (intro,
+// active, outro) to gxMenu, and GS_MainMenu gives a screen its tab bar down the right edge,
+// its freely placed list rows, a title, the blink-then-fade exit before a chosen action is
+// carried out, touch handling that turns a release into a delayed action, slide bars, check
+// boxes and the turning 3D car (GS_MainMenu_CarView.cpp). Drawing is GS_MainMenu_Render.cpp.
+//
+// A screen derives GS_MainMenu, picks a constructor (with or without fade), answers its own
+// state id and describes itself in ApplyMenuSettings: m_listItems/m_listCount,
+// m_barItems/m_barCount (null and 0 without a bar), m_titleId (-1 none), m_extraRects for
+// touch rectangles after the items (3 per slide bar), m_bTabBar/m_defaultTab for a family
+// sharing one bar. Rows are MenuItem records (gxMenu.h) in static tables of the screen's own
+// file: the first word is the row's rectangle id (bar rows 0 .. bar count - 1, then list
+// rows), the second its string id, which is also the action it records; flags and icon are
+// read unsigned (kFlag* below; icon bytes 0-3: normal, highlighted, overlay, highlighted
+// overlay frame). The layout writes positions into the tables, where they stay.
+//
+// The screen's Update runs the phases: phase 0 UpdateIntro (phase 1 once it is done), phase 1
+// gxMainMenu::Update and CheckClearKey(back rectangle id), phase 2 UpdateOutro, and on the
+// update it answers 1 the screen carries out m_chosenAction.
 #pragma once
 #include "GameStates/gxMenu.h"
+#include "Lib3D/Vector.h"
+
+class AniMgr_v4;
+class CMatrix;
+class Sprite;
 
 class gxMainMenu : public gxMenu {
  public:
   gxMainMenu();
 
-  // 0 intro, 1 active, 2 leaving.
+  void Render() override {}
+  void DoAction(int, int) override {}
+  // Phase 0; the spare index -1.
+  void Resume() override;
+  // Counts the enabled items, then the pad navigation.
+  void Update() override;
+  void OnMouseAction(int id) override;
+
+  // 0 intro, 1 active, 2 outro.
   virtual void SetMenuState(int state) { m_menuState = state; }
   virtual int GetMenuState() { return m_menuState; }
 
  protected:
   int m_menuState = 0;
-  int m_resumeIndex = -1;
+  int m_resumeIndex = -1;  // set by Resume, read by nothing
   int m_enabledCount = 0;
 };
 
 class GS_MainMenu : public gxMainMenu {
  public:
+  // Row flags (the row's flags word, read unsigned).
+  static constexpr unsigned kFlagFontOn = 0x0000007Fu;    // highlighted font (with kFlagOwnFonts)
+  static constexpr unsigned kFlagFontOff = 0x00003F80u;   // other font, >> 7
+  static constexpr unsigned kFlagSprite0 = 0x00010000u;   // background from sprite 0, no overlay
+  static constexpr unsigned kFlagSprite57 = 0x00020000u;  // background from sprite 57
+  static constexpr unsigned kFlagNoBackground = 0x00040000u;
+  static constexpr unsigned kFlagOverlay = 0x00200000u;
+  static constexpr unsigned kFlagCheckBox = 0x00800000u;
+  static constexpr unsigned kFlagNotInBar = 0x01000000u;
+  static constexpr unsigned kFlagDisabled = 0x02000000u;
+  static constexpr unsigned kFlagNoText = 0x04000000u;
+  static constexpr unsigned kFlagNoBlink = 0x08000000u;
+  static constexpr unsigned kFlagHidden = 0x10000000u;
+  static constexpr unsigned kFlagCapitals = 0x40000000u;
+  static constexpr unsigned kFlagOwnFonts = 0x80000000u;
+
+  static constexpr int kTextUnits = 1024;
+  static constexpr int kTickedCount = 66;
+  static constexpr int kBarWidth = 130;
+  // Sheet frames the framework draws.
+  enum {
+    kFrameListButton = 1,
+    kFrameTitle = 27,
+    kFrameBarBackground = 28,
+    kFrameTabHighlight = 29,
+    kFrameTrack = 76,
+    kFrameKnob = 77,
+    kFrameKnobDragged = 78,
+    kFrameArrowLeft = 173,
+    kFrameArrowLeftPressed = 174,
+    kFrameArrowRight = 175,
+    kFrameArrowRightPressed = 176,
+  };
+  // String ids the framework itself treats apart.
+  enum {
+    kStringOn = 12,
+    kStringOff = 13,
+    kStringLevel = 57,
+    kActionQuickRace = 1024,
+    kActionCareer = 1025,
+    kActionOptions = 1027,
+    kActionInfo = 1028,
+    kActionExit = 1032,
+    kActionMoreGames = 1033,
+    kActionGarage = 1203,
+    kActionBack = 1209,
+  };
+
+  GS_MainMenu();
+  explicit GS_MainMenu(bool fade);
+  ~GS_MainMenu() override;
+
   int isKindOf(int id) override { return id == STATE_MAIN_MENU; }
+  // Items and rectangles from the tables, then Resume: 0, or -1 without an item array.
+  int Create() override;
+  // The main menu's screen (built with it); the framework adds nothing here.
   void Update() override;
+  void Render() override;
+  void Resume() override;
+  void DoAction(int action, int value) override;
+  void ProcessOnMouseButtonDown() override;
+  void ProcessOnMouseButtonUp() override;
+  void ProcessOnMouseDrag() override;
+  void ProcessOnMousePinch() override;
+  void OnMouseEnter(int, bool) override {}
+  void OnMouseLeave(int) override {}
+  void OnMouseAction(int id) override;
+  // The back key is handled through CheckClearKey, never here.
+  void OnBack() override {}
+
+  // The screen's description; the base describes no rows.
+  virtual void ApplyMenuSettings();
+  virtual void InitSprites();
+  virtual void RenderTitle(int y, bool centred);
+  virtual void RenderTitle(int y) { RenderTitle(y, false); }
+  virtual void RenderTitleExtraInfo() {}
+  virtual void RenderMoney(int x, int y);
+  virtual void RenderLevel();
+  virtual void RenderBar() { RenderBar(false); }
+  virtual void RenderBar(bool noBackground);
+  virtual int GetRenderBarWidth() { return kBarWidth; }
+  virtual void ComputeMenuViewportExtents();
+  virtual void RenderItem(int listIndex, int paintFlags);
+  virtual void RenderSlideBar(int bar, bool enabled, int x, int y, int min, int max, int& value);
+  virtual void RenderScrollBar(int, int, int, int, int&) {}
+  virtual void RenderScrollArrows() {}
+  // 1 when the list row of the rectangle is a check box (its tick flipped), else 0.
+  virtual int UpdateCheckBoxes(int rectId);
+  virtual void DoBarAction(int barIndex, int value);
+  // 1 on the update the intro ends (phase 1 set), else 0.
+  virtual int UpdateIntro();
+  // 1 on the update the chosen action is to be carried out, else 0.
+  virtual int UpdateOutro();
+  virtual unsigned short* GetMenuString(int stringId);
+  virtual unsigned short* GetMenuString(int stringId, bool on);
+  virtual void DisableRect(int rectId);
+  virtual void EnableRect(int rectId);
+  virtual int IsRectDisabled(int rectId);
+  // Places, once, every row whose x is -1: a column centred in the viewport.
+  virtual void UpdateMenuListPositions(MenuItem* rows, int count, int spacing);
   virtual void ResetSelection();
 
-  // Frames left of the chosen item's blink (the end animation).
+  bool MustBlink() const;
+  static bool CanBlink();
+  bool IsFadeEffectActive() const;
+  void ActivateDefaultMenuExit();
+  // Unlike gxMenu's, the pressed item stays.
+  void SetSelectedItem(int i) { m_selected = i; }
+  static int GetIconForEventType(int raceType);
+  void RenderAlphaMask(int y, unsigned argb);
+  void refreshFonts();
+
+  // The tab bar's fade: transparency (bits 16-23 of the paint flags) and slide in pixels.
+  void GetBarFade(int* transparency, int* slide) const;
+  // Whether the check box with this row index field is ticked (false outside the table).
+  bool IsTicked(int index) const { return index >= 0 && index < kTickedCount && m_ticked[index] != 0; }
+  // Touch rectangle id of slide bar b's left arrow (then right arrow, knob).
+  int SlideBarRectId(int bar) const { return m_barCount + m_listCount + 3 * bar; }
+
+  // ---- the darkened race behind the in-race menus
+  static void initTransparentBGAnim();
+  // 1 once the darkening is complete (at once without a race), else 0.
+  int RenderTransparentBG();
+
+  // ---- the 3D car view (GS_MainMenu_CarView.cpp); x from 0 to width, y from top down
+  void RenderCar3D(int width, int top);
+  void GarageRenderCar3D(int category, Vector3d* corners, bool zooming);
+  void RenderTuningLabels(int selected, bool mirrored, Vector3d* corners);
+  // The far camera distance at the current tilt for a car or a motorbike.
+  static float FarDistance(bool bike);
+  static void ResetCarView();
+
+  static float m_rot_h, m_rot_v, m_dist, m_Target_dist, m_rot_h_add;
+  static int m_rot_wait;
+  static float m_rot_h_tmp;
+  static int m_rot_time;
+  static float m_distOffset;
+  static float m_Target_rot_h, m_Target_rot_v;
+  static int anmStep;
+  // (tilt, turn, distance) per tuning category; label positions and turns around the car.
+  static float TunCategZoom[6][3];
+  static float TunLblTranslate[6][3];
+  static float TunLblRotate[6][3];
+
+  // ---- members, in their order (what the constructors leave starts at 0, as the
+  // allocator's zero fill gives it: a screen sets its title, -1 for none)
+  Sprite* m_pTitleFont = nullptr;
+  Sprite* m_pBarFont = nullptr;
+  Sprite* m_pFont63 = nullptr;
+  Sprite* m_pFont62 = nullptr;
+  Sprite* m_pIcons = nullptr;
+  Sprite* m_pIcons0 = nullptr;
+  Sprite* m_pIcons57 = nullptr;
+  Sprite* m_pIconSprite = nullptr;  // item overlays; null: m_pIcons
+  Sprite* m_pMoneyFont = nullptr;
+  int m_chosenAction = 0;
+  unsigned short m_text[kTextUnits] = {};
+  unsigned char m_bTabBar = 0;
+  int m_defaultTab = -1;
+  unsigned char m_bTitleExtraInfo = 0;
+  int m_listCount = 0;
+  int m_barCount = 0;
+  int m_titleId = 0;
+  MenuItem* m_listItems = nullptr;
+  MenuItem* m_barItems = nullptr;
+  int m_extraRects = 0;
   int m_blinkFrames = 0;
+  int m_fadeFrames = -1;
+  unsigned char m_bFade = 0;
+  unsigned char m_bGarageMode = 0;
+  unsigned char m_bEnginePreview = 0;
+  int m_exitAnswer = 0;
+  unsigned char m_bShowLocked = 0;
+  unsigned m_itemPaint = 0;
+  unsigned char m_bCarDrag = 1;
+  unsigned char m_ticked[kTickedCount] = {};
 
  protected:
-  int m_selectedTab = -1;
+  // The sheet a list row's background comes from (sprite 0, 57 or the icon sheet).
+  Sprite* RowSprite(unsigned flags) const;
+  // The screen's copy of the row with that rectangle id, or null.
+  MenuItem* ItemCopy(int rectId);
+  void ClearRectMarks();
+  // Marks pressed and held every rectangle that holds a current touch.
+  void MarkTouchedRects(bool trackDrag);
+  void SlideBarPreview(int bar, bool held);
 };
+
+// The position of pivot `pivot` of a model under the view and the given matrix.
+Vector3d FindProjectedPoint(AniMgr_v4* player, CMatrix* matrix, int pivot);
+
+// Reverses an 8-bit string into out (which holds its length + 1 bytes).
+void StringReverse(const char* in, char* out);
+
+// Bottom line of the level text.
+extern int MENU_LEVEL_Y;
+
+// The main menu's own rows: the bar (garage, career, options, more games, exit) and the
+// list (the race button and the information arrow). Resume knows the main menu by its list.
+extern MenuItem mainMenuBarItems[5];
+extern MenuItem mainMenuItems[2];

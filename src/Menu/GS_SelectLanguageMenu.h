@@ -6,6 +6,8 @@ class GS_SelectLanguageMenu : public GS_MainMenu {
  public:
   GS_SelectLanguageMenu(bool a, bool b) : m_flagA(a), m_flagB(b) {}
   int isKindOf(int id) override { return id == STATE_LANGUAGE; }
+  // The language list draws its own page, not the framework's screen.
+  void Render() override {}
 
   bool m_flagA;
   bool m_flagB;

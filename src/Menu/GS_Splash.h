@@ -6,4 +6,6 @@
 class GS_Splash : public GS_MainMenu {
  public:
   int isKindOf(int id) override { return id == STATE_SPLASH; }
+  // The title draws its own picture, not the framework's screen.
+  void Render() override {}
 };

@@ -116,14 +116,17 @@ class CarSceneObject : public StaticSceneObject {
   void ComputePivotsCar(float speed, float steer, float steerScale, bool apply);
   void ComputePivotsCop(int speed);
   void ComputePivotsTraffic(int speed);
-  // A racer or the garage car; speed in km/h (negative reversing), steer in radians.
-  void RenderCar(Vector3d, unsigned int, float speed, float steer, float steerScale, int flags);
+  // A racer or the garage car; speed in km/h (negative reversing), steer in radians. (The
+  // drawing entry points the menus call are virtual for their tests.)
+  virtual void RenderCar(Vector3d, unsigned int, float speed, float steer, float steerScale, int flags);
   // A traffic car, in one pass.
   void RenderCar(int flags, float);
   void RenderCop(int flags, CCar* car);
   void RenderGhostCar(Vector3d, unsigned int, float speed, float steer, float steerScale, int);
-  void RenderCarTransparentObjects(Vector3d, unsigned int, float, float, float, int flags);
-  void RenderCarShadow(Vector3d, int);
+  virtual void RenderCarTransparentObjects(Vector3d, unsigned int, float, float, float, int flags);
+  virtual void RenderCarShadow(Vector3d, int);
+  // The display matrices taken again from the object's matrix (the menus' seam).
+  virtual void UpdateDisplayMatrices() {}
   void RenderCopShadow(Vector3d, int);
   void RenderTrafficShadow(Vector3d, int);
   void UpdateReflectionCoordinates();
@@ -200,6 +203,8 @@ class CarSceneObject : public StaticSceneObject {
   float m_steerAngle = 0;
   // The decal texture the model shows, -1 for none.
   int m_decalTexture = -1;
+  // The car's paint shows the environment reflection (the menus' shadow draw clears it).
+  unsigned char m_reflectionMapping = 1;
 
  private:
   void LoadPaintTexture(int i, bool reload);

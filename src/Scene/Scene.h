@@ -128,6 +128,12 @@ class Scene {
   int m_staticObjectCount = 0;
   gxRenderGroup m_renderGroup;
 
+  // --- display matrices the in-race menus bring up to date before drawing the race behind
+  // them (seams until the cars' display matrices are built) ---
+  virtual void UpdateCarsMatrices() {}
+  virtual void UpdateTrafficCarsMatrices() {}
+  virtual void UpdateBlockingCarsMatrices() {}
+
   // --- particles ---
   // The mesh-particle pool of the race; null until the race makes it.
   CParticlePool* m_particlePool = nullptr;

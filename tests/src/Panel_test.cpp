@@ -210,17 +210,20 @@ TEST_F(PanelTest, NullResultWritesNothingAndTheOpeningTakesTenUpdates) {
 }
 
 TEST_F(PanelTest, MenuBelowLosesItsSelectionAndCountdown) {
+  // Each menu is pushed (its Create starts it with no blink), then given a countdown.
   for (int kind : {STATE_MAIN_MENU, STATE_INGAME_MENU}) {
     auto* menu = new BelowMenu(kind);
+    game->PushState(menu);
     menu->m_blinkFrames = 12;
-    Open(0, menu);
+    Open(0, nullptr);
     EXPECT_EQ(menu->resets, 1) << kind;
     EXPECT_EQ(menu->m_blinkFrames, 0) << kind;
     game->ClearStateStack(false);
   }
   auto* other = new BelowMenu(STATE_GARAGE);
+  game->PushState(other);
   other->m_blinkFrames = 12;
-  Open(0, other);
+  Open(0, nullptr);
   EXPECT_EQ(other->resets, 0);
   EXPECT_EQ(other->m_blinkFrames, 12);
 }

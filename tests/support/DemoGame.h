@@ -29,8 +29,15 @@ class DemoGame {
   // Builds the demo content and starts the game on it; a failure says which step.
   ::testing::AssertionResult Start() {
     if (!HaveContentTool()) return ::testing::AssertionFailure() << "content builder not built: " << ContentTool();
-    m_dir = MakeTempDir("kvdemo");
-    if (BuildDemoContent(m_dir) != 0) return ::testing::AssertionFailure() << "the content builder failed";
+    const std::string dir = MakeTempDir("kvdemo");
+    if (BuildDemoContent(dir) != 0) return ::testing::AssertionFailure() << "the content builder failed";
+    return StartOn(dir, false);
+  }
+
+  // Starts the game on demo content already built in dir (with the string manager when
+  // asked).
+  ::testing::AssertionResult StartOn(const std::string& dir, bool withStrings) {
+    m_dir = dir;
     ServeFolder(m_assets, m_dir);
     EngineGlobals::Reset();
     platform_SetVirtualClock(33, 1000000);
@@ -39,6 +46,10 @@ class DemoGame {
     if (m_game->InitAppData(nullptr) != 0) return ::testing::AssertionFailure() << "InitAppData failed";
     if (!g_pLib3D || g_pLib3D->Init3D() != 0) return ::testing::AssertionFailure() << "Init3D failed";
     if (g_pLib3D->Init3DShaders() != 0) return ::testing::AssertionFailure() << "Init3DShaders failed";
+    if (withStrings) {
+      m_game->m_stringManager = new (std::nothrow) StringManager;
+      if (!m_game->m_stringManager) return ::testing::AssertionFailure() << "no string manager";
+    }
     return ::testing::AssertionSuccess();
   }
 
@@ -59,6 +70,8 @@ class DemoGame {
 
   Game* game() const { return m_game; }
   const std::string& dir() const { return m_dir; }
+  // The assets served to the game: the content folder, and what a test adds by name.
+  MemoryAssets& assets() { return m_assets; }
 
  private:
   MemoryAssets m_assets;

@@ -7,7 +7,7 @@
 
 namespace kvtest {
 
-SoundHostFake::SoundHostFake() : m_env(std::make_unique<host::JniEnvironment>()) {
+SoundHostFake::SoundHostFake(bool withActivity) : m_env(std::make_unique<host::JniEnvironment>()) {
   using host::JavaCall;
   const char* cls = host::java::kMediaPlayer;
   host::JniEnvironment& env = *m_env;
@@ -39,14 +39,24 @@ SoundHostFake::SoundHostFake() : m_env(std::make_unique<host::JniEnvironment>())
   env.AddStaticMethod(cls, "loadMovie", "(Ljava/lang/String;)V", [this](JavaCall&) { m_calls.push_back({"loadMovie"}); });
   env.AddStaticMethod(cls, "isMediaPlaying", "(I)Z", [](JavaCall& c) { c.ReturnBool(false); });
 
+  if (withActivity) {
+    const char* activity = host::java::kActivity;
+    env.DefineClass(activity);
+    for (const char* name : {"sendAppToBackground", "Exit", "launchGetGames"})
+      env.AddStaticMethod(activity, name, "()V", [this, name](JavaCall&) { m_calls.push_back({name, -1, -1, 0.0f}); });
+  }
+
   mEnv = env.Env();
   host::NativeCallScope scope(env);
   KV_JNI_NAME(BVMediaPlayer, nativeInit)(env.Env(), env.LocalClassRef(cls));
+  if (withActivity) KV_JNI_NAME(Kalvero5, nativeInit)(env.Env(), env.LocalClassRef(host::java::kActivity), 0, 1);
 }
 
 SoundHostFake::~SoundHostFake() {
   if (mClassBVMediaPlayer && mEnv == m_env->Env()) mEnv->DeleteGlobalRef(mClassBVMediaPlayer);
+  if (mClassBVKalvero5 && mEnv == m_env->Env()) mEnv->DeleteGlobalRef(mClassBVKalvero5);
   mClassBVMediaPlayer = nullptr;
+  mClassBVKalvero5 = nullptr;
   mEnv = nullptr;
 }
 

@@ -23,7 +23,9 @@ struct SoundCall {
 
 class SoundHostFake {
  public:
-  SoundHostFake();
+  // With the activity, its calls (sendAppToBackground, Exit, launchGetGames) are recorded
+  // too.
+  explicit SoundHostFake(bool withActivity = false);
   ~SoundHostFake();
   SoundHostFake(const SoundHostFake&) = delete;
   SoundHostFake& operator=(const SoundHostFake&) = delete;

@@ -1,8 +1,9 @@
 // The general package's sprites other than the fonts, and their texture pages: the logo,
-// the loading and storage-error sheet, the panels and buttons, and a small numbered sheet
-// for every other number up to 85 (the start-up screens mark sprites 0 to 85). Every
-// picture is drawn here and sprite n's page is texture id n + 1; sprites 0 to 2 cut the
-// logo, background and font-page pictures that already hold ids 1 to 3.
+// the loading and storage-error sheet, the panels, the menu sheet (21) and the item
+// backgrounds (0 and 57) of tools/demo/MenuSheet, and a small numbered sheet for every other
+// number up to 85 (the start-up screens mark sprites 0 to 85). Every picture is drawn here
+// and sprite n's page is texture id n + 1; sprites 1 and 2 cut the background and
+// font-page pictures that already hold ids 2 and 3.
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -12,6 +13,7 @@
 #include "DemoStep.h"
 #include "GeneralSprites.h"
 #include "GeneralTextures.h"
+#include "MenuSheet.h"
 #include "content/PixelCanvas.h"
 #include "content/SpriteFile.h"
 #include "content/SpriteSheet.h"
@@ -188,21 +190,6 @@ Canvas Numbered(int n) {
   return c;
 }
 
-// Frames 0 to 220, of which 219 and 220 are the panel's button and pressed button (150 x 40,
-// drawn from their top-left corner); the others show the sprite's number.
-bool ButtonSheet(int n, Built& out) {
-  SpriteSheetBuilder sheet;
-  const int label = sheet.AddPicture(Numbered(n));
-  const int up = sheet.AddPicture(Button(150, 40, kNavyLight, kOrange));
-  const int down = sheet.AddPicture(Button(150, 40, kOrange, kWhite));
-  SpriteFile file;
-  file.fmodules = {At(label, 0, 0), At(up, 0, 0), At(down, 0, 0)};
-  for (int f = 0; f < 219; ++f) file.AddFrameOver(0, 1);
-  file.AddFrameOver(1, 1);
-  file.AddFrameOver(2, 1);
-  return Finish(sheet, file, out, "buttons");
-}
-
 // Frames 0 to 2 numbered, 3 the tutorial box, 4 its button.
 bool TutorialPanel(int n, Built& out) {
   SpriteSheetBuilder sheet;
@@ -216,6 +203,28 @@ bool TutorialPanel(int n, Built& out) {
   return Finish(sheet, file, out, "tutorial panel");
 }
 
+// A sheet of the menu table's frames; the numbers it leaves out up to `frames` show the
+// sheet's number, and with panelButtons frames 219 and 220 are the panel's buttons.
+bool MenuTableSheet(int n, const std::vector<demo::MenuFrame>& table, int frames, bool panelButtons, Built& out) {
+  SpriteSheetBuilder sheet;
+  const int label = sheet.AddPicture(Numbered(n));
+  SpriteFile file;
+  file.fmodules.push_back(At(label, 0, 0));
+  for (int f = 0; f < frames; ++f) {
+    const demo::MenuFrame* entry = demo::FindMenuFrame(table, f);
+    if (panelButtons && (f == 219 || f == 220)) {
+      const int m = sheet.AddPicture(f == 219 ? Button(150, 40, kNavyLight, kOrange) : Button(150, 40, kOrange, kWhite));
+      file.AddFrame({At(m, 0, 0)});
+    } else if (entry) {
+      const int m = sheet.AddPicture(demo::DrawMenuFrame(*entry));
+      file.AddFrame({At(m, entry->dx, entry->dy)});
+    } else {
+      file.AddFrameOver(0, 1);
+    }
+  }
+  return Finish(sheet, file, out, "menu sheet");
+}
+
 // One numbered picture: frame 0, and animation 0 showing it.
 bool NumberedSheet(int n, Built& out) {
   SpriteSheetBuilder sheet;
@@ -226,7 +235,7 @@ bool NumberedSheet(int n, Built& out) {
   return Finish(sheet, file, out, "numbered");
 }
 
-// Sprites 0 to 2 show whole the pictures of texture ids 1 to 3 (their rows top first, so
+// Sprites 1 and 2 show whole the pictures of texture ids 2 and 3 (their rows top first, so
 // the frame module turns them the right way up).
 bool PictureSheet(int w, int h, bool centred, Built& out) {
   SpriteFile file;
@@ -247,7 +256,9 @@ bool IsFont(int n) {
 bool BuildSprite(int n, Built& out) {
   switch (n) {
     case 0:
-      return PictureSheet(256, 64, true, out);
+      return MenuTableSheet(n, demo::ItemBackgroundFrames(0), 4, false, out);
+    case 57:
+      return MenuTableSheet(n, demo::ItemBackgroundFrames(57), 4, false, out);
     case 1:
       return PictureSheet(256, 256, false, out);
     case 2:
@@ -259,7 +270,7 @@ bool BuildSprite(int n, Built& out) {
     case 15:
       return PanelSheet(out);
     case 21:
-      return ButtonSheet(n, out);
+      return MenuTableSheet(n, demo::MenuSheetFrames(), 221, true, out);
     case 64:
       return TutorialPanel(n, out);
     default:

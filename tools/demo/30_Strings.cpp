@@ -1,5 +1,5 @@
 // The general package's strings (lib 15): one strings file per language 0 to 5 with the
-// texts the start-up, loading, resume and panel screens show, and the loading hints.
+// texts the start-up, loading, resume, panel and menu screens show, and the loading hints.
 #include <map>
 #include <string>
 #include <vector>
@@ -69,6 +69,18 @@ const Text kTexts[] = {
     {1305, {"SUMMIT PASS", "COL DU SOMMET", "GIPFELPASS", "PASSO DELLA VETTA", "PASO DE LA CUMBRE"}},
     {1541, {"BE THE FIRST ACROSS THE LINE.", "PASSEZ LA LIGNE EN PREMIER.", "KOMM ALS ERSTER INS ZIEL.",
             "TAGLIA PER PRIMO IL TRAGUARDO.", "CRUZA LA META EL PRIMERO."}},
+    // The menus: on and off, the level line and the tabs and buttons the framework knows.
+    {12, {"ON", "OUI", "AN", "SÌ", "SÍ"}},
+    {13, {"OFF", "NON", "AUS", "NO", "NO"}},
+    {57, {"LEVEL", "NIVEAU", "STUFE", "LIVELLO", "NIVEL"}},
+    {1024, {"RACE NOW", "COURSE RAPIDE", "SOFORT FAHREN", "CORRI ORA", "CORRER YA"}},
+    {1025, {"CAREER", "CARRIÈRE", "KARRIERE", "CARRIERA", "CARRERA"}},
+    {1027, {"OPTIONS", "OPTIONS", "OPTIONEN", "OPZIONI", "OPCIONES"}},
+    {1028, {"INFO", "INFOS", "INFO", "INFO", "INFO"}},
+    {1032, {"EXIT", "QUITTER", "BEENDEN", "ESCI", "SALIR"}},
+    {1033, {"MORE GAMES", "PLUS DE JEUX", "MEHR SPIELE", "ALTRI GIOCHI", "MÁS JUEGOS"}},
+    {1203, {"GARAGE", "GARAGE", "GARAGE", "GARAGE", "GARAJE"}},
+    {1209, {"BACK", "RETOUR", "ZURÜCK", "INDIETRO", "ATRÁS"}},
 };
 
 // Hint titles sit at 3071 + the table's entries, each followed by its lines.

@@ -11,8 +11,8 @@ std::map<uint16_t, std::vector<uint8_t>>& GeneralModels();
 
 // Models built from boxes and planes (step 45), all in one vertex format.
 enum GeneralModelId {
-  kModelGarageRoom = 300,     // an inward box: floor, walls and ceiling
-  kModelTuningButtons = 600,  // three panels side by side, facing -y
+  kModelGarageRoom = 300,     // the menu car's turntable: a disc of radius 110, top at z = 0
+  kModelTuningButtons = 600,  // the tuning labels: plates 1-6 on pivots 1-6 (type 101)
   kModelRoadReflection = 900, // a floor-sized plane drawn with the reflection shader
   kModelSkyBox = 999,         // a large inward box
 };

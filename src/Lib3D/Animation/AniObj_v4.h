@@ -124,6 +124,11 @@ class AniObj_v4 : public CAniObj {
 
   void computeGlobalPivot(int pivot, float t, gxAnimation* anim);
   void clearComputedPivots();
+  // A pivot whose matrix the caller set: kept until the computed pivots are cleared.
+  void MarkPivotComputed(int pivot) {
+    if (pivot >= 0 && pivot < m_globalCount && m_globalBits) BitSet(m_globalBits, pivot);
+  }
+  int MeshCount() const { return m_meshCount; }
   void getLocalPivotMtx(int pivot, float t, gxAnimation* anim, CMatrix& out);
   void SaveAnimatables(float t, gxAnimation* anim, float* out);
 

@@ -191,12 +191,14 @@ int Shader::Load(LZMAFile* f, int /*index*/) {
   delete[] m_units;
   m_units = nullptr;
   m_numUnits = static_cast<unsigned char>(numUnits);
+  m_unitCapacity = 0;
   if (numUnits > 0) {
     m_units = new (std::nothrow) TexEnvCombine[numUnits];
     if (!m_units) {
       m_numUnits = 0;
       return -1;
     }
+    m_unitCapacity = m_numUnits;
   }
   for (int i = 0; i < numUnits && r.ok(); ++i) {
     TexEnvCombine& u = m_units[i];

@@ -56,6 +56,9 @@ class Shader {
   static void SetMaterial(Material* m);
 
   int GetTexMapNum() const { return m_numUnits; }
+  // Draw with n units, at most the units the record brought (a record of one unit never
+  // reads a second one).
+  void SetTexMapNum(int n) { m_numUnits = static_cast<unsigned char>(n < 0 ? 0 : (n > m_unitCapacity ? m_unitCapacity : n)); }
   // Stage of a mesh with n stages feeding unit i (n - 1 when the unit has none of its own).
   int GetTexMap(int i, int n) const;
   // Coordinate set of a mesh with n sets that unit i uses, -1 when none.
@@ -85,6 +88,7 @@ class Shader {
   Material* m_material;
   unsigned char m_numUnits;
   TexEnvCombine* m_units;
+  unsigned char m_unitCapacity = 0;  // units allocated by Load
 };
 
 class ShaderMgr {

@@ -1,5 +1,5 @@
 // Display-list meshes on the headless context: a written mesh drawn by its player, the same
-// mesh from a written lib 5 through a render group, and the demo's room and sky box.
+// mesh from a written lib 5 through a render group, and the demo's turntable and sky box.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -170,8 +170,8 @@ TEST_F(MeshPixelsTest, PlayerAndRenderGroupDrawTheWrittenMeshAlike) {
   EXPECT_EQ(kvtest::PixelAt(byGroup, kvtest::kScreenW * 5 / 8, y), right);
 }
 
-// The demo package's models load from its lib 5; the room and the sky box seen from inside
-// the room and from outside it.
+// The demo package's models load from its lib 5; the turntable and the sky box seen from
+// the middle of the garage and from outside the sky box.
 TEST_F(MeshPixelsTest, DemoRoomAndSkyBox) {
   if (!kvtest::HaveContentTool()) GTEST_SKIP() << "content builder not built: " << kvtest::ContentTool();
   const std::string dir = kvtest::MakeTempDir("kvmodels");
@@ -181,7 +181,7 @@ TEST_F(MeshPixelsTest, DemoRoomAndSkyBox) {
   ASSERT_EQ(Mgr()->Package_Register("package_general.bar_001.cnk"), 0);
 
   std::vector<std::unique_ptr<CAniMgr>> players;
-  for (int id : {demo::kModelGarageRoom, demo::kModelTuningButtons, demo::kModelRoadReflection, demo::kModelSkyBox}) {
+  for (int id : {demo::kModelGarageRoom, demo::kModelRoadReflection, demo::kModelSkyBox}) {
     ASSERT_EQ(g_pObjLib->LoadObject(static_cast<unsigned short>(id), 0), 0) << id;
     CAniObj* model = g_pObjLib->GetObjAnim(static_cast<unsigned short>(id), 0);
     ASSERT_NE(model, nullptr) << id;

@@ -1,0 +1,44 @@
+// The menu sheet (general sprite 21) and the item-background sheets (sprites 0 and 57):
+// one table a sheet, keyed by frame. Each frame is one picture w x h placed at (dx, dy)
+// from the point it is painted at, so the frame's box is (dx, dy) to (dx + w, dy + h).
+// Frames the tables leave out show the sheet's number (sheet 21 keeps frames 219 and 220,
+// the confirmation panel's buttons). Later menus append their frames.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "content/PixelCanvas.h"
+
+namespace demo {
+
+enum class MenuArt : uint8_t {
+  Button,          // a rounded plate (variant 1: highlighted)
+  TitlePlate,      // the title's backing, centred on the painting point
+  BarBackground,   // the tab bar's column, anchored on the right edge
+  TabHighlight,    // the selected tab's glow
+  TabIcon,         // a pictogram (variant: which one; odd frames highlighted)
+  Track,           // the slide bar's groove
+  Knob,            // the slide bar's knob (variant 1: dragged)
+  Arrow,           // a step arrow (variant: 0 left, 1 left pressed, 2 right, 3 right pressed)
+  BigButton,       // the large race button (variant 1: highlighted)
+  Plate,           // an item background of sprites 0 and 57 (variant 1: highlighted)
+  Round,           // a round item background of sprite 57 (variant 1: highlighted)
+};
+
+struct MenuFrame {
+  int frame;
+  int w, h;
+  int dx, dy;
+  MenuArt art;
+  int variant;
+};
+
+// Sheet 21's frames, ascending by frame.
+const std::vector<MenuFrame>& MenuSheetFrames();
+// Sprite 0's and sprite 57's item backgrounds.
+const std::vector<MenuFrame>& ItemBackgroundFrames(int sprite);
+// The frame's entry of a table, or null.
+const MenuFrame* FindMenuFrame(const std::vector<MenuFrame>& table, int frame);
+content::Canvas DrawMenuFrame(const MenuFrame& f);
+
+}  // namespace demo
