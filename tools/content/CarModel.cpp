@@ -223,7 +223,7 @@ struct Outline {
   float frontWheel, rearWheel, track;  // wheel centres' y and x
   float ws, rf, rr, rw;                // cabin y stations
   float roofHalf, cabinHalf;
-  float arch = kCarWheelRadius + 8;
+  float arch = kCarWheelRadius + 5;
 };
 
 Outline OutlineOf(const CarShape& s) {

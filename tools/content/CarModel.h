@@ -26,14 +26,14 @@
 namespace content {
 
 struct CarShape {
-  float length = 440, width = 186;
-  float beltHeight = 94;  // top of the body along the sides
-  float noseHeight = 82, tailHeight = 90;
-  float roofHeight = 140;
+  float length = 300, width = 176;
+  float beltHeight = 82;  // top of the body along the sides
+  float noseHeight = 77, tailHeight = 80;
+  float roofHeight = 120;
   // Along the length from the front (0) to the back (1): windshield base and top, rear
   // window top and base.
   float windshield = 0.36f, roofFront = 0.5f, roofRear = 0.74f, rearWindow = 0.86f;
-  float roofInset = 30;  // the roof narrower than the body on each side
+  float roofInset = 26;  // the roof narrower than the body on each side
   float wheelbase = 0.58f;  // of the length
   bool spoiler = false;
   bool stripes = false;

@@ -72,7 +72,7 @@ KV_DEMO_STEP(47, "car models") {
   content::CarShape van = demo::DemoCarShape(4), small = demo::DemoCarShape(7), lorry = demo::DemoCarShape(3);
   van.spoiler = small.spoiler = false;
   van.roofHeight += 20;
-  lorry.length = 470;
+  lorry.length = 380;
   lorry.spoiler = true;  // the load box
   AddFixedCar(demo::kDemoTrafficModels[0], van, content::CarLayout::Traffic, 0xFFD8D0B0, 0xFF8A8060);
   AddFixedCar(demo::kDemoTrafficModels[1], small, content::CarLayout::Traffic, 0xFF3C78B4, 0xFF2A5580);

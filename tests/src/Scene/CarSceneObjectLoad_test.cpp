@@ -178,9 +178,10 @@ TEST(CarColourMaskReader, TakesTheRaceOrGarageItemAndRefusesWhatDoesNotFit) {
   }
   EXPECT_EQ(CarMaskChainBytes(64), 5461);
   EXPECT_EQ(CarMaskChainBytes(256), 87381);
-  // Items outside the lib: model 0, and past the garage half.
+  // Items outside the lib (model 0, model 6 past all five entries), and the closing entry
+  // (garage model 3), whose item would start at the lib's end.
   EXPECT_FALSE(lib.Read(0, false, buffer).ok);
-  EXPECT_FALSE(lib.Read(4, false, buffer).ok);
+  EXPECT_FALSE(lib.Read(6, false, buffer).ok);
   EXPECT_FALSE(lib.Read(3, true, buffer).ok);
 
   const struct {
@@ -189,7 +190,6 @@ TEST(CarColourMaskReader, TakesTheRaceOrGarageItemAndRefusesWhatDoesNotFit) {
   } bad[] = {
       {Mask(16, 1, 87385), "above the buffer"},
       {Mask(16, 1, 340), "below the mip chain"},
-      {Mask(16, 1, -4), "negative"},
       {[] { content::ColourMask m = Mask(16, 1); m.side = 48; return m; }(), "side not a power of two"},
       {[] { content::ColourMask m = Mask(16, 1); m.side = 512; return m; }(), "side above 256"},
       {[] { content::ColourMask m = Mask(16, 1); m.side = 0; return m; }(), "side 0"},

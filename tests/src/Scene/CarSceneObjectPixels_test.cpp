@@ -67,16 +67,16 @@ class CarShowState : public gxGameState {
     glClearColor(0.55f, 0.7f, 0.9f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (m_damage) {
-      Pane(*m_racers[0], 0, 0, 900, -0.8f, 52, 0x8000, 2 * kPaneH, false);
-      Pane(*m_racers[1], kPaneW, 0, 900, -0.8f, 52, 0x8000, 2 * kPaneH, false);
+      Pane(*m_racers[0], 0, 0, 900, -0.8f, 38, 0x8000, 2 * kPaneH, false);
+      Pane(*m_racers[1], kPaneW, 0, 900, -0.8f, 38, 0x8000, 2 * kPaneH, false);
       return;
     }
     // Top left level 0, top right level 2, bottom left level 3, bottom right the police car.
     m_racers[0]->m_renderFlags = CarSceneObject::kRenderFullDetail;
-    Pane(*m_racers[0], 0, 0, 700, 0.6f, 30, 0x8001, kPaneH, false);
-    Pane(*m_racers[1], kPaneW, 0, 1000, 0.6f, 21.2f, 0, kPaneH, false);
-    Pane(*m_racers[2], 0, kPaneH, 1800, 0.6f, 11.9f, 0, kPaneH, false);
-    Pane(*m_cop, kPaneW, kPaneH, 700, 0.6f, 30, 0x8000, kPaneH, true);
+    Pane(*m_racers[0], 0, 0, 700, 0.6f, 22, 0x8001, kPaneH, false);
+    Pane(*m_racers[1], kPaneW, 0, 1000, 0.6f, 15.5f, 0, kPaneH, false);
+    Pane(*m_racers[2], 0, kPaneH, 1800, 0.6f, 8.6f, 0, kPaneH, false);
+    Pane(*m_cop, kPaneW, kPaneH, 700, 0.6f, 22, 0x8000, kPaneH, true);
   }
     void Pane(CarSceneObject& car, int x, int y, float distance, float yaw, float fov, int flags, int h, bool cop) {
     kvtest::CarStage::Camera(0, 0, 60, distance, yaw, 0.28f, fov, x, y, kPaneW, h);
