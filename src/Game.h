@@ -281,6 +281,7 @@ class Game {
   int SaveData(bool profileOnly);
   // 0, or -1 for a missing, refused or unreadable profile (the first flag has no effect).
   int LoadData(bool unused, bool languageOnly);
+  int RefuseProfile(const char* refusal);
   int ResetData();
   int SavePackage(int package);
   int LoadPackage(int package);
@@ -396,6 +397,9 @@ class Game {
   unsigned char m_visualBlock[3] = {};
   int m_profileWords[2] = {};
   unsigned char m_profileLoaded = 0;
+  // The last refusal of the profile file logged: the start-up's language read and its full
+  // read of the same file say it once (forgotten by a load that succeeds and by a save).
+  char m_profileRefusal[96] = {};
   unsigned char m_optionsFromPause = 0;
   unsigned char m_returnToCareer = 0;
   int m_menuMusicMarker = 0;
