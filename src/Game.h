@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "CGameSettings.h"
@@ -548,6 +549,10 @@ class Game {
   // The end-of-race screen's next career race is to start; the race start clears it
   // (outside replays).
   unsigned char m_nextCareerRace = 0;
+
+  // --- the drawable cars' colour mask (Scene/CarSceneObject.cpp) ---
+  // The mask of the car being loaded, valid until the next car loads; made on first use.
+  std::unique_ptr<unsigned char[]> m_carMaskBuffer;
 
   // --- formatting and text utilities (Game_Format.cpp) ---
   // Output forms take their buffer's capacity in units (zero unit included) and truncate to

@@ -24,7 +24,6 @@ using ScriptValues::Position;
 
 constexpr float kQuarterTurn = 1.5707964f;
 constexpr int kFixedPointView = 3;
-constexpr int kScriptedDriverState = 6;
 
 // The motion commands shared by animated objects (376-381), car objects (465-470) and the
 // camera (431-436): `kind` 0 jump, 1 head for, 2 move speed, 3 look at, 4 turn toward,
@@ -167,7 +166,7 @@ bool Scene::RunObjectCommand(const CMD& cmd) {
       SetShadowColor(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]), static_cast<float>(p[3]));
       return true;
     case 510:
-      if (CarSceneObject* o = GetPlayerCarObject()) o->ForceDriverState(kScriptedDriverState);
+      if (CarSceneObject* o = GetPlayerCarObject()) o->ForceDriverState(BIKER_SCRIPTED);
       return true;
     default: break;
   }
