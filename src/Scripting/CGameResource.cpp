@@ -22,9 +22,12 @@ constexpr int64_t kWaypointBytes = 64, kPointBytes = 20, kCategoryBytes = 8, kSc
 // 16-bit pools and the point pool are rounded up to an even element count.
 int64_t Even(int64_t n) { return (n + 1) & ~int64_t{1}; }
 
-bool Magic(ItemReader& in, char a, char b) {
+// A part's two magic bytes; a mismatch is logged under the part's name.
+bool Magic(ItemReader& in, const char (&magic)[3], const char* part) {
   const uint8_t x = in.U8(), y = in.U8();
-  return in.ok() && x == static_cast<uint8_t>(a) && y == static_cast<uint8_t>(b);
+  if (in.ok() && x == static_cast<uint8_t>(magic[0]) && y == static_cast<uint8_t>(magic[1])) return true;
+  __android_log_print(ANDROID_LOG_ERROR, kTag, "%s: bad magic (not \"%s\")", part, magic);
+  return false;
 }
 
 // Places arrays one after another in the block, each at its type's alignment.
@@ -99,10 +102,7 @@ int CGameResource::Load(LZMAFile* file, int64_t size) {
   CleanUp();
   ItemReader in(file, size);
   // 2.
-  if (!Magic(in, 'b', 'e')) {
-    __android_log_print(ANDROID_LOG_ERROR, kTag, "no mission resource here (bad magic)");
-    return kBadHeader;
-  }
+  if (!Magic(in, "be", "mission resource")) return kBadHeader;
   // 3. Six words (the second and fourth unread), then fourteen counts.
   const int32_t total = in.S32();
   in.S32();
@@ -175,10 +175,7 @@ int CGameResource::Load(LZMAFile* file, int64_t size) {
 }
 
 int CGameResource::ReadWaypoints(ItemReader& in) {
-  if (!Magic(in, 'w', 'p')) {
-    __android_log_print(ANDROID_LOG_ERROR, kTag, "waypoints: bad magic");
-    return -1;
-  }
+  if (!Magic(in, "wp", "waypoints")) return -1;
   // Each list takes the next places of its pool; a count that would run past the pool the
   // header declared stops the section.
   int params = 0, links = 0, points = 0;
@@ -229,10 +226,7 @@ int CGameResource::WaypointsRefused(int i, const char* what, int need, int pool)
 }
 
 int CGameResource::ReadCategories(ItemReader& in) {
-  if (!Magic(in, 'c', 'a')) {
-    __android_log_print(ANDROID_LOG_ERROR, kTag, "categories: bad magic");
-    return -1;
-  }
+  if (!Magic(in, "ca", "categories")) return -1;
   int values = 0;
   for (int i = 0; i < m_categoryCount; ++i) {
     if (values + m_valuesPerCategory > m_totals.categoryValues) {
@@ -254,10 +248,7 @@ int CGameResource::ReadCategories(ItemReader& in) {
 }
 
 int CGameResource::ReadScripts(ItemReader& in) {
-  if (!Magic(in, 's', 'c')) {
-    __android_log_print(ANDROID_LOG_ERROR, kTag, "scripts: bad magic");
-    return -1;
-  }
+  if (!Magic(in, "sc", "scripts")) return -1;
   int cmds = 0, params = 0;
   for (int i = 0; i < m_scriptCount && in.ok(); ++i) {
     SCRIPT& sc = m_scripts[i];
@@ -298,10 +289,7 @@ int CGameResource::ReadScripts(ItemReader& in) {
 }
 
 int CGameResource::ReadCutscenes(ItemReader& in) {
-  if (!Magic(in, 'c', 's')) {
-    __android_log_print(ANDROID_LOG_ERROR, kTag, "cut-scenes: bad magic");
-    return -1;
-  }
+  if (!Magic(in, "cs", "cut-scenes")) return -1;
   int keys = 0, events = 0, values = 0;
   auto readEvent = [&](CUTSCENE_EVENT& ev) {
     ev.value0 = in.S16();
@@ -371,21 +359,12 @@ int CGameResource::LoadMissions(int n) {
     return kBadHeader;
   }
   // The indexed sub-file layout over the whole asset.
-  const int64_t size = file->fileSize();
-  const uint32_t base = file->ftell();
-  const int count = static_cast<uint16_t>(file->readShort());
-  const int64_t dataStart = 2 + 6 * static_cast<int64_t>(count);
+  int64_t size = 0;
   int result = kBadHeader;
-  if (n >= 0 && n < count && dataStart <= size) {
-    file->skip(6 * n);
-    const int64_t offset = static_cast<uint32_t>(file->readInt());
-    if (!file->shortRead() && offset <= size - dataStart) {
-      file->fseek(static_cast<uint32_t>(dataStart + offset), base);
-      result = Load(file, size - dataStart - offset);
-    }
-  }
-  if (result == kBadHeader && !m_block)
-    __android_log_print(ANDROID_LOG_ERROR, kTag, "%s: no item %d (%d entries)", name, n, count);
+  if (LevelItem::Seek(file, file->fileSize(), n, size))
+    result = Load(file, size);
+  else
+    __android_log_print(ANDROID_LOG_ERROR, kTag, "%s: no item %d", name, n);
   LZMAFile::Close(file);
   return result;
 }

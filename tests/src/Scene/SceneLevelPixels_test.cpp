@@ -11,50 +11,24 @@
 #include "Physics/Map.h"
 #include "Scene/Scene.h"
 #include "Scene/StaticSceneObject.h"
-#include "support/DemoGame.h"
+#include "support/DemoLevelTest.h"
 #include "support/GLFixture.h"
 #include "support/LogCapture.h"
 
 namespace {
 
-// The cars are not there yet: their steps answer 0.
-class CarsDoubleScene : public Scene {
- public:
-  int LoadCars(int) override { return 0; }
-};
-
-class SceneLevelPixels : public kvtest::GLTest {
- protected:
-  void SetUp() override {
-    kvtest::GLTest::SetUp();
-    ASSERT_TRUE(demo.StartWithStrings());
-    game = demo.game();
-    ASSERT_EQ(game->InitStrings(), 0);
-    ASSERT_EQ(game->InitGame(), 0);
-  }
-  kvtest::DemoGame demo;
-  Game* game = nullptr;
-};
+class SceneLevelPixels : public kvtest::DemoLevelTest {};
 
 TEST_F(SceneLevelPixels, TheDemoLevelLoadsAndShowsFromTheRoadsStart) {
   kvtest::LogCapture log;
-  game->m_sceneNumber = 1;
-  game->m_raceType = 1;
-  game->m_careerRace = 0;
-  int count = 0;
-  for (int step = 0; step < 33; ++step) ASSERT_EQ(game->LoadGame(step, 200, count, 0, 0), 0) << step;
   // Step 33 with the double in place of the Game's new scene.
-  delete game->m_scene;
-  auto* scene = new CarsDoubleScene;
-  game->m_scene = scene;
-  scene->InitCarModels();
-  ASSERT_EQ(scene->LoadSceneScripts(1), 0);
-  for (int step = 34; step <= 56; ++step) ASSERT_EQ(game->LoadGame(step, 200, count, 0, 0), 0) << step;
+  kvtest::CarsDoubleScene* scene = LoadDemoLevel(33);
+  ASSERT_NE(scene, nullptr);
   // The level's textures (the demo's texture streams 100-105), then the last step.
   for (unsigned short id = 100; id <= 105; ++id) g_pTexLib->SetTexFlags(id, 1, 0);
   ASSERT_EQ(g_pTexLib->RefreshRange(0, g_pTexLib->GetSlotCount(0) - 1, 0, false), 0);
   int last = 60;
-  ASSERT_EQ(game->LoadGame(last, 61, count, 0, 0), 0);
+  ASSERT_EQ(game->LoadGame(last, 61, m_loadCount, 0, 0), 0);
 
   EXPECT_GE(scene->m_staticObjectCount, 12);
   EXPECT_EQ(scene->m_lightCount, 2);

@@ -10,44 +10,20 @@
 #include "Physics/CCar.h"
 #include "Physics/Map.h"
 #include "Scene/Scene.h"
-#include "support/DemoGame.h"
-#include "support/GLFixture.h"
+#include "support/DemoLevelTest.h"
 #include "support/LogCapture.h"
 
 namespace {
 
-class CarsDoubleScene : public Scene {
- public:
-  int LoadCars(int) override { return 0; }
-};
-
-class SceneScriptDemo : public kvtest::GLTest {
- protected:
-  void SetUp() override {
-    kvtest::GLTest::SetUp();
-    ASSERT_TRUE(demo.StartWithStrings());
-    game = demo.game();
-    ASSERT_EQ(game->InitStrings(), 0);
-    ASSERT_EQ(game->InitGame(), 0);
-  }
-  kvtest::DemoGame demo;
-  Game* game = nullptr;
-};
+class SceneScriptDemo : public kvtest::DemoLevelTest {};
 
 TEST_F(SceneScriptDemo, TheDemoRaceRunsItsScripts) {
   kvtest::LogCapture log;
-  game->m_sceneNumber = 1;
-  game->m_raceType = 1;
-  game->m_careerRace = 0;
-  int count = 0;
-  for (int step = 0; step <= 33; ++step) ASSERT_EQ(game->LoadGame(step, 200, count, 0, 0), 0) << step;
-  EXPECT_EQ(log.Count("Script", "scene 1: 15 waypoints, 3 scripts, start-up script 0, 6 spawn places, 1 tunnels, 0 zones"), 1);
-  // The rest of the level with the cars answered by a double.
-  delete game->m_scene;
-  auto* scene = new CarsDoubleScene;
-  game->m_scene = scene;
-  ASSERT_EQ(scene->LoadSceneScripts(1), 0);
-  for (int step = 34; step <= 56; ++step) ASSERT_EQ(game->LoadGame(step, 200, count, 0, 0), 0) << step;
+  // Step 33 on the Game's own scene loads the mission resource; the rest of the level with
+  // the cars answered by a double.
+  kvtest::CarsDoubleScene* scene = LoadDemoLevel(34);
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(log.Count("Script", "scene 1: 15 waypoints, 3 scripts, start-up script 0, 6 spawn places, 1 tunnels, 0 zones"), 2);
 
   // The start-up script: fog colour, shortcut rule, traffic limit.
   EXPECT_EQ(scene->m_fogColor[0], 180);

@@ -18,6 +18,7 @@
 #include "Scene/Scene.h"
 #include "Scene/StaticSceneObject.h"
 #include "content/MissionFile.h"
+#include "support/CallLog.h"
 #include "support/EngineGlobals.h"
 #include "support/LogCapture.h"
 #include "support/MemoryAssets.h"
@@ -78,11 +79,7 @@ class ScriptScene : public Scene {
 
   template <class... A>
   void Note(const char* name, A... args) {
-    std::string s = name;
-    s += "(";
-    const int values[] = {0, args...};
-    for (size_t i = 1; i < sizeof values / sizeof values[0]; ++i) s += (i > 1 ? "," : "") + std::to_string(values[i]);
-    log.push_back(s + ")");
+    log.push_back(CallText(name, args...));
   }
   void NoteF(const char* name, std::initializer_list<float> v) {
     std::string s = std::string(name) + "(";
@@ -101,7 +98,7 @@ class ScriptScene : public Scene {
     return n;
   }
 
-  std::vector<std::string> log;
+  SceneCallLog log;
   std::vector<std::unique_ptr<StaticSceneObject>> objects;
   bool spawnFails = false;
 };
