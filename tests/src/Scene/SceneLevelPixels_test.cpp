@@ -80,7 +80,7 @@ TEST_F(SceneLevelPixels, TheDemoLevelLoadsAndShowsFromTheRoadsStart) {
   camera->update();
   camera->LookAt(static_cast<float>(-b.x), static_cast<float>(b.z), static_cast<float>(b.y) + 120.0f);
   camera->update();
-  scene->m_camera->m_position = a;
+  scene->m_camera->m_pos = a;
   scene->SortObjectsDrawOrder();
   int visible = 0, culled = 0;
   for (int i = 0; i < scene->m_staticObjectCount; ++i) (scene->m_staticObjects[i]->m_visible ? visible : culled) += 1;
