@@ -2,6 +2,8 @@
 // but the chase (CGameCamera_Chase.cpp).
 #include "Lib3D/GameCameras/CGameCamera.h"
 
+#include <android/log.h>
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -50,6 +52,10 @@ void ToDrawing(const Vector4s& p, float out[3]) {
 
 // ((4096 - f) a + f b) / 4096, toward zero.
 int Lerp12(int a, int b, int f) { return static_cast<int>((static_cast<int64_t>(4096 - f) * a + static_cast<int64_t>(f) * b) / 4096); }
+
+void NoteViewChange(int from, int to) {
+  if (from != to) __android_log_print(ANDROID_LOG_INFO, "Camera", "view %d -> %d", from, to);
+}
 
 }  // namespace
 
@@ -212,6 +218,7 @@ void CGameCamera::SetView(int view) {
   Game* game = TheGame();
   if (!InReplay() && m_view == kViewCrash && view != kViewCrash)
     if (Scene* scene = TheScene()) scene->ChangeLogicalFPS(9, 10);
+  NoteViewChange(m_view, view);
   m_view = view;
   if (game && game->IsRecordingRace()) game->AddEventToFrame(kViewChangeEvent, view);
   if (view >= kViewInterior && view <= kViewChase2) {
@@ -229,6 +236,7 @@ void CGameCamera::RestoreBaseView() {
     m_baseView = kViewChase1;
   }
   if (game && game->IsRecordingRace()) game->AddEventToFrame(kViewChangeEvent, m_baseView);
+  NoteViewChange(m_view, m_baseView);
   m_view = m_baseView;
 }
 
