@@ -26,6 +26,7 @@
 #include "demo/DemoCars.h"
 #include "support/CarStage.h"
 #include "support/DemoGame.h"
+#include "support/DemoLevelRace.h"
 #include "support/GLFixture.h"
 #include "support/LogCapture.h"
 
@@ -33,18 +34,6 @@ namespace {
 
 constexpr int kStart = 4;
 constexpr float kTwoPi = 6.2831855f;
-
-// The level scripts and the race's own car loading are not there yet: their steps answer 0
-// and the test puts the car in itself.
-class ScriptsDoubleScene : public Scene {
- public:
-  int LoadSceneScripts(int scene) override {
-    m_mapOffsets = m_game ? m_game->GetSceneMapOffsets(scene) : nullptr;
-    return 0;
-  }
-  int RunStartupSceneScript() override { return 0; }
-  int LoadCars(int) override { return 0; }
-};
 
 Vector3d Drawn(const Vector4s& p) { return Vector3d(static_cast<float>(-p.x), static_cast<float>(p.z), static_cast<float>(p.y)); }
 
@@ -56,23 +45,11 @@ class RaceCameraPixels : public kvtest::GLTest {
     game = demo.game();
     ASSERT_EQ(game->InitStrings(), 0);
     ASSERT_EQ(game->InitGame(), 0);
-    game->m_sceneNumber = 1;
-    game->m_raceType = 1;
-    game->m_careerRace = 0;
     CSingleton<CGameSettings>::GetInstance()->SetIngameCameraView(5);
-    int count = 0;
-    for (int step = 0; step < 33; ++step) ASSERT_EQ(game->LoadGame(step, 200, count, 0, 0), 0) << step;
-    delete game->m_scene;
-    scene = new ScriptsDoubleScene;
-    game->m_scene = scene;
-    scene->InitCarModels();
-    ASSERT_EQ(scene->LoadSceneScripts(1), 0);
-    for (int step = 34; step <= 56; ++step) ASSERT_EQ(game->LoadGame(step, 200, count, 0, 0), 0) << step;
+    scene = kvtest::LoadDemoLevel(game);
+    ASSERT_NE(scene, nullptr);
     AddPlayerCar();
-    for (unsigned short id = 100; id <= 105; ++id) g_pTexLib->SetTexFlags(id, 1, 0);
-    ASSERT_EQ(g_pTexLib->RefreshRange(0, g_pTexLib->GetSlotCount(0) - 1, 0, false), 0);
-    int last = 60;
-    ASSERT_EQ(game->LoadGame(last, 61, count, 0, 0), 0);
+    ASSERT_TRUE(kvtest::FinishDemoLevel(game));
   }
 
   // The demo's first car on section kStart at rest, and its drawable car.
