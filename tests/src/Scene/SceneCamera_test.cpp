@@ -14,6 +14,7 @@
 #include "Lib3D/Lib3D.h"
 #include "Replay/RaceRecorder.h"
 #include "Scene/CGameObjectAnim.h"
+#include "Scene/CarSceneObject.h"
 #include "Scripting/CGameResource.h"
 #include "support/CameraHarness.h"
 
@@ -310,6 +311,31 @@ TEST_F(CameraDriver, RecordingKeepsTheCameraPerStepOrPerFrameInSlowMotion) {
   EXPECT_TRUE(spy().recorded.empty());
   scene->m_cutscene = nullptr;
   game->m_isRecording = 0;
+}
+
+TEST_F(CameraDriver, TheGhostRaceLooksAtTheGhostWhileItsKeyIsHeld) {
+  auto* ghost = new CarSceneObject(0, 0);
+  scene->m_ghostCar = ghost;  // the scene deletes it
+  ghost->SetTranslation(1000.0f, 2000.0f, 30.0f);
+  scene->m_map->m_raceType = 4;
+  GamePad* pad = Pad();
+  pad->m_keys = 0x2000;
+  scene->UpdateCamera(false);
+  CCamera* render = g_pLib3D->m_camera;
+  EXPECT_EQ(render->GetTarget().x, 1000.0f);
+  EXPECT_EQ(render->GetTarget().y, 2000.0f);
+  EXPECT_EQ(render->GetPosition().x, 500.0f);
+  EXPECT_EQ(render->GetPosition().y, 1500.0f);
+  EXPECT_EQ(render->GetPosition().z, 530.0f);
+  // Without the key, or in another race type, the car's own camera.
+  pad->m_keys = 0;
+  scene->UpdateCamera(false);
+  EXPECT_EQ(render->GetTarget().x, static_cast<float>(-c.camera->m_target.x));
+  pad->m_keys = 0x2000;
+  scene->m_map->m_raceType = 1;
+  scene->UpdateCamera(false);
+  EXPECT_EQ(render->GetTarget().x, static_cast<float>(-c.camera->m_target.x));
+  pad->m_keys = 0;
 }
 
 TEST_F(CameraDriver, TheRenderCameraLooksFromTheDisplayedPositionWithTheChaseTilt) {
