@@ -29,6 +29,7 @@
 #include "support/DemoLevelRace.h"
 #include "support/GLFixture.h"
 #include "support/LogCapture.h"
+#include "support/ScriptedDriver.h"
 
 namespace {
 
@@ -41,10 +42,8 @@ class RaceCameraPixels : public kvtest::GLTest {
  protected:
   void SetUp() override {
     kvtest::GLTest::SetUp();
-    ASSERT_TRUE(demo.StartWithStrings());
+    ASSERT_TRUE(demo.StartGame());
     game = demo.game();
-    ASSERT_EQ(game->InitStrings(), 0);
-    ASSERT_EQ(game->InitGame(), 0);
     CSingleton<CGameSettings>::GetInstance()->SetIngameCameraView(5);
     scene = kvtest::LoadDemoLevel(game);
     ASSERT_NE(scene, nullptr);
@@ -55,22 +54,11 @@ class RaceCameraPixels : public kvtest::GLTest {
   // The demo's first car on section kStart at rest, and its drawable car.
   void AddPlayerCar() {
     const RoadStruct& road = scene->m_map->m_roadData;
-    const int prev = road.GetPrevSectionIndex(kStart, 1);
-    startPos = (road.GetSection(kStart).Centre() + road.GetSection(prev).Centre()) / 2;
-    startRot = Vector4s(0, (Lib3D_NameSpace::GetYOrient(road.GetSection(prev).Centre(), road.GetSection(kStart).Centre()) + 1024) & 2047, 0);
-    CCarSettings s;
-    s.recordIndex = demo::kDemoFirstCarModel;
-    s.startSection = kStart;
-    s.position = &startPos;
-    s.rotation = &startRot;
-    s.human = 1;
     car = new CCar(0);
     scene->m_cars[0] = car;
     scene->SetCarList(1, 0);
-    ASSERT_EQ(car->InitCar(s, 0, false, false), 0);
-    car->m_flags |= CarFlag::kHuman;
+    ASSERT_EQ(kvtest::StartHumanCar(*car, demo::kDemoFirstCarModel, road, kStart, startPos, startRot), 0);
     car->AddPlayerCarFeatures();
-    car->UpdateSectionAndGroundY(&road, true);
     car->m_displayPosInt = car->m_pos;
     object = new CarSceneObject(0, 0);
     scene->m_racerObjects[0] = object;

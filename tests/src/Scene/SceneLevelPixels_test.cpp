@@ -22,10 +22,8 @@ class SceneLevelPixels : public kvtest::GLTest {
  protected:
   void SetUp() override {
     kvtest::GLTest::SetUp();
-    ASSERT_TRUE(demo.StartWithStrings());
+    ASSERT_TRUE(demo.StartGame());
     game = demo.game();
-    ASSERT_EQ(game->InitStrings(), 0);
-    ASSERT_EQ(game->InitGame(), 0);
   }
   kvtest::DemoGame demo;
   Game* game = nullptr;
