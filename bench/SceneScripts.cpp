@@ -4,7 +4,6 @@
 // is the budget).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 #include "CSingleton.h"
@@ -16,6 +15,7 @@
 #include "Physics/Map.h"
 #include "PointsSystem/PointSystem.h"
 #include "Scene/Scene.h"
+#include "StepShare.h"
 #include "support/DemoContent.h"
 #include "support/EngineGlobals.h"
 #include "support/LogCapture.h"
@@ -57,9 +57,7 @@ void BM_ScriptsStep(benchmark::State& state) {
   const int sections = road.m_mainSectionCount > 0 ? road.m_mainSectionCount : 1;
   for (int i = 0; i < 5; ++i) scene->AddDelayedScript(1000000, 2);
   int step = 0;
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+  kvbench::TimeSteps(state, [&] {
     // Four steps a section: about 60 km/h.
     const int s = (step++ / 4) % sections;
     player->m_section = s;
@@ -69,9 +67,7 @@ void BM_ScriptsStep(benchmark::State& state) {
     scene->UpdateCheckPoints();
     scene->UpdateDelayedScripts();
     benchmark::ClobberMemory();
-    total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-  }
-  state.counters["step_share"] = state.iterations() ? total / static_cast<double>(state.iterations()) / 40e6 : 0;
+  });
   state.counters["fired"] = log.Count("Script", "fires");
   g_pLib3D = nullptr;
   g_pObjLib = nullptr;

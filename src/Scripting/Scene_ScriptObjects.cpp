@@ -190,7 +190,7 @@ bool Scene::RunObjectCommand(const CMD& cmd) {
         cam->m_fixedPosWaypoint = p[0] == -1 ? nullptr : res.GetWp(p[0]);
         cam->m_fixedTargetWaypoint = p[1] == -1 ? nullptr : res.GetWp(p[1]);
       }
-      m_cameraValues[kFixedViewZoom] = p[2] != 0;
+      m_fixedViewZoom = p[2] != 0;
       return true;
     case 355: {
       // The step is taken from the value alone, also when it adds to the normal view.

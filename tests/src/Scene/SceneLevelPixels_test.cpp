@@ -11,24 +11,29 @@
 #include "Physics/Map.h"
 #include "Scene/Scene.h"
 #include "Scene/StaticSceneObject.h"
-#include "support/DemoLevelTest.h"
+#include "support/DemoGame.h"
+#include "support/DemoLevelRace.h"
 #include "support/GLFixture.h"
 #include "support/LogCapture.h"
 
 namespace {
 
-class SceneLevelPixels : public kvtest::DemoLevelTest {};
+class SceneLevelPixels : public kvtest::GLTest {
+ protected:
+  void SetUp() override {
+    kvtest::GLTest::SetUp();
+    ASSERT_TRUE(demo.StartGame());
+    game = demo.game();
+  }
+  kvtest::DemoGame demo;
+  Game* game = nullptr;
+};
 
 TEST_F(SceneLevelPixels, TheDemoLevelLoadsAndShowsFromTheRoadsStart) {
   kvtest::LogCapture log;
-  // Step 33 with the double in place of the Game's new scene.
-  kvtest::CarsDoubleScene* scene = LoadDemoLevel(33);
+  kvtest::CarsDoubleScene* scene = kvtest::LoadDemoLevel(game);
   ASSERT_NE(scene, nullptr);
-  // The level's textures (the demo's texture streams 100-105), then the last step.
-  for (unsigned short id = 100; id <= 105; ++id) g_pTexLib->SetTexFlags(id, 1, 0);
-  ASSERT_EQ(g_pTexLib->RefreshRange(0, g_pTexLib->GetSlotCount(0) - 1, 0, false), 0);
-  int last = 60;
-  ASSERT_EQ(game->LoadGame(last, 61, m_loadCount, 0, 0), 0);
+  ASSERT_TRUE(kvtest::FinishDemoLevel(game));
 
   EXPECT_GE(scene->m_staticObjectCount, 12);
   EXPECT_EQ(scene->m_lightCount, 2);
@@ -49,7 +54,7 @@ TEST_F(SceneLevelPixels, TheDemoLevelLoadsAndShowsFromTheRoadsStart) {
   camera->update();
   camera->LookAt(static_cast<float>(-b.x), static_cast<float>(b.z), static_cast<float>(b.y) + 120.0f);
   camera->update();
-  scene->m_camera->m_position = a;
+  scene->m_camera->m_pos = a;
   scene->SortObjectsDrawOrder();
   int visible = 0, culled = 0;
   for (int i = 0; i < scene->m_staticObjectCount; ++i) (scene->m_staticObjects[i]->m_visible ? visible : culled) += 1;

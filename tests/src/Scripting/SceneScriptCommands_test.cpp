@@ -260,7 +260,7 @@ TEST_F(ObjectCommands, CameraModesFieldOfViewAndPitchFollow) {
   EXPECT_EQ(cam->m_view, 3);
   EXPECT_EQ(cam->m_fixedPosWaypoint, W(1));
   EXPECT_EQ(cam->m_fixedTargetWaypoint, nullptr);
-  EXPECT_EQ(scene->m_cameraValues[Scene::kFixedViewZoom], 1);
+  EXPECT_TRUE(scene->m_fixedViewZoom);
   RunCommand(330, {90, 0, 10, 100});
   EXPECT_EQ(scene->m_cameraFollowsPlayerView, 1);
   EXPECT_EQ(cam->m_fixedPosWaypoint, nullptr);

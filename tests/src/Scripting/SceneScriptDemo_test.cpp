@@ -10,18 +10,29 @@
 #include "Physics/CCar.h"
 #include "Physics/Map.h"
 #include "Scene/Scene.h"
-#include "support/DemoLevelTest.h"
+#include "support/DemoGame.h"
+#include "support/DemoLevelRace.h"
+#include "support/GLFixture.h"
 #include "support/LogCapture.h"
 
 namespace {
 
-class SceneScriptDemo : public kvtest::DemoLevelTest {};
+class SceneScriptDemo : public kvtest::GLTest {
+ protected:
+  void SetUp() override {
+    kvtest::GLTest::SetUp();
+    ASSERT_TRUE(demo.StartGame());
+    game = demo.game();
+  }
+  kvtest::DemoGame demo;
+  Game* game = nullptr;
+};
 
 TEST_F(SceneScriptDemo, TheDemoRaceRunsItsScripts) {
   kvtest::LogCapture log;
   // Step 33 on the Game's own scene loads the mission resource; the rest of the level with
-  // the cars answered by a double.
-  kvtest::CarsDoubleScene* scene = LoadDemoLevel(34);
+  // the cars answered by a double (which loads the scripts again).
+  kvtest::CarsDoubleScene* scene = kvtest::LoadDemoLevel(game, 34);
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(log.Count("Script", "scene 1: 15 waypoints, 3 scripts, start-up script 0, 6 spawn places, 1 tunnels, 0 zones"), 2);
 
