@@ -7,8 +7,22 @@
 #include "Game.h"
 #include "Lib3D/TexturesLibrary.h"
 #include "Scene/Scene.h"
+#include "support/DemoGame.h"
+#include "support/GLFixture.h"
 
 namespace kvtest {
+
+// A GL test on a game started on the demo content with its strings and tables.
+class DemoGameTest : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    ASSERT_TRUE(demo.StartGame());
+    game = demo.game();
+  }
+  DemoGame demo;
+  Game* game = nullptr;
+};
 
 class CarsDoubleScene : public Scene {
  public:

@@ -11,23 +11,13 @@
 #include "Physics/Map.h"
 #include "Scene/Scene.h"
 #include "Scene/StaticSceneObject.h"
-#include "support/DemoGame.h"
 #include "support/DemoLevelRace.h"
 #include "support/GLFixture.h"
 #include "support/LogCapture.h"
 
 namespace {
 
-class SceneLevelPixels : public kvtest::GLTest {
- protected:
-  void SetUp() override {
-    kvtest::GLTest::SetUp();
-    ASSERT_TRUE(demo.StartGame());
-    game = demo.game();
-  }
-  kvtest::DemoGame demo;
-  Game* game = nullptr;
-};
+class SceneLevelPixels : public kvtest::DemoGameTest {};
 
 TEST_F(SceneLevelPixels, TheDemoLevelLoadsAndShowsFromTheRoadsStart) {
   kvtest::LogCapture log;

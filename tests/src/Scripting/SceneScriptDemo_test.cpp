@@ -10,23 +10,12 @@
 #include "Physics/CCar.h"
 #include "Physics/Map.h"
 #include "Scene/Scene.h"
-#include "support/DemoGame.h"
 #include "support/DemoLevelRace.h"
-#include "support/GLFixture.h"
 #include "support/LogCapture.h"
 
 namespace {
 
-class SceneScriptDemo : public kvtest::GLTest {
- protected:
-  void SetUp() override {
-    kvtest::GLTest::SetUp();
-    ASSERT_TRUE(demo.StartGame());
-    game = demo.game();
-  }
-  kvtest::DemoGame demo;
-  Game* game = nullptr;
-};
+class SceneScriptDemo : public kvtest::DemoGameTest {};
 
 TEST_F(SceneScriptDemo, TheDemoRaceRunsItsScripts) {
   kvtest::LogCapture log;
