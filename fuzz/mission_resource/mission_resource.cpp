@@ -66,8 +66,10 @@ void CheckRecords(const CGameResource& r) {
     for (int e = 0; e < c.firstEventCount + c.secondEventCount; ++e)
       if (c.firstEvents[e].valueCount < 0) Fail("cut-scene %d: event %d", i, e);
   }
-  for (int i = 0; i < r.m_scriptCount; ++i)
-    if (r.GetScriptID(r.GetScript(i)) != i) Fail("script %d not found by its record", i);
+  // The lookup is linear: the first, middle and last scripts only, and one that is not.
+  for (int i : {0, r.m_scriptCount / 2, r.m_scriptCount - 1})
+    if (i >= 0 && i < r.m_scriptCount && r.GetScriptID(r.GetScript(i)) != i) Fail("script %d not found by its record", i);
+  if (r.GetScriptID(nullptr) != -1) Fail("a null script found");
 }
 
 int FuzzOne(const uint8_t* data, size_t size) {
