@@ -191,6 +191,7 @@ int RaceRecorder::CreateReplayFile(char* name) {
   m_lastFileMissing = false;
   m_writeFailed = false;
   SaveReplayHeader();
+  FlushFile();
   m_frameCounter = 0;
   m_streamPos = 0;
   return 0;
@@ -241,6 +242,15 @@ void RaceRecorder::SaveReplayHeader() {
 void RaceRecorder::FlushToReplayFile() {
   if (m_stream && m_streamPos > 0) WriteBytes(m_stream, m_streamPos);
   m_streamPos = 0;
+  FlushFile();
+}
+
+// The file on disk is a whole replay so far (its header, then whole blocks).
+void RaceRecorder::FlushFile() {
+  if (m_file && !m_writeFailed && SaveFile::Ops().flush(m_file) != 0) {
+    __android_log_print(ANDROID_LOG_ERROR, kTag, "%s: a write failed; the recording stops writing", m_fileName);
+    m_writeFailed = true;
+  }
 }
 
 // ------------------------------------------------------------------ the stream writers

@@ -222,7 +222,8 @@ class RaceRecorder {
   bool Matches(const CarRecord& record) const;
   void WriteOtherRecord(const CarRecord& r);
   void ReadOtherRecord(CarRecord& r, bool traffic);
-  void WriteBytes(const void* data, int n);  // straight to the file, header only
+  void WriteBytes(const void* data, int n);  // straight to the file
+  void FlushFile();
   bool ReadBytes(void* data, int n);         // straight from the file, header only
   void EndPlaybackAtThisBlock();
 
