@@ -75,14 +75,15 @@ class FakeRace {
     car.m_displayPosInt = p;
   }
 
-  // One logic step: the replay hook before, the step (done by the caller's callback), the
-  // hook after, the positions saved; the countdown counts down as the race step does.
+  // One logic step: the replay hook before, the race step (the countdown counts down, then
+  // the caller's callback moves the cars and makes the display steps' calls), the hook
+  // after, the positions saved.
   template <class StepFn>
   void Step(StepFn&& step) {
     m_game->InitFrame();
     m_scene->updateReplay(false);
-    step();
     if (m_scene->m_startCountdown > 0) --m_scene->m_startCountdown;
+    step();
     m_scene->updateReplay(true);
     m_scene->SaveCarPositionsConstFPS();
   }
