@@ -43,7 +43,8 @@ int Scene::updateReplay(bool after) {
   const int n = m_racerCount;
 
   // 1.
-  CCar* player = GetPlayerCar();
+  // The player is racer slot 0 also before a road map names it.
+  CCar* player = m_map ? GetPlayerCar() : m_cars[0];
   if (player && player->m_raceFinished && recording) game->EndRecordRace();
   const bool record = after && game->IsRecordingRace();
   const bool play = !after && replay;
