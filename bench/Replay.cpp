@@ -1,0 +1,142 @@
+// The race recorder on the demo race (eight racers, a police car, 20 traffic cars): one
+// step's recording (every record call of the scene's replay step and the frame block) and
+// one step's playback (the frame read and every car's values), as a share of the 40 ms step;
+// a flush of the whole 204,800-byte stream buffer; and the recorder's memory, fixed and flat
+// over a 10-minute race (15,000 steps).
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <platform/Platform.h>
+
+#include <chrono>
+#include <string>
+
+#include "Replay/ReplayFile.h"
+#include "support/RaceSetup.h"
+#include "support/TestDirs.h"
+
+namespace {
+
+constexpr double kStepNs = 40e6;
+
+// The demo race with a recorder over a fresh data folder, run past its first steps.
+bool StartRace(kvtest::RaceHarness& h, const std::string& dir) {
+  if (!kvtest::SetUpDemoRace(h)) return false;
+  platform_SetDataDir(dir.c_str());
+  h.game()->m_recorder.Init(ReplayFile::kMaxFrames, false, nullptr);
+  return true;
+}
+
+// Every car a unit along, so each record call has something to record.
+void Nudge(kvtest::RaceHarness& h, int sign) {
+  Scene& s = *h.scene();
+  for (int i = 0; i < s.m_carList.Count(); ++i) {
+    CCar* car = s.m_carList[i];
+    car->m_pos.x += sign;
+    car->m_displayPosInt = car->m_pos;
+    car->m_steer += 100 * sign;
+  }
+  for (int i = 0; i < s.m_traffic.Size(); ++i) {
+    s.m_traffic[i].m_pos.z += sign;
+    s.m_traffic[i].m_displayPosInt = s.m_traffic[i].m_pos;
+  }
+}
+
+void BM_RecordOneStep(benchmark::State& state) {
+  kvtest::RaceHarness h;
+  if (!StartRace(h, kvtest::MakeTempDir("kvbenchrec"))) state.SkipWithError("no race");
+  Game* game = h.game();
+  game->StartRecordRace();
+  for (int i = 0; i < 25; ++i) h.RecordedStep();
+  double total = 0;
+  int sign = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Nudge(h, sign = -sign);
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    h.scene()->updateReplay(true);
+    total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    if (game->m_recorder.GetFrameCounter() >= ReplayFile::kMaxFrames - 1) {
+      state.PauseTiming();
+      game->StartRecordRace();
+      state.ResumeTiming();
+    }
+  }
+  game->EndRecordRace();
+  state.counters["share_of_40ms"] = state.iterations() ? total / static_cast<double>(state.iterations()) / kStepNs : 0;
+}
+BENCHMARK(BM_RecordOneStep)->Unit(benchmark::kMicrosecond);
+
+void BM_ReplayOneStep(benchmark::State& state) {
+  kvtest::RaceHarness h;
+  if (!StartRace(h, kvtest::MakeTempDir("kvbenchplay"))) state.SkipWithError("no race");
+  Game* game = h.game();
+  game->StartRecordRace();
+  for (int i = 0; i < 500; ++i) h.RecordedStep();
+  game->EndRecordRace();
+  game->StartReplay();
+  double total = 0;
+  for (auto _ : state) {
+    if (game->IsReplayEnded()) {
+      state.PauseTiming();
+      game->EndReplay();
+      game->StartReplay();
+      h.scene()->updateReplay(true);  // the counter at the first frame
+      state.ResumeTiming();
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    game->InitFrame();
+    h.scene()->updateReplay(false);
+    h.scene()->updateReplay(true);
+    total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  }
+  game->EndReplay();
+  state.counters["share_of_40ms"] = state.iterations() ? total / static_cast<double>(state.iterations()) / kStepNs : 0;
+}
+BENCHMARK(BM_ReplayOneStep)->Unit(benchmark::kMicrosecond);
+
+void BM_FlushWholeBuffer(benchmark::State& state) {
+  kvtest::RaceHarness h;
+  if (!StartRace(h, kvtest::MakeTempDir("kvbenchflush"))) state.SkipWithError("no race");
+  RaceRecorder& rec = h.game()->m_recorder;
+  h.game()->StartRecordRace();
+  for (int i = 0; i < ReplayFile::kStreamBytes; ++i) rec.m_stream[i] = static_cast<uint8_t>(i * 31);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::fseek(rec.m_file, 0, SEEK_SET);  // the same bytes of the file each time
+    rec.m_streamPos = ReplayFile::kStreamBytes;
+    state.ResumeTiming();
+    rec.FlushToReplayFile();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * ReplayFile::kStreamBytes);
+  h.game()->EndRecordRace();
+}
+BENCHMARK(BM_FlushWholeBuffer)->Unit(benchmark::kMillisecond);
+
+// The recorder's own memory, and what the heap holds more after 15,000 recorded steps than
+// after the first 250 (both while recording).
+void BM_RecorderMemoryOverTenMinutes(benchmark::State& state) {
+  for (auto _ : state) {
+    kvtest::RaceHarness h;
+    if (!StartRace(h, kvtest::MakeTempDir("kvbenchmem"))) state.SkipWithError("no race");
+    Game* game = h.game();
+    game->StartRecordRace();
+    for (int i = 0; i < 250; ++i) h.RecordedStep();
+    const size_t early = mallinfo2().uordblks;
+    for (int i = 250; i < 15000; ++i) h.RecordedStep();
+    const size_t late = mallinfo2().uordblks;
+    game->EndRecordRace();
+    const RaceRecorder& r = game->m_recorder;
+    const double own = sizeof(RaceRecorder) + ReplayFile::kStreamBytes + 2.0 * (r.m_capacity + 1) * sizeof(int) +
+                       2.0 * RaceRecorder::kSettingsRuns * sizeof(int) +
+                       (ReplayFile::kMaxRacers + ReplayFile::kTrafficSlots + ReplayFile::kPoliceSlots) *
+                           sizeof(RaceRecorder::CarRecord) +
+                       sizeof(RaceRecorder::EventRecord) + sizeof(CameraRecorder::Record);
+    state.counters["recorder_bytes"] = own;
+    state.counters["heap_growth_bytes"] = static_cast<double>(late) - static_cast<double>(early);
+    state.counters["frames"] = r.GetFrameCounter();
+  }
+}
+BENCHMARK(BM_RecorderMemoryOverTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
