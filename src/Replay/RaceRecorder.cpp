@@ -160,6 +160,7 @@ void RaceRecorder::EndRecordRace() {
     // says it has none.
     if (m_writeFailed) m_frameCounter = 0;
     m_writeFailed = false;
+    __android_log_print(ANDROID_LOG_INFO, kTag, "%s: %d frames recorded", m_fileName, m_frameCounter);
     if (SaveFile::Ops().seek(m_file, 0, SEEK_SET) != 0) {
       __android_log_print(ANDROID_LOG_ERROR, kTag, "%s: the header cannot be rewritten", m_fileName);
       m_writeFailed = true;

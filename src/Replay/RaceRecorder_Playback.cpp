@@ -56,6 +56,9 @@ void RaceRecorder::StartReplay() {
 }
 
 void RaceRecorder::EndReplay() {
+  if (m_mode == kPlaying && !m_refused)
+    __android_log_print(ANDROID_LOG_INFO, kTag, "%s: %d of %d frames played", m_fileName, m_frameCounter < 0 ? 0 : m_frameCounter,
+                        m_totalFrames);
   CloseReplayFile();
   if (m_mode == kPlaying) m_mode = kIdle;
 }
