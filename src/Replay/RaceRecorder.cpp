@@ -25,6 +25,13 @@ constexpr const char* kTag = "RaceRecorder";
 // The bit of each car slot of a mask.
 constexpr uint32_t Bit(int i) { return 1u << i; }
 
+// Before the start a car's position is its start and its last recorded position.
+void TakeStartPosition(RaceRecorder::CarTrack& t, const Vector4s& p) {
+  t.start[kStartX] = t.lastPos[0] = p.x;
+  t.start[kStartY] = t.lastPos[1] = p.y;
+  t.start[kStartZ] = t.lastPos[2] = p.z;
+}
+
 }  // namespace
 
 RaceRecorder::RaceRecorder() { m_stream = new (std::nothrow) uint8_t[kStreamBytes](); }
@@ -287,6 +294,14 @@ void RaceRecorder::WriteQuatToCarBuffer(Quat4s q) {
   WriteIntToCarBuffer(q.w);
 }
 
+// Rotation sets 1 and 2: 16 bits each in every kind of record.
+void RaceRecorder::WriteSets12(const CarRecord& r) {
+  if (r.flags & kRot1A) WriteShortToCarBuffer(static_cast<short>(r.rot1[0]));
+  if (r.flags & kRot1B) WriteShortToCarBuffer(static_cast<short>(r.rot1[1]));
+  if (r.flags & kRot2A) WriteShortToCarBuffer(static_cast<short>(r.rot2[0]));
+  if (r.flags & kRot2B) WriteShortToCarBuffer(static_cast<short>(r.rot2[1]));
+}
+
 void RaceRecorder::WriteCarRecordsToBuffer(int car) {
   if (!m_racerRecords || car < 0 || car >= kMaxRacers) return;
   const CarRecord& r = m_racerRecords[car];
@@ -295,10 +310,7 @@ void RaceRecorder::WriteCarRecordsToBuffer(int car) {
   if (r.flags & kPosX) WriteShortToCarBuffer(static_cast<short>(r.pos[0]));
   if (r.flags & kPosY) WriteShortToCarBuffer(static_cast<short>(r.pos[1]));
   if (r.flags & kPosZ) WriteShortToCarBuffer(static_cast<short>(r.pos[2]));
-  if (r.flags & kRot1A) WriteShortToCarBuffer(static_cast<short>(r.rot1[0]));
-  if (r.flags & kRot1B) WriteShortToCarBuffer(static_cast<short>(r.rot1[1]));
-  if (r.flags & kRot2A) WriteShortToCarBuffer(static_cast<short>(r.rot2[0]));
-  if (r.flags & kRot2B) WriteShortToCarBuffer(static_cast<short>(r.rot2[1]));
+  WriteSets12(r);
   if (r.flags & kRot0A) WriteShortToCarBuffer(static_cast<short>(r.rot0[0]));
   if (r.flags & kRot0B) WriteShortToCarBuffer(static_cast<short>(r.rot0[1]));
   if (r.flags & kRot0C) WriteShortToCarBuffer(static_cast<short>(r.rot0[2]));
@@ -318,10 +330,7 @@ void RaceRecorder::WriteOtherRecord(const CarRecord& r) {
   if (r.flags & kPosX) WriteIntToCarBuffer(r.pos[0]);
   if (r.flags & kPosY) WriteIntToCarBuffer(r.pos[1]);
   if (r.flags & kPosZ) WriteIntToCarBuffer(r.pos[2]);
-  if (r.flags & kRot1A) WriteShortToCarBuffer(static_cast<short>(r.rot1[0]));
-  if (r.flags & kRot1B) WriteShortToCarBuffer(static_cast<short>(r.rot1[1]));
-  if (r.flags & kRot2A) WriteShortToCarBuffer(static_cast<short>(r.rot2[0]));
-  if (r.flags & kRot2B) WriteShortToCarBuffer(static_cast<short>(r.rot2[1]));
+  WriteSets12(r);
   if (r.flags & kRot0A) WriteByteToCarBuffer(static_cast<char>(r.rot0[0]));
   if (r.flags & kRot0B) WriteShortToCarBuffer(static_cast<short>(r.rot0[1]));
   if (r.flags & kRot0C) WriteShortToCarBuffer(static_cast<short>(r.rot0[2]));
@@ -466,9 +475,7 @@ void RaceRecorder::RecordPosition(int car) {
   if (!c) return;
   CarTrack& t = m_racers[car];
   if (BeforeStart()) {
-    t.start[kStartX] = t.lastPos[0] = c->m_pos.x;
-    t.start[kStartY] = t.lastPos[1] = c->m_pos.y;
-    t.start[kStartZ] = t.lastPos[2] = c->m_pos.z;
+    TakeStartPosition(t, c->m_pos);
     return;
   }
   RecordMove(t, m_racerRecords[car], game->m_slowMotionDivisor > 0 ? c->m_displayPosInt : c->m_pos, true);
@@ -482,9 +489,7 @@ void RaceRecorder::RecordTrafficPosition(int car) {
   const CTrafficCar& c = scene->m_traffic[car];
   CarTrack& t = m_traffic[car];
   if (BeforeStart()) {
-    t.start[kStartX] = t.lastPos[0] = c.m_pos.x;
-    t.start[kStartY] = t.lastPos[1] = c.m_pos.y;
-    t.start[kStartZ] = t.lastPos[2] = c.m_pos.z;
+    TakeStartPosition(t, c.m_pos);
     return;
   }
   const Vector4s at = (c.m_trafficFlags & CTrafficCar::kInactive) ? Vector4s() : c.m_displayPosInt;
@@ -497,9 +502,7 @@ void RaceRecorder::RecordPolicePosition(int slot) {
   if (!r || !c) return;
   CarTrack& t = m_police[slot];
   if (BeforeStart()) {
-    t.start[kStartX] = t.lastPos[0] = c->m_pos.x;
-    t.start[kStartY] = t.lastPos[1] = c->m_pos.y;
-    t.start[kStartZ] = t.lastPos[2] = c->m_pos.z;
+    TakeStartPosition(t, c->m_pos);
     return;
   }
   RecordMove(t, *r, c->m_displayPosInt, false);

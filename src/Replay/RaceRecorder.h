@@ -221,6 +221,8 @@ class RaceRecorder {
   Vector4s PlaySet(CarTrack& track, const CarRecord* record, int set);
   bool Matches(const CarRecord& record) const;
   void WriteOtherRecord(const CarRecord& r);
+  void WriteSets12(const CarRecord& r);
+  void ReadSets12(CarRecord& r);
   void ReadOtherRecord(CarRecord& r, bool traffic);
   void WriteBytes(const void* data, int n);  // straight to the file
   void FlushFile();

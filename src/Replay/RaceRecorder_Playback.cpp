@@ -206,6 +206,13 @@ Quat4s RaceRecorder::ReadQuatFromCarBuffer() {
   return q;
 }
 
+void RaceRecorder::ReadSets12(CarRecord& r) {
+  if (r.flags & kRot1A) r.rot1[0] = ReadShortFromCarBuffer();
+  if (r.flags & kRot1B) r.rot1[1] = ReadShortFromCarBuffer();
+  if (r.flags & kRot2A) r.rot2[0] = ReadShortFromCarBuffer();
+  if (r.flags & kRot2B) r.rot2[1] = ReadShortFromCarBuffer();
+}
+
 void RaceRecorder::ReadCarRecordsFromBuffer(int car) {
   if (!m_racerRecords || car < 0 || car >= kMaxRacers) return;
   CarRecord& r = m_racerRecords[car];
@@ -215,10 +222,7 @@ void RaceRecorder::ReadCarRecordsFromBuffer(int car) {
   if (r.flags & kPosX) r.pos[0] = ReadShortFromCarBuffer();
   if (r.flags & kPosY) r.pos[1] = ReadShortFromCarBuffer();
   if (r.flags & kPosZ) r.pos[2] = ReadShortFromCarBuffer();
-  if (r.flags & kRot1A) r.rot1[0] = ReadShortFromCarBuffer();
-  if (r.flags & kRot1B) r.rot1[1] = ReadShortFromCarBuffer();
-  if (r.flags & kRot2A) r.rot2[0] = ReadShortFromCarBuffer();
-  if (r.flags & kRot2B) r.rot2[1] = ReadShortFromCarBuffer();
+  ReadSets12(r);
   if (r.flags & kRot0A) r.rot0[0] = ReadShortFromCarBuffer();
   if (r.flags & kRot0B) r.rot0[1] = ReadShortFromCarBuffer();
   if (r.flags & kRot0C) r.rot0[2] = ReadShortFromCarBuffer();
@@ -239,10 +243,7 @@ void RaceRecorder::ReadOtherRecord(CarRecord& r, bool traffic) {
   if (r.flags & kPosX) r.pos[0] = ReadIntFromCarBuffer();
   if (r.flags & kPosY) r.pos[1] = ReadIntFromCarBuffer();
   if (r.flags & kPosZ) r.pos[2] = ReadIntFromCarBuffer();
-  if (r.flags & kRot1A) r.rot1[0] = ReadShortFromCarBuffer();
-  if (r.flags & kRot1B) r.rot1[1] = ReadShortFromCarBuffer();
-  if (r.flags & kRot2A) r.rot2[0] = ReadShortFromCarBuffer();
-  if (r.flags & kRot2B) r.rot2[1] = ReadShortFromCarBuffer();
+  ReadSets12(r);
   if (r.flags & kRot0A) r.rot0[0] = static_cast<signed char>(ReadByteFromCarBuffer());
   if (r.flags & kRot0B) r.rot0[1] = ReadShortFromCarBuffer();
   if (r.flags & kRot0C) r.rot0[2] = ReadShortFromCarBuffer();

@@ -85,6 +85,14 @@ struct Record {
   int param8 = 0, param9 = 0;
 };
 
+// Rotation sets 1 and 2, 16 bits a value in every record.
+inline void WriteSets12(Bytes& b, const Record& r) {
+  if (r.flags & 0x200) b.I16(r.rot1[0]);
+  if (r.flags & 0x100) b.I16(r.rot1[1]);
+  if (r.flags & 0x800) b.I16(r.rot2[0]);
+  if (r.flags & 0x400) b.I16(r.rot2[1]);
+}
+
 // Racer record: 16-bit frame, 32-bit flags, 16-bit positions and rotations.
 inline void WriteRacer(Bytes& b, const Record& r) {
   b.I16(r.frame);
@@ -92,10 +100,7 @@ inline void WriteRacer(Bytes& b, const Record& r) {
   if (r.flags & 0x80) b.I16(r.pos[0]);
   if (r.flags & 0x40) b.I16(r.pos[1]);
   if (r.flags & 0x20) b.I16(r.pos[2]);
-  if (r.flags & 0x200) b.I16(r.rot1[0]);
-  if (r.flags & 0x100) b.I16(r.rot1[1]);
-  if (r.flags & 0x800) b.I16(r.rot2[0]);
-  if (r.flags & 0x400) b.I16(r.rot2[1]);
+  WriteSets12(b, r);
   if (r.flags & 0x10) b.I16(r.rot0[0]);
   if (r.flags & 0x08) b.I16(r.rot0[1]);
   if (r.flags & 0x04) b.I16(r.rot0[2]);
@@ -117,10 +122,7 @@ inline void WriteOther(Bytes& b, const Record& r) {
   if (r.flags & 0x80) b.I32(r.pos[0]);
   if (r.flags & 0x40) b.I32(r.pos[1]);
   if (r.flags & 0x20) b.I32(r.pos[2]);
-  if (r.flags & 0x200) b.I16(r.rot1[0]);
-  if (r.flags & 0x100) b.I16(r.rot1[1]);
-  if (r.flags & 0x800) b.I16(r.rot2[0]);
-  if (r.flags & 0x400) b.I16(r.rot2[1]);
+  WriteSets12(b, r);
   if (r.flags & 0x10) b.U8(static_cast<uint32_t>(r.rot0[0]) & 0xFF);
   if (r.flags & 0x08) b.I16(r.rot0[1]);
   if (r.flags & 0x04) b.I16(r.rot0[2]);

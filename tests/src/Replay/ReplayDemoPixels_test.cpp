@@ -17,21 +17,17 @@
 #include "Physics/Map.h"
 #include "PointsSystem/PointSystem.h"
 #include "Scene/Scene.h"
-#include "demo/DemoCars.h"
 #include "src/Lib3D/Lib3DFixture.h"
-#include "support/CarTopView.h"
+#include "support/DemoRaceGrid.h"
 #include "support/DemoGame.h"
 #include "support/GLFixture.h"
 #include "support/RaceStep.h"
-#include "support/ScriptedDriver.h"
 #include "support/TrafficDriver.h"
 
 namespace {
 
 class ReplayDemo : public kvtest::GLTest {};
 
-constexpr int kRacers = 8;
-constexpr int kPoliceSlot = 8;
 constexpr int kTraffic = 20;
 constexpr int kCountdown = 3;
 
@@ -42,49 +38,10 @@ class DemoRace : public GS_Run {
   DemoRace() : GS_Run(false) {}
 
   int Create() override {
-    Game* game = g_pMainGameClass;
-    if (!game->m_pointSystem) game->m_pointSystem = new PointSystem;
     m_scene = std::make_unique<Scene>();
-    CMap* map = new CMap;
-    if (map->InitFromEntry(0, 1, 1, 0) != 0) {
-      delete map;
-      return -1;
-    }
-    m_scene->SetRoadMap(map);
-    game->m_scene = m_scene.get();
-    game->m_opponentCount = kRacers - 1;
-    for (int i = 0; i < 49; ++i) game->m_completionThresholds[i] = 0;
-    const RoadStruct& road = map->m_roadData;
-    for (int slot = 0; slot <= kPoliceSlot; ++slot) {
-      const int section = slot == kPoliceSlot ? 2 : 8 + 3 * (kRacers - 1 - slot);
-      Vector4s pos, rot;
-      kvtest::StartOn(road, section, pos, rot);
-      CCarSettings s;
-      s.recordIndex = slot == kPoliceSlot ? demo::kDemoPoliceRecords[0] : demo::kDemoFirstCarModel + slot % 3;
-      s.startSection = section;
-      s.position = &pos;
-      s.rotation = &rot;
-      s.human = slot == 0;
-      s.grid = slot == 0 || slot == kPoliceSlot ? -1 : kRacers - slot;
-      s.personality = slot == 0 || slot == kPoliceSlot ? -1 : slot % 3;
-      s.group = slot % 5;
-      m_cars[slot] = std::make_unique<CCar>(slot);
-      m_scene->m_cars[slot] = m_cars[slot].get();
-      m_scene->SetCarList(slot < kRacers ? slot + 1 : kRacers, slot < kRacers ? 0 : 1);
-      if (m_cars[slot]->InitCar(s, slot == kPoliceSlot ? 0 : slot % 3, false, false) != 0) return -2;
-      CCar& car = *m_cars[slot];
-      car.m_rank = slot + 1;
-      car.m_aiState = slot == kPoliceSlot ? CCar::AI_STATE_COP_CHASE : CCar::AI_STATE_NEUTRAL;
-    }
-    CCar& player = *m_cars[0];
-    player.m_flags |= CarFlag::kHuman;
-    player.m_crimeLevel = 1;
-    CCar& cop = *m_cars[kPoliceSlot];
-    cop.m_isPolice = true;
-    cop.m_copType = CCar::POLICE_NORMAL;
-    cop.m_copTarget = &player;
-    cop.m_copChaseState = CCar::COP_CHASE_START;
-    cop.m_copRoles[0] = true;
+    const int placed = kvtest::PlaceDemoRace(*m_scene, m_cars);
+    if (placed != 0) return placed;
+    const RoadStruct& road = m_scene->m_map->m_roadData;
     // Traffic at rest round the loop, as the traffic set-up leaves it.
     const auto made = kvtest::MakeTraffic(road, kTraffic);
     m_scene->m_traffic.Init(kTraffic);
@@ -145,32 +102,21 @@ class DemoRace : public GS_Run {
   }
 
   void Render() override {
-    const CCar& player = *m_cars[0];
-    kvtest::BeginTopView(player.m_pos.x, player.m_pos.z, 4096.0f);
-    m_scene->m_map->DrawDebug();
-    for (int i = 0; i < m_scene->m_traffic.Size(); ++i) {
-      const CTrafficCar& t = m_scene->m_traffic[i];
-      const float v[12] = {-(t.m_pos.x - 80.0f), t.m_pos.z - 80.0f, t.m_pos.y + 100.0f, -(t.m_pos.x + 80.0f),
-                           t.m_pos.z - 80.0f,    t.m_pos.y + 100.0f, -(t.m_pos.x + 80.0f), t.m_pos.z + 80.0f,
-                           t.m_pos.y + 100.0f,   -(t.m_pos.x - 80.0f), t.m_pos.z + 80.0f, t.m_pos.y + 100.0f};
-      g_pLib3D->EnableClientStateColorArray(false);
-      glColor4f(0.2f, 0.9f, 0.3f, 1.0f);
-      glVertexPointer(3, GL_FLOAT, 0, v);
-      glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    }
-    for (int slot = kPoliceSlot; slot >= 0; --slot) {
-      if (slot == 0)
-        kvtest::DrawCarBox(*m_cars[slot], 1.0f, 0.0f, 0.0f);
-      else if (slot == kPoliceSlot)
-        kvtest::DrawCarBox(*m_cars[slot], 1.0f, 1.0f, 1.0f);
-      else
-        kvtest::DrawCarBox(*m_cars[slot], 0.0f, 0.3f, 1.0f);
-    }
-    kvtest::EndTopView();
+    kvtest::DrawDemoRaceFromAbove(*m_scene, m_cars, [this] {
+      for (int i = 0; i < m_scene->m_traffic.Size(); ++i) {
+        const CTrafficCar& t = m_scene->m_traffic[i];
+        const float x = static_cast<float>(-t.m_pos.x), z = static_cast<float>(t.m_pos.z), y = t.m_pos.y + 100.0f;
+        const float v[12] = {x - 80, z - 80, y, x + 80, z - 80, y, x + 80, z + 80, y, x - 80, z + 80, y};
+        g_pLib3D->EnableClientStateColorArray(false);
+        glColor4f(0.2f, 0.9f, 0.3f, 1.0f);
+        glVertexPointer(3, GL_FLOAT, 0, v);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+      }
+    });
   }
 
   std::unique_ptr<Scene> m_scene;
-  std::unique_ptr<CCar> m_cars[kPoliceSlot + 1];
+  kvtest::DemoRaceCars m_cars;
   int m_steps = 0;
 };
 
