@@ -39,27 +39,13 @@ RaceRecorder::RaceRecorder() { m_stream = new (std::nothrow) uint8_t[kStreamByte
 RaceRecorder::~RaceRecorder() {
   CloseReplayFile();
   delete[] m_stream;
-  delete[] m_inputValues;
-  delete[] m_inputLengths;
-  delete[] m_settingsValues;
-  delete[] m_settingsLengths;
-  delete[] m_racerRecords;
-  delete[] m_trafficRecords;
-  delete[] m_policeRecords;
-  delete m_events;
+  ReleaseArrays();
 }
 
 void RaceRecorder::Init(int frames, bool clear, char* name) {
   GAME_ASSERT_AT(frames >= 1, "Init", 1);
   m_capacity = frames > 0 ? frames : 0;
-  delete[] m_inputValues;
-  delete[] m_inputLengths;
-  delete[] m_settingsValues;
-  delete[] m_settingsLengths;
-  delete[] m_racerRecords;
-  delete[] m_trafficRecords;
-  delete[] m_policeRecords;
-  delete m_events;
+  ReleaseArrays();
   m_inputValues = new (std::nothrow) int[m_capacity + 1]();
   m_inputLengths = new (std::nothrow) int[m_capacity + 1]();
   m_settingsValues = new (std::nothrow) int[kSettingsRuns]();
@@ -79,6 +65,20 @@ void RaceRecorder::Init(int frames, bool clear, char* name) {
   m_frameCounter = m_totalFrames = 0;
   m_inputStep = m_inputRunStart = 0;
   m_settingsStep = m_settingsRunStart = 0;
+}
+
+void RaceRecorder::ReleaseArrays() {
+  delete[] m_inputValues;
+  delete[] m_inputLengths;
+  delete[] m_settingsValues;
+  delete[] m_settingsLengths;
+  delete[] m_racerRecords;
+  delete[] m_trafficRecords;
+  delete[] m_policeRecords;
+  delete m_events;
+  m_inputValues = m_inputLengths = m_settingsValues = m_settingsLengths = nullptr;
+  m_racerRecords = m_trafficRecords = m_policeRecords = nullptr;
+  m_events = nullptr;
 }
 
 bool RaceRecorder::RecordsReady() const {
@@ -621,17 +621,23 @@ void RaceRecorder::SaveCrashQuat(int car, bool traffic) {
   r->flags |= kCrash;
 }
 
+// The same value lengthens the last run; another starts a run of 1 while there is room.
+bool RaceRecorder::AppendToRuns(int* values, int* lengths, int& last, int capacity, int value) {
+  if (last >= 0 && values[last] == value) {
+    ++lengths[last];
+  } else if (last < capacity - 1) {
+    ++last;
+    values[last] = value;
+    lengths[last] = 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void RaceRecorder::RecordInput(int input) {
   if (BeforeStart() || m_incomplete || !m_inputValues || !m_inputLengths) return;
-  if (m_lastInputRun >= 0 && m_inputValues[m_lastInputRun] == input) {
-    ++m_inputLengths[m_lastInputRun];
-  } else if (m_lastInputRun < m_capacity - 1) {
-    ++m_lastInputRun;
-    m_inputValues[m_lastInputRun] = input;
-    m_inputLengths[m_lastInputRun] = 1;
-  } else {
-    m_incomplete = 1;
-  }
+  if (!AppendToRuns(m_inputValues, m_inputLengths, m_lastInputRun, m_capacity, input)) m_incomplete = 1;
   ++m_inputStep;
 }
 
@@ -639,16 +645,8 @@ void RaceRecorder::RecordSettings() {
   if (m_incomplete || !m_settingsValues || !m_settingsLengths) return;
   uint32_t flags = 0;
   Profile()->SaveFlags(&flags);
-  const int value = static_cast<int>(flags);
-  if (m_lastSettingsRun >= 0 && m_settingsValues[m_lastSettingsRun] == value) {
-    ++m_settingsLengths[m_lastSettingsRun];
-  } else if (m_lastSettingsRun < kSettingsRuns - 1) {
-    ++m_lastSettingsRun;
-    m_settingsValues[m_lastSettingsRun] = value;
-    m_settingsLengths[m_lastSettingsRun] = 1;
-  } else {
+  if (!AppendToRuns(m_settingsValues, m_settingsLengths, m_lastSettingsRun, kSettingsRuns, static_cast<int>(flags)))
     m_incomplete = 1;
-  }
   ++m_settingsStep;
 }
 

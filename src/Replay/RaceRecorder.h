@@ -210,6 +210,7 @@ class RaceRecorder {
  private:
   bool BeforeStart() const;
   bool RecordsReady() const;
+  void ReleaseArrays();  // the runs and records of Init
   void ZeroRecords();
   void ZeroCounts();
   CarRecord* PoliceRecord(int slot);
@@ -220,6 +221,9 @@ class RaceRecorder {
   Vector4s PlayMove(CarTrack& track, const CarRecord* record);
   Vector4s PlaySet(CarTrack& track, const CarRecord* record, int set);
   bool Matches(const CarRecord& record) const;
+  // Run-length coding of one word a step (input, settings). False when the runs are full.
+  static bool AppendToRuns(int* values, int* lengths, int& last, int capacity, int value);
+  static int PlayRuns(const int* values, const int* lengths, int last, int& index, int& start, int& step);
   void WriteOtherRecord(const CarRecord& r);
   void WriteSets12(const CarRecord& r);
   void ReadSets12(CarRecord& r);

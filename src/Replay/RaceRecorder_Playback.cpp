@@ -495,27 +495,26 @@ Quat4s RaceRecorder::GetCrashQuat(int car, bool traffic) {
 
 int RaceRecorder::GetReplayInput() {
   if (BeforeStart() || !m_inputValues || !m_inputLengths) return 0;
-  const int last = Clamp(m_lastInputRun, -1, m_capacity - 1);
-  while (m_inputRunIndex <= last && m_inputStep - m_inputRunStart >= m_inputLengths[m_inputRunIndex]) {
-    m_inputRunStart += m_inputLengths[m_inputRunIndex];
-    ++m_inputRunIndex;
-  }
-  ++m_inputStep;
-  // Past the last run (input cut off by the run limit) the last value stays.
-  if (m_inputRunIndex <= last) return m_inputValues[m_inputRunIndex];
-  return last >= 0 ? m_inputValues[last] : 0;
+  return PlayRuns(m_inputValues, m_inputLengths, Clamp(m_lastInputRun, -1, m_capacity - 1), m_inputRunIndex,
+                  m_inputRunStart, m_inputStep);
 }
 
 unsigned RaceRecorder::GetReplaySettings() {
   if (!m_settingsValues || !m_settingsLengths) return 0;
-  const int last = Clamp(m_lastSettingsRun, -1, kSettingsRuns - 1);
-  while (m_settingsRunIndex <= last && m_settingsStep - m_settingsRunStart >= m_settingsLengths[m_settingsRunIndex]) {
-    m_settingsRunStart += m_settingsLengths[m_settingsRunIndex];
-    ++m_settingsRunIndex;
+  return static_cast<unsigned>(PlayRuns(m_settingsValues, m_settingsLengths, Clamp(m_lastSettingsRun, -1, kSettingsRuns - 1),
+                                        m_settingsRunIndex, m_settingsRunStart, m_settingsStep));
+}
+
+// The value of this step: the next run begins once the current one has lasted its length.
+// Past the last run (input cut off by the run limit) the last value stays; 0 with no run.
+int RaceRecorder::PlayRuns(const int* values, const int* lengths, int last, int& index, int& start, int& step) {
+  while (index <= last && step - start >= lengths[index]) {
+    start += lengths[index];
+    ++index;
   }
-  ++m_settingsStep;
-  if (m_settingsRunIndex <= last) return static_cast<unsigned>(m_settingsValues[m_settingsRunIndex]);
-  return last >= 0 ? static_cast<unsigned>(m_settingsValues[last]) : 0u;
+  ++step;
+  if (index <= last) return values[index];
+  return last >= 0 ? values[last] : 0;
 }
 
 Vector3d RaceRecorder::GetCamera(int index) { return m_camera.GetVector(index, BeforeStart() ? -1 : m_frameCounter); }

@@ -93,6 +93,14 @@ inline void WriteSets12(Bytes& b, const Record& r) {
   if (r.flags & 0x400) b.I16(r.rot2[1]);
 }
 
+// The crash orientation, the packed word and the word of types 5 and 6, in every record.
+inline void WriteCrashAndWords(Bytes& b, const Record& r) {
+  if (r.flags & 0x4000)
+    for (int v : r.crash) b.I32(v);
+  if (r.flags & (0x2 | 0x1 | 0x1000 | 0x2000)) b.I32(r.packed);
+  if (r.flags & 0x8000) b.I32(r.word56);
+}
+
 // Racer record: 16-bit frame, 32-bit flags, 16-bit positions and rotations.
 inline void WriteRacer(Bytes& b, const Record& r) {
   b.I16(r.frame);
@@ -104,10 +112,7 @@ inline void WriteRacer(Bytes& b, const Record& r) {
   if (r.flags & 0x10) b.I16(r.rot0[0]);
   if (r.flags & 0x08) b.I16(r.rot0[1]);
   if (r.flags & 0x04) b.I16(r.rot0[2]);
-  if (r.flags & 0x4000)
-    for (int v : r.crash) b.I32(v);
-  if (r.flags & (0x2 | 0x1 | 0x1000 | 0x2000)) b.I32(r.packed);
-  if (r.flags & 0x8000) b.I32(r.word56);
+  WriteCrashAndWords(b, r);
   if (r.flags & 0x10000) b.I32(r.param7);
   if (r.flags & 0x20000) {
     b.I32(r.param8);
@@ -126,10 +131,7 @@ inline void WriteOther(Bytes& b, const Record& r) {
   if (r.flags & 0x10) b.U8(static_cast<uint32_t>(r.rot0[0]) & 0xFF);
   if (r.flags & 0x08) b.I16(r.rot0[1]);
   if (r.flags & 0x04) b.I16(r.rot0[2]);
-  if (r.flags & 0x4000)
-    for (int v : r.crash) b.I32(v);
-  if (r.flags & (0x2 | 0x1 | 0x1000 | 0x2000)) b.I32(r.packed);
-  if (r.flags & 0x8000) b.I32(r.word56);
+  WriteCrashAndWords(b, r);
 }
 
 struct Block {

@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -44,6 +43,15 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
   return out;
 }
 
+// The next draws of the in-race stream, which is left as it was.
+std::vector<int> NextInRaceDraws() {
+  const unsigned kept = g_nRandomSeedInGame;
+  std::vector<int> draws;
+  for (int i = 0; i < 32; ++i) draws.push_back(getRandInGame());
+  setRandInGame(kept);
+  return draws;
+}
+
 struct Positions {
   std::vector<Vector4s> cars, traffic;
 };
@@ -61,7 +69,7 @@ class ReplayRace : public ::testing::Test {
   void TearDown() override { platform_SetDataDir(nullptr); }
 
   // Records the race; the positions after each step, the file's bytes.
-  std::vector<Positions> Record(kvtest::RaceHarness& h, unsigned& seed) {
+  std::vector<Positions> Record(kvtest::RaceHarness& h, unsigned& seed, std::vector<int>& draws) {
     setRand(4242);
     setRandInGame(777);
     EXPECT_TRUE(kvtest::SetUpDemoRace(h));
@@ -71,6 +79,7 @@ class ReplayRace : public ::testing::Test {
     h.scene()->m_startCountdown = kCountdown;
     game->StartRecordRace();
     seed = game->m_recorder.m_savedSeed;
+    draws = NextInRaceDraws();
     std::vector<Positions> after;
     for (int s = 0; s < kSteps; ++s) {
       h.RecordedStep();
@@ -86,7 +95,8 @@ class ReplayRace : public ::testing::Test {
 TEST_F(ReplayRace, TheDemoRacePlaysBackAsRecorded) {
   kvtest::RaceHarness h;
   unsigned seed = 0;
-  const std::vector<Positions> recorded = Record(h, seed);
+  std::vector<int> recordedDraws;
+  const std::vector<Positions> recorded = Record(h, seed, recordedDraws);
   const std::vector<uint8_t> file = ReadAll(dir + "/replay.sav");
   ASSERT_GT(file.size(), 241245u + 94u * 8u);
   Game* game = h.game();
@@ -100,6 +110,7 @@ TEST_F(ReplayRace, TheDemoRacePlaysBackAsRecorded) {
   setRandInGame(1);
   game->StartReplay();
   EXPECT_EQ(g_nRandomSeedInGame, seed);
+  EXPECT_EQ(NextInRaceDraws(), recordedDraws);  // the replayed race draws what the recorded one drew
   h.scene()->m_startCountdown = kCountdown;
   int mismatches = 0;
   for (int p = 0; p <= kSteps; ++p) {
