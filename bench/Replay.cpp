@@ -114,27 +114,33 @@ void BM_FlushWholeBuffer(benchmark::State& state) {
 BENCHMARK(BM_FlushWholeBuffer)->Unit(benchmark::kMillisecond);
 
 // The recorder's own memory, and what the heap holds more after 15,000 recorded steps than
-// after the first 250 (both while recording).
+// after the first 250. The test doubles' lists of the calls made of the scene and of the
+// sound host are emptied every step: they keep every call of any race, recorded or not.
 void BM_RecorderMemoryOverTenMinutes(benchmark::State& state) {
   for (auto _ : state) {
     kvtest::RaceHarness h;
     if (!StartRace(h, kvtest::MakeTempDir("kvbenchmem"))) state.SkipWithError("no race");
     Game* game = h.game();
     game->StartRecordRace();
-    for (int i = 0; i < 250; ++i) h.RecordedStep();
+    auto step = [&h] {
+      h.RecordedStep();
+      h.sounds().Clear();
+      h.scene()->log.clear();
+    };
+    for (int i = 0; i < 250; ++i) step();
     const size_t early = mallinfo2().uordblks;
-    for (int i = 250; i < 15000; ++i) h.RecordedStep();
+    for (int i = 250; i < 15000; ++i) step();
     const size_t late = mallinfo2().uordblks;
+    const int frames = game->m_recorder.GetFrameCounter();
     game->EndRecordRace();
-    const RaceRecorder& r = game->m_recorder;
-    const double own = sizeof(RaceRecorder) + ReplayFile::kStreamBytes + 2.0 * (r.m_capacity + 1) * sizeof(int) +
-                       2.0 * RaceRecorder::kSettingsRuns * sizeof(int) +
+    const double own = sizeof(RaceRecorder) + ReplayFile::kStreamBytes +
+                       2.0 * (ReplayFile::kMaxFrames + 1) * sizeof(int) + 2.0 * RaceRecorder::kSettingsRuns * sizeof(int) +
                        (ReplayFile::kMaxRacers + ReplayFile::kTrafficSlots + ReplayFile::kPoliceSlots) *
                            sizeof(RaceRecorder::CarRecord) +
                        sizeof(RaceRecorder::EventRecord) + sizeof(CameraRecorder::Record);
     state.counters["recorder_bytes"] = own;
     state.counters["heap_growth_bytes"] = static_cast<double>(late) - static_cast<double>(early);
-    state.counters["frames"] = r.GetFrameCounter();
+    state.counters["frames"] = frames;
   }
 }
 BENCHMARK(BM_RecorderMemoryOverTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(1);
