@@ -269,8 +269,9 @@ class CCarBase {
   Vector4s m_prevPos;
   Vector4s m_pos;
   // Where the car is drawn between steps: the display position (floats), the one before it
-  // and its truncation; for slow motion the last step position, the start (floats and
-  // integers) and the advance per displayed frame.
+  // and the integer position (the cars' display step keeps it; the car's set-up starts it at
+  // the position); for slow motion the last step position, the start (floats and integers)
+  // and the advance per displayed frame.
   Vector3d m_displayPos, m_prevDisplayPos;
   Vector4s m_displayPosInt;
   Vector3d m_slowMoLastPos, m_displayStart, m_slowMoStep;

@@ -165,6 +165,7 @@ void Scene::ResetScene() {
     m_camera->m_fixedPosWaypoint = nullptr;
     m_camera->m_fixedTargetWaypoint = nullptr;
   }
+  ResetCameraDriver();
   if (game) game->EndSlowMotion();
   // 8.
   m_raceOver = 0;
@@ -312,8 +313,6 @@ Scene::~Scene() {
   delete[] m_postProcessRecord;
 }
 
-// Not built yet: the race camera.
-void Scene::UpdateCamera(bool) {}
 // Not built yet: the cars' engine sounds.
 void Scene::MuteEngineSound(int) {}
 // Not built yet: the race step and its drawing.
