@@ -1,22 +1,20 @@
 // The race recorder on the demo race (eight racers, a police car, 20 traffic cars): one
 // step's recording (every record call of the scene's replay step and the frame block) and
-// one step's playback (the frame read and every car's values), as a share of the 40 ms step;
-// a flush of the whole 204,800-byte stream buffer; and the recorder's memory, fixed and flat
-// over a 10-minute race (15,000 steps).
+// one step's playback (the frame read and every car's values), each as a share of the 40 ms
+// step ("step_share"); a flush of the whole 204,800-byte stream buffer; and the recorder's
+// memory, fixed and flat over a 10-minute race (15,000 steps).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <platform/Platform.h>
 
-#include <chrono>
 #include <string>
 
 #include "Replay/ReplayFile.h"
+#include "StepShare.h"
 #include "support/RaceSetup.h"
 #include "support/TestDirs.h"
 
 namespace {
-
-constexpr double kStepNs = 40e6;
 
 // The demo race with a recorder over a fresh data folder, run past its first steps.
 bool StartRace(kvtest::RaceHarness& h, const std::string& dir) {
@@ -47,23 +45,16 @@ void BM_RecordOneStep(benchmark::State& state) {
   Game* game = h.game();
   game->StartRecordRace();
   for (int i = 0; i < 25; ++i) h.RecordedStep();
-  double total = 0;
   int sign = 1;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Nudge(h, sign = -sign);
-    state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
-    h.scene()->updateReplay(true);
-    total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-    if (game->m_recorder.GetFrameCounter() >= ReplayFile::kMaxFrames - 1) {
-      state.PauseTiming();
-      game->StartRecordRace();
-      state.ResumeTiming();
-    }
-  }
+  kvbench::TimeSteps(
+      state,
+      [&] {
+        // A recording that reached the last frame starts again.
+        if (game->m_recorder.GetFrameCounter() >= ReplayFile::kMaxFrames - 1) game->StartRecordRace();
+        Nudge(h, sign = -sign);
+      },
+      [&] { h.scene()->updateReplay(true); });
   game->EndRecordRace();
-  state.counters["share_of_40ms"] = state.iterations() ? total / static_cast<double>(state.iterations()) / kStepNs : 0;
 }
 BENCHMARK(BM_RecordOneStep)->Unit(benchmark::kMicrosecond);
 
@@ -75,23 +66,20 @@ void BM_ReplayOneStep(benchmark::State& state) {
   for (int i = 0; i < 500; ++i) h.RecordedStep();
   game->EndRecordRace();
   game->StartReplay();
-  double total = 0;
-  for (auto _ : state) {
-    if (game->IsReplayEnded()) {
-      state.PauseTiming();
-      game->EndReplay();
-      game->StartReplay();
-      h.scene()->updateReplay(true);  // the counter at the first frame
-      state.ResumeTiming();
-    }
-    const auto t0 = std::chrono::steady_clock::now();
-    game->InitFrame();
-    h.scene()->updateReplay(false);
-    h.scene()->updateReplay(true);
-    total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-  }
+  kvbench::TimeSteps(
+      state,
+      [&] {
+        if (!game->IsReplayEnded()) return;
+        game->EndReplay();
+        game->StartReplay();
+        h.scene()->updateReplay(true);  // the counter at the first frame
+      },
+      [&] {
+        game->InitFrame();
+        h.scene()->updateReplay(false);
+        h.scene()->updateReplay(true);
+      });
   game->EndReplay();
-  state.counters["share_of_40ms"] = state.iterations() ? total / static_cast<double>(state.iterations()) / kStepNs : 0;
 }
 BENCHMARK(BM_ReplayOneStep)->Unit(benchmark::kMicrosecond);
 
