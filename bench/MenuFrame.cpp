@@ -1,11 +1,13 @@
 // One frame of a menu screen on the demo content: five tabs, two list rows, a title and a
-// slide bar over the menu car view (the car object and the turntable), drawn between the
+// slide bar over the menu car view (the car object and the turntable), or the main menu
+// itself; and the heap over 2,000 whole main-menu frames. Frames are drawn between the
 // drawing layer's begin and end of frame and finished by glFinish as a phone's surface
 // would. The heavy driver entry points (draws, clears, finish) are timed where they are
 // called, so driver_share_pct is the part of the frame spent inside the driver.
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -99,6 +101,54 @@ void BM_MenuFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
+
+// The main menu itself over the car view (its car and the turntable), as BM_MenuFrame.
+void BM_MainMenuFrame(benchmark::State& state) {
+  if (!kvtest::EnsureGLContext()) return state.SkipWithError("no headless context");
+  kvtest::MenuHarness menu;
+  if (!menu.Start()) return state.SkipWithError("the demo content cannot be built");
+  Game* game = menu.game();
+  game->LoadGarage();
+  auto* screen = new GS_MainMenu;
+  menu.Push(screen);
+  menu.Frames(12);  // through the intro; the menu car is built by its update
+  double frameNs = 0, driverNs = 0;
+  for (auto _ : state) {
+    g_driverNs = 0;
+    const auto t0 = Clock::now();
+    g_pLib3D->BeginRendering();
+    screen->Render();
+    g_pLib3D->EndRendering();
+    glFinish();
+    frameNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    driverNs += g_driverNs;
+  }
+  if (frameNs > 0) state.counters["driver_share_pct"] = 100.0 * driverNs / frameNs;
+  state.counters["frame_us"] = state.iterations() ? frameNs / 1000.0 / static_cast<double>(state.iterations()) : 0;
+}
+
+BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMicrosecond);
+
+// 2,000 whole frames of the Game on the main menu (update, car view, drawing): the heap in
+// use after them against after the first 100, which must not grow.
+void BM_MainMenuMemory(benchmark::State& state) {
+  if (!kvtest::EnsureGLContext()) return state.SkipWithError("no headless context");
+  kvtest::MenuHarness menu;
+  if (!menu.Start()) return state.SkipWithError("the demo content cannot be built");
+  menu.game()->LoadGarage();
+  menu.Push(new GS_MainMenu);
+  double growth = 0;
+  for (auto _ : state) {
+    menu.Frames(100);
+    const size_t before = mallinfo2().uordblks;
+    menu.Frames(1900);
+    const size_t after = mallinfo2().uordblks;
+    growth = static_cast<double>(after) - static_cast<double>(before);
+  }
+  state.counters["heap_growth_bytes"] = growth;
+}
+
+BENCHMARK(BM_MainMenuMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
