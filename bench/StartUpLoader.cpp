@@ -49,7 +49,9 @@ void BM_LoaderStep(benchmark::State& state) {
     d.demo.Frame();
   }
 }
-BENCHMARK(BM_LoaderStep)->DenseRange(0, 20)->Unit(benchmark::kMillisecond);
+// Each iteration first replays the steps before its own (untimed): a fixed few iterations
+// bound the run, whatever the minimum time asked for.
+BENCHMARK(BM_LoaderStep)->DenseRange(0, 20)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_LoaderAll(benchmark::State& state) {
   LoaderDemo& d = Demo();
@@ -67,6 +69,6 @@ void BM_LoaderAll(benchmark::State& state) {
     benchmark::DoNotOptimize(frames);
   }
 }
-BENCHMARK(BM_LoaderAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoaderAll)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,7 +9,10 @@ namespace host {
 
 namespace {
 
-enum class Parsed { Ok, NotANumber, OutOfRange };
+constexpr long kIntMin = -2147483647L;
+constexpr long kIntMax = 2147483647L;
+
+enum class Parsed { Ok, NotANumber, OutOfRange, TooLarge };
 
 // Whole decimal numbers in [low, high] only.
 Parsed ToInt(const char* s, long low, long high, int* out) {
@@ -17,13 +20,12 @@ Parsed ToInt(const char* s, long low, long high, int* out) {
   char* end = nullptr;
   long long v = strtoll(s, &end, 10);
   if (!*s || end == s || *end) return Parsed::NotANumber;
+  // A number past what the option's whole range allows (or past 64 bits) is too large.
+  if ((errno == ERANGE && v > 0) || (high == kIntMax && v > high)) return Parsed::TooLarge;
   if (errno == ERANGE || v < low || v > high) return Parsed::OutOfRange;
   *out = static_cast<int>(v);
   return Parsed::Ok;
 }
-
-constexpr long kIntMin = -2147483647L;
-constexpr long kIntMax = 2147483647L;
 
 std::string Range(long low, long high) {
   if (high == kIntMax) return low == 0 ? "0 or more" : std::to_string(low) + " or more";
@@ -75,6 +77,7 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* o, std::string* error)
         case Parsed::Ok: return true;
         case Parsed::NotANumber: *error = arg + ": not a number: " + v; return false;
         case Parsed::OutOfRange: *error = arg + ": out of range (" + Range(low, high) + "): " + v; return false;
+        case Parsed::TooLarge: *error = arg + ": too large (" + Range(low, high) + "): " + v; return false;
       }
       return false;
     };
@@ -128,6 +131,7 @@ bool ParseHostOptions(int argc, char** argv, HostOptions* o, std::string* error)
           case Parsed::Ok: break;
           case Parsed::NotANumber: return *error = "--shots: not a frame number: " + item, false;
           case Parsed::OutOfRange: return *error = "--shots: out of range (0 or more): " + item, false;
+          case Parsed::TooLarge: return *error = "--shots: too large (0 or more): " + item, false;
         }
         o->shots.insert(frame);
       }

@@ -46,6 +46,13 @@ std::mutex& FrameLock() {
   return lock;
 }
 
+// Held while the Game is made current or deleted and by the media thread's music-end
+// report, which must never reach a Game being torn down.
+std::mutex& GameLifeLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 bool TouchPointerValid(int pointer) { return pointer >= 0 && pointer <= 1; }
 
 }  // namespace
@@ -55,7 +62,7 @@ bool TouchPointerValid(int pointer) { return pointer >= 0 && pointer <= 1; }
 int GameInit(int width, int height, int language) {
   static char deviceName[] = "Droid";
   // Through the library's own operator new (zero-filled; null when the hook has no memory).
-  g_pMainGameClass = new (std::nothrow) Game(deviceName, width, height, 0, language);
+  appSetGame(new (std::nothrow) Game(deviceName, width, height, 0, language));
   if (!g_pMainGameClass) {
     LOGE("start-up: no Game");
     return 0;
@@ -131,7 +138,14 @@ void appPause(int pausing) {
   }
 }
 
+void appSetGame(Game* game) {
+  std::lock_guard<std::mutex> life(GameLifeLock());
+  g_pMainGameClass = game;
+}
+
 void appDeinit() {
+  // The report sees the Game whole or not at all.
+  std::lock_guard<std::mutex> life(GameLifeLock());
   delete g_pMainGameClass;
   g_pMainGameClass = nullptr;
 }
@@ -199,6 +213,7 @@ void notifyKeyReleased(int keyCode) {
 
 // The media player's thread: the report waits for the next frame, which carries it out.
 void setStopOnMusic(int soundId) {
+  std::lock_guard<std::mutex> life(GameLifeLock());
   if (!HaveGame(__func__)) return;
   g_pMainGameClass->ReportMusicEnd(soundId);
 }

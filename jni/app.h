@@ -31,6 +31,8 @@ void appInit(int width, int height, int language);
 int GameInit(int width, int height, int language);
 void appRender();
 void appPause(int pausing);
+// Makes the game current, or deletes it; a music-end report never overlaps either.
+void appSetGame(Game* game);
 void appDeinit();
 // The resume state reloaded what the lost context held.
 void appRecoverOGLContext();

@@ -3,6 +3,8 @@
 #include <android/log.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 
 #include "app_jni.h"
 
@@ -108,10 +110,24 @@ void RegisterClass(jclass cls, jclass* slot, const MethodEntry (&methods)[N], co
   }
 }
 
+// Whether the wrapper has not yet said that its calls are dropped: a host without one of
+// the classes (a sound-less run) would otherwise repeat the line on every frame.
+bool FirstDrop(const char* wrapper) {
+  static std::mutex lock;
+  static const char* said[64];
+  static int count = 0;
+  std::lock_guard<std::mutex> hold(lock);
+  for (int i = 0; i < count; ++i)
+    if (std::strcmp(said[i], wrapper) == 0) return false;
+  if (count < 64) said[count++] = wrapper;
+  return true;
+}
+
 // A wrapper called before its class was registered, or after destroy, reaches no Java.
-bool CanCall(jclass cls, jmethodID id, const char* wrapper) {
+// everyDrop: each dropped call is said (the activity's rare requests), else the first.
+bool CanCall(jclass cls, jmethodID id, const char* wrapper, bool everyDrop = false) {
   if (mEnv && cls && id) return true;
-  LOGW("%s: the host class is not registered; call dropped", wrapper);
+  if (everyDrop || FirstDrop(wrapper)) LOGW("%s: the host class is not registered; call dropped", wrapper);
   return false;
 }
 
@@ -136,6 +152,13 @@ int CallInt(jclass cls, jmethodID id, int fallback, const char* wrapper, Args...
   if (!CanCall(cls, id, wrapper)) return fallback;
   jint r = mEnv->CallStaticIntMethod(cls, id, args...);
   return JavaThrew(wrapper) ? fallback : r;
+}
+
+// The activity's requests: each one that finds no host is said.
+void Request(jmethodID id, const char* wrapper) {
+  if (!CanCall(mClassBVKalvero5, id, wrapper, true)) return;
+  mEnv->CallStaticVoidMethod(mClassBVKalvero5, id);
+  JavaThrew(wrapper);
 }
 
 // The Java side takes the path as a string; its local reference goes on every path.
@@ -195,9 +218,9 @@ void ForgetJavaClasses() {
 
 // ---- static Java methods -------------------------------------------------------------------
 
-void nativeSendAppBackground() { CallVoid(mClassBVKalvero5, mMethodSendAppToBackground, __func__); }
-void nativeExit() { CallVoid(mClassBVKalvero5, mMethodExit, __func__); }
-void nativeLaunchGetGames() { CallVoid(mClassBVKalvero5, mMethodGetGames, __func__); }
+void nativeSendAppBackground() { Request(mMethodSendAppToBackground, __func__); }
+void nativeExit() { Request(mMethodExit, __func__); }
+void nativeLaunchGetGames() { Request(mMethodGetGames, __func__); }
 
 int nativeIsSoundLoaded(int sound, int instance) {
   return CallInt(mClassBVMediaPlayer, isSoundLoadedID, -1, __func__, jint(sound), jint(instance));

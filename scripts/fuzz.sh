@@ -9,14 +9,15 @@
 #   scripts/fuzz.sh [--seconds N] [--fork N] [--parallel N] [target ...]
 #   scripts/fuzz.sh --seeds     write every target's seed corpus again (fuzz/<target>/corpus)
 #
-# KV_FUZZ_SECONDS sets the default time per target (60), KV_FUZZ_PARALLEL how many
-# targets run at once (half the cores, at most 6).
+# KV_FUZZ_SECONDS sets the default time per target (60), KV_JOBS the build's jobs and how
+# many targets run at once (the cores), KV_FUZZ_PARALLEL the latter alone.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KV_FUZZ_BUILD:-$root/build/fuzz}
 seconds=${KV_FUZZ_SECONDS:-60}
-cores=$(nproc)
-parallel=${KV_FUZZ_PARALLEL:-$(( cores / 2 > 6 ? 6 : (cores / 2 < 1 ? 1 : cores / 2) ))}
+cores=${KV_JOBS:-$(nproc)}
+# One libFuzzer process a core: each runs single-threaded for its bounded time.
+parallel=${KV_FUZZ_PARALLEL:-$cores}
 fork=0
 seeds=0
 targets=()
@@ -38,7 +39,7 @@ mapfile -t all < <(sed -n '/^set(KV_FUZZ_TARGETS/,/^)/p' "$root/fuzz/Targets.cma
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DKV_FUZZ=ON -DKV_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(( cores > 6 ? 6 : cores ))" --target kv_fuzz_targets
+cmake --build "$build" -j "$cores" --target kv_fuzz_targets
 
 if [ $seeds -eq 1 ]; then
   for t in "${targets[@]}"; do
@@ -59,13 +60,18 @@ run_one() {
   local t=$1 exe=$build/fuzz/fuzz_$1
   local work=$build/corpus/$t crashes=$build/crashes/$t
   mkdir -p "$work" "$crashes"
-  local args=(-max_total_time="$seconds" -max_len=8192 -timeout=30 -rss_limit_mb=3072 -print_final_stats=1
+  local args=(-max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 -print_final_stats=1
               -artifact_prefix="$crashes/")
   [ -f "$root/fuzz/$t/$t.dict" ] && args+=(-dict="$root/fuzz/$t/$t.dict")
-  # Per-target libFuzzer flags, one a line ('#' starts a comment).
+  # Per-target libFuzzer flags, one a line ('#' starts a comment). A target whose real
+  # files are large sets its own -max_len there; the others take 8,192 bytes.
+  local max_len=-max_len=8192
   if [ -f "$root/fuzz/$t/$t.options" ]; then
-    while read -r opt; do args+=("$opt"); done < <(grep -v '^\s*#' "$root/fuzz/$t/$t.options" | grep -v '^\s*$')
+    while read -r opt; do
+      case "$opt" in -max_len=*) max_len=$opt ;; *) args+=("$opt") ;; esac
+    done < <(grep -v '^\s*#' "$root/fuzz/$t/$t.options" | grep -v '^\s*$')
   fi
+  args+=("$max_len")
   [ "$fork" -gt 0 ] && args+=(-fork="$fork")
   # New inputs go to the working corpus; the committed folders are only read.
   local rc=0

@@ -29,10 +29,20 @@ cmake --build "$tsan" -j "$jobs" --target test_jni_host test_host_host kalvero5 
 # Every fuzz target for a short bounded time (scripts/fuzz.sh; its own clang build).
 KV_FUZZ_SECONDS=${KV_FUZZ_SECONDS:-20} "$root/scripts/fuzz.sh"
 
+# Each benchmark once, as a smoke test of the sanitized build (its figures mean nothing:
+# scripts/bench.sh measures a Release build). Its output is kept, and shown when it fails.
 shopt -s nullglob
+benchlogs=$build/bench/logs
+mkdir -p "$benchlogs"
+ran=0
 for b in "$build"/bench/bench_*; do
   [ -x "$b" ] || continue
-  echo "== $(basename "$b")"
-  "$b" --benchmark_min_time=0.01 >/dev/null
+  name=$(basename "$b")
+  if ! "$b" --benchmark_min_time=0.01 >"$benchlogs/$name.log" 2>&1; then
+    echo "$name failed:"
+    tail -n 40 "$benchlogs/$name.log"
+    exit 1
+  fi
+  ran=$((ran + 1))
 done
-echo "benchmarks ran once each"
+echo "benchmarks: $ran ran once each (output in $benchlogs)"

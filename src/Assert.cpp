@@ -20,9 +20,13 @@ void AssertFailed(const char* file, const char* func, unsigned line) {
   __android_log_print(ANDROID_LOG_ERROR, "ASSERT", "%s: %s: %u", path, func ? func : "", line);
 }
 
+void GameAssertFailed(const char* func, unsigned line) { AssertFailed("src/Game", func, line); }
+
 void SoundAssertFailed(const char* expr, int line, const char* file) {
   char path[256];
   SourcePath(file, path, sizeof path);
   printf("assert %s failed(%d) %s ", expr ? expr : "", line, path);
   fflush(stdout);
+  // The same line through the log, so whoever counts the engine's assertions sees it too.
+  __android_log_print(ANDROID_LOG_ERROR, "ASSERT", "assert %s failed(%d) %s", expr ? expr : "", line, path);
 }

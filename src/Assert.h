@@ -13,4 +13,7 @@ void SoundAssertFailed(const char* expr, int line, const char* file);
 // identifiers for that failure, the same whatever this code's own layout, so they are
 // written out here and never taken from __LINE__. The source path still comes from the file.
 #define GAME_ASSERT_AT(cond, func, line) ((cond) ? (void)0 : AssertFailed(__FILE__, func, line))
+// The Game class is split over src/Game*.cpp; its assertions all name "src/Game".
+void GameAssertFailed(const char* func, unsigned line);
+#define GAME_CLASS_ASSERT(cond) ((cond) ? (void)0 : GameAssertFailed(__func__, __LINE__))
 #define SND_ASSERT(cond) ((cond) ? (void)0 : SoundAssertFailed(#cond, __LINE__, __FILE__))

@@ -23,7 +23,6 @@ constexpr const char* kTag = "Profile";
 // Far inside what the recolouring's sector and byte conversions take as integers.
 constexpr float kAspectLimit = 1.0e6f;
 
-CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }
 
 // The garage shows the car of that index.
 bool IsShownGarageCar(const Game* game, int carIndex) {
@@ -534,3 +533,5 @@ int CGameSettings::Save(SaveWriter* file) const {
   file->I32(m_reservedCounter);
   return static_cast<int>(file->Tell() - start);
 }
+
+CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }

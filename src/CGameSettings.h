@@ -165,3 +165,6 @@ class CGameSettings {
   int m_tutorialsSeen[kTutorialCapacity] = {};
   int m_reservedCounter = -1;
 };
+
+// The profile singleton, made on first use: the one accessor every user calls.
+CGameSettings* Profile();

@@ -284,6 +284,7 @@ class Game {
   int SaveData(bool profileOnly);
   // 0, or -1 for a missing, refused or unreadable profile (the first flag has no effect).
   int LoadData(bool unused, bool languageOnly);
+  int RefuseProfile(const char* refusal);
   int ResetData();
   int SavePackage(int package);
   int LoadPackage(int package);
@@ -373,6 +374,8 @@ class Game {
   int m_city = 0;
   int m_eventSlot = 0;
   int m_sceneNumber = 1;
+  // The scene number whose scene file was last read.
+  int m_loadedScene = 0;
   int m_careerRace = 0;
   unsigned char m_noLapCounting = 0;
   unsigned char m_noTraffic = 0;
@@ -402,6 +405,9 @@ class Game {
   unsigned char m_visualBlock[3] = {};
   int m_profileWords[2] = {};
   unsigned char m_profileLoaded = 0;
+  // The last refusal of the profile file logged: the start-up's language read and its full
+  // read of the same file say it once (forgotten by a load that succeeds and by a save).
+  char m_profileRefusal[96] = {};
   unsigned char m_optionsFromPause = 0;
   unsigned char m_returnToCareer = 0;
   int m_menuMusicMarker = 0;

@@ -119,14 +119,11 @@ void Game::UnlockItemsForEventsWon() {
 
 namespace {
 
-constexpr const char* kGameSource = "src/Game";
 constexpr int kSoundCount = 187;
 constexpr int kCameraViews = 7;
 constexpr int kRegionEU = 1239;
 
-#define CAREER_ASSERT(cond) ((cond) ? (void)0 : AssertFailed(kGameSource, __func__, __LINE__))
 
-CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }
 
 }  // namespace
 
@@ -141,7 +138,7 @@ bool Game::UpdateCompletionLevel() {
 
 int Game::GetSlotIdxForCityEventTypePair(int city, int raceType) {
   const bool ok = city >= 0 && city < m_cityCount && city < m_sceneCount && m_scenes && raceType >= 1 && raceType <= 12;
-  CAREER_ASSERT(ok);
+  GAME_CLASS_ASSERT(ok);
   if (!ok) return -1;
   for (int s = 0; s < 4; ++s)
     if (m_scenes[city].eventSlots[s][0] == raceType) return s;
@@ -150,7 +147,7 @@ int Game::GetSlotIdxForCityEventTypePair(int city, int raceType) {
 
 int Game::GetTypeForCityEventSlotPair(int city, int slot) {
   const bool ok = city >= 0 && city < m_cityCount && city < m_sceneCount && m_scenes && slot >= 0 && slot < 4;
-  CAREER_ASSERT(ok);
+  GAME_CLASS_ASSERT(ok);
   return ok ? m_scenes[city].eventSlots[slot][0] : -1;
 }
 
@@ -201,7 +198,7 @@ int Game::DoUnlockCity(int city) {
 }
 
 int Game::GetUnlockedBy(int city) {
-  CAREER_ASSERT(city >= 1 && city < m_cityCount);
+  GAME_CLASS_ASSERT(city >= 1 && city < m_cityCount);
   return -1;
 }
 
@@ -220,7 +217,7 @@ int Game::GameRankByType() {
 
 bool Game::UpdateEventsWon() {
   const int slot = GetSlotIdxForCityEventTypePair(m_city, m_raceType);
-  CAREER_ASSERT(slot >= 0 && slot < 4);
+  GAME_CLASS_ASSERT(slot >= 0 && slot < 4);
   if (slot < 0 || slot > 3) return false;
   CGameSettings* profile = Profile();
   if (profile->IsEventWon(m_city, slot)) return false;
@@ -325,6 +322,7 @@ void Game::AutoloadNextTrack() {
   EndReplay();
   if (m_scene) m_scene->MuteEngineSound(m_muteEngineFlag);
   if (m_soundManager) m_soundManager->stopAllSounds();
+  StopMusic(true);
   delete m_scene;
   m_scene = nullptr;
   m_bigBuffer.Clean();
@@ -338,7 +336,7 @@ void Game::AutoloadNextTrack() {
 
 int Game::TraverseUnlockTree(int city, int& outCity, int& outSlot, bool& found) {
   if (found) return 1;
-  CAREER_ASSERT(city >= 0 && city < m_cityCount);
+  GAME_CLASS_ASSERT(city >= 0 && city < m_cityCount);
   const CGameSettings* profile = Profile();
   for (int s = 0; s < 4; ++s) {
     if (!profile->IsEventWon(city, s)) {

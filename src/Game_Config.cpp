@@ -12,6 +12,7 @@
 #include "CSingleton.h"
 #include "Game.h"
 #include "Game_Config.h"
+#include "IO/BoundedReader.h"
 #include "IO/File_CNT.h"
 #include "IO/LittleEndian.h"
 #include "Lib3D/AlterHSV.h"
@@ -26,7 +27,6 @@
 namespace {
 
 // The assertions of this file name Game's own source.
-constexpr const char* kGameSource = "src/Game";
 constexpr const char* kTag = "Game";
 constexpr const char* kConfigFile = "gamecfg.bar";
 constexpr const char* kAiFile = "ia.bar";
@@ -62,47 +62,6 @@ static_assert(Game::kMaxPointOverrides == sizeof(Game::m_pointOverrides) / sizeo
 static_assert(kMaxKits == sizeof(Game::m_tuningKits) / sizeof(TUNING_KIT));
 static_assert(kAiTimingValues == sizeof(Game::m_aiTiming) / sizeof(short));
 
-// Little-endian values from a reader, never past `end`. Past it a value reads as 0.
-class BoundedReader {
- public:
-  BoundedReader(IFileReadI* file, uint32_t end) : m_file(file) {
-    const uint32_t size = file && file->fileSize() > 0 ? static_cast<uint32_t>(file->fileSize()) : 0;
-    m_end = end < size ? end : size;
-  }
-
-  uint32_t Pos() const { return m_file ? m_file->FTell() : 0; }
-  uint32_t Left() const { return Pos() < m_end ? m_end - Pos() : 0; }
-  bool Has(uint64_t n) const { return n <= Left(); }
-  void Seek(uint32_t pos) { m_file->FSeek(pos, 0); }
-  // Nothing more is read: what follows a cut record would be misread.
-  void Exhaust() {
-    if (m_file && Pos() < m_end) Seek(m_end);
-  }
-
-  uint8_t U8() {
-    uint8_t b[1];
-    return Fetch(b, 1) ? b[0] : 0;
-  }
-  uint16_t U16() {
-    uint8_t b[2];
-    return Fetch(b, 2) ? LittleEndian::U16(b) : 0;
-  }
-  int16_t I16() { return static_cast<int16_t>(U16()); }
-  int32_t I32() {
-    uint8_t b[4];
-    return Fetch(b, 4) ? LittleEndian::S32(b) : 0;
-  }
-
- private:
-  bool Fetch(uint8_t* out, uint32_t n) {
-    if (!m_file || !Has(n)) return false;
-    return m_file->Read(out, n) == n;
-  }
-
-  IFileReadI* m_file;
-  uint32_t m_end;
-};
-
 void LogCut(const char* file, const char* what) {
   __android_log_print(ANDROID_LOG_ERROR, kTag, "%s: %s cut short, loading stops there", file, what);
 }
@@ -111,7 +70,7 @@ void LogExtra(const char* what, int count, int kept) {
   __android_log_print(ANDROID_LOG_ERROR, kTag, "%s: %d %s, the first %d kept", kConfigFile, count, what, kept);
 }
 
-void ConfigAssert(unsigned line) { AssertFailed(kGameSource, "LoadConfigFiles", line); }
+void ConfigAssert(unsigned line) { GameAssertFailed("LoadConfigFiles", line); }
 
 // A table of count + extra records holding the old ones, or null (the old table is kept).
 template <class T>
@@ -310,9 +269,9 @@ bool ReadOverrides(BoundedReader& r, Game& game) {
 void ReadAiProfiles(Game& game) {
   LZMAFile* file = LZMAFile::Open(kAiFile);
   if (!file) {
-    AssertFailed(kGameSource, "InitGame", 1337);
+    GameAssertFailed("InitGame", 1337);
   } else if (file->fileSize() != kAiFileSize) {
-    AssertFailed(kGameSource, "InitGame", 1337);
+    GameAssertFailed("InitGame", 1337);
     __android_log_print(ANDROID_LOG_ERROR, kTag, "%s: %d bytes, %d expected: not read", kAiFile, file->fileSize(),
                         kAiFileSize);
   } else {
@@ -424,7 +383,7 @@ void Game::Package_LoadConfig(int package) {
   CGamePackage* pkg = packages->GetPackage(package);
   IFileReadI* reader = pkg ? pkg->GetFile(0) : nullptr;
   if (!reader) {
-    AssertFailed(kGameSource, "Package_LoadConfig", 9837);
+    GameAssertFailed("Package_LoadConfig", 9837);
     return;
   }
   // The libs follow one another in the shared reader: lib 0 ends where lib 1 begins.
@@ -465,7 +424,7 @@ void Game::LoadConfig_Scenes(IFileReadI* reader, int package, uint32_t end) {
     for (int& v : s.objectives) v = r.I32();
     for (int& v : s.extra) v = r.I32();
     const int k = r.U16();
-    if (k != 3) AssertFailed(kGameSource, "LoadConfig_Scenes", 9880);
+    if (k != 3) GameAssertFailed("LoadConfig_Scenes", 9880);
     if (!r.Has(16u * static_cast<uint32_t>(k))) {
       LogCut("lib 0", "a scene's event slots");
       cut = true;

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr const char* kTag = "Garage";
-constexpr const char* kGameSource = "src/Game";
 // Unlock tree entry kinds.
 constexpr int kEntryCar = 1, kEntryKit = 2, kEntryDecal = 3, kEntryRims = 4;
 // TUNING_KIT words.
@@ -32,9 +31,7 @@ constexpr int kTuningButtonsModel = 600;
 // The working copy among the racer aspects while a car loads outside a race.
 constexpr int kWorkingAspect = 6;
 
-#define GARAGE_ASSERT(cond) ((cond) ? (void)0 : AssertFailed(kGameSource, __func__, __LINE__))
 
-CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }
 
 bool ValidModel(int model) { return model >= 0 && model < CGameSettings::kCarCount; }
 
@@ -63,7 +60,7 @@ void UpdateSound(Game* game) {
 
 int Game::GetCarModel(int car) const {
   const bool ok = car >= 0 && car < m_carCount && m_cars;
-  GARAGE_ASSERT(ok);
+  GAME_CLASS_ASSERT(ok);
   return ok ? m_cars[car].model : -1;
 }
 
@@ -161,7 +158,7 @@ int Game::GetFirstUnlockedCarId() {
 
 int Game::GetTuningKitIndex(int category, int type, int level) const {
   const bool ok = category >= 0 && category <= 2 && type >= 0 && type <= 9;
-  GARAGE_ASSERT(ok);
+  GAME_CLASS_ASSERT(ok);
   if (!ok) return -1;
   int counted = 0;
   for (int k = 0; k < m_tuningKitCount && k < kMaxKits; ++k) {
@@ -180,7 +177,7 @@ TUNING_KIT* Game::GetTuningKit(int category, int type, int level) {
 
 int Game::GetTuningKitUnlockLevel(int kit) const {
   const bool ok = kit >= 0 && kit < kMaxKits;
-  GARAGE_ASSERT(ok);
+  GAME_CLASS_ASSERT(ok);
   return ok ? m_tuningKits[kit].words[kKitUnlock] : 100;
 }
 
@@ -205,14 +202,14 @@ bool Game::IsTuningKitLocked(int category, int type, int level) const {
   if (m_unlockAll) return false;
   const int k = GetTuningKitIndex(category, type, level);
   const bool ok = k >= 0 && k < kMaxKits;
-  GARAGE_ASSERT(ok);
+  GAME_CLASS_ASSERT(ok);
   if (!ok) return true;
   return Profile()->m_completionLevel < m_tuningKits[k].words[kKitUnlock];
 }
 
 int Game::getTuningUnlockValue(int type, int level, int tree) const {
   const bool ok = type >= 0 && type <= 9 && level >= 0 && level <= 2;
-  GARAGE_ASSERT(ok);
+  GAME_CLASS_ASSERT(ok);
   if (!ok || (tree != 0 && tree != 1)) return 100;
   return FindUnlockLevel(tree, kEntryKit, type, level, true, true, 100);
 }
@@ -224,7 +221,7 @@ namespace {
 unsigned char* CarKits(const Game* game, const char* func, unsigned line, int model, int category, int type, int level,
                        int* kit) {
   const bool ok = ValidModel(model) && category >= 0 && category <= 2 && type >= 0 && type <= 9;
-  if (!ok) AssertFailed(kGameSource, func, line);
+  if (!ok) GameAssertFailed(func, line);
   CGameSettings* profile = Profile();
   *kit = ok ? game->GetTuningKitIndex(category, type, level) : -1;
   return *kit >= 0 && profile->m_tuningKits ? profile->m_tuningKits[model] : nullptr;
@@ -258,7 +255,7 @@ int Game::EquipTuningKit(int model, int category, int type, int level) {
 }
 
 int Game::GetIconForTuningKit(int, int type, int level) {
-  GARAGE_ASSERT(level >= 0 && level <= 2);
+  GAME_CLASS_ASSERT(level >= 0 && level <= 2);
   return level + 3 * type + 5;
 }
 
@@ -273,7 +270,7 @@ int Game::GetTuningTypeNameStringIdx(int category, int type) {
 
 int Game::getRimsUnlockLevel(int rims) const {
   const bool ok = rims >= 0 && rims < kRimsCount;
-  GARAGE_ASSERT(ok);
+  GAME_CLASS_ASSERT(ok);
   if (!ok) return 100;
   if (rims == 0) return 0;
   const int level = FindUnlockLevel(0, kEntryRims, rims, 0, false, true, 100);
@@ -288,7 +285,7 @@ bool Game::IsRimsLocked(int rims) const {
 
 int Game::getDecalUnlockLevel(int decal, int tree) const {
   const bool ok = decal >= 0 && decal < kDecalCount;
-  GARAGE_ASSERT(ok);
+  GAME_CLASS_ASSERT(ok);
   if (!ok) return 100;
   if (decal == 0 && tree == 0) return 0;
   const int level = FindUnlockLevel(0, kEntryDecal, decal, 0, false, true, 100);

@@ -1,6 +1,7 @@
 // Game's side of the profile: "data.sav" and the per-package best-results files.
 #include <android/log.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -20,7 +21,6 @@ constexpr int kResultRecordSize = 22;
 // No package brings this many scenes; a larger results file is not read.
 constexpr int kMaxResultRecords = 4096;
 
-CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }
 
 // "<data folder>/<package name>.sav"; a name that would leave the folder is refused.
 bool ResultsPath(int package, char* out, size_t size) {
@@ -48,7 +48,15 @@ int Game::SaveData(bool profileOnly) {
   char path[512];
   if (!SaveFile::Path(kProfileFile, path, sizeof path)) return -1;
   if (SaveFile::WriteAtomic(path, out.Data().data(), out.Tell()) != 0) return -1;
+  m_profileRefusal[0] = '\0';
   return profileOnly ? 0 : SavePackages();
+}
+
+// -1; the refusal is logged unless it is the one logged last.
+int Game::RefuseProfile(const char* refusal) {
+  if (std::strcmp(refusal, m_profileRefusal) != 0) __android_log_print(ANDROID_LOG_ERROR, kTag, "%s", refusal);
+  snprintf(m_profileRefusal, sizeof m_profileRefusal, "%s", refusal);
+  return -1;
 }
 
 int Game::LoadData(bool, bool languageOnly) {
@@ -70,18 +78,19 @@ int Game::LoadData(bool, bool languageOnly) {
     size = SaveFile::ReadWhole(path, bytes, CGameSettings::kFileSize);
     if (size == -1) return -1;
   }
+  char refusal[sizeof m_profileRefusal];
   if (size != CGameSettings::kFileSize) {
-    __android_log_print(ANDROID_LOG_ERROR, kTag, "%s is %ld bytes, not %d: refused", kProfileFile, size,
-                        CGameSettings::kFileSize);
-    return -1;
+    snprintf(refusal, sizeof refusal, "%s is %ld bytes, not %d: refused", kProfileFile, size, CGameSettings::kFileSize);
+    return RefuseProfile(refusal);
   }
   SaveReader in(bytes.data(), bytes.size());
   const uint32_t magic = in.U32();
   if (magic != CGameSettings::kMagic) {
-    __android_log_print(ANDROID_LOG_ERROR, kTag, "%s has magic 0x%08X: refused", kProfileFile, magic);
-    return -1;
+    snprintf(refusal, sizeof refusal, "%s has magic 0x%08X: refused", kProfileFile, magic);
+    return RefuseProfile(refusal);
   }
   if (profile->Load(&in, languageOnly) < 0) return -1;
+  m_profileRefusal[0] = '\0';
 
   __android_log_print(ANDROID_LOG_INFO, kTag, "profile language %d", profile->GetLanguage());
   if (m_stringManager) {
@@ -190,16 +199,15 @@ void Game::SetCrtScene_BestScore(int score) {
 }
 
 int Game::GetCrtScene_ShortcutUnlocked(int i) {
+  GAME_CLASS_ASSERT(i <= kShortcutCount - 1);
   if (i < 0 || i >= kShortcutCount) return 0;
   SceneInfo* scene = CurrentScene(this, "shortcut");
   return scene ? scene->shortcutFlags[i] : 0;
 }
 
 void Game::SetCrtScene_ShortcutUnlocked(int i, bool found) {
-  if (i < 0 || i >= kShortcutCount) {
-    __android_log_print(ANDROID_LOG_ERROR, kTag, "shortcut %d does not exist, ignored", i);
-    return;
-  }
+  GAME_CLASS_ASSERT(i <= kShortcutCount - 1);
+  if (i < 0 || i >= kShortcutCount) return;
   SceneInfo* scene = CurrentScene(this, "shortcut");
   if (scene) scene->shortcutFlags[i] = found ? 1 : 0;
 }

@@ -7,12 +7,12 @@
 #include "Game.h"
 #include "Physics/CCar.h"
 #include "Random.h"
+#include "Scene/Scene.h"
 #include "Sound/SoundManager.h"
 
 #define LOGW(...) __android_log_print(ANDROID_LOG_WARN, "Game", __VA_ARGS__)
 
 namespace {
-CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }
 int Clamp100(int v) { return v < 0 ? 0 : (v > 100 ? 100 : v); }
 
 // Engine samples by engine-sound kind; any other kind is the V12's.
@@ -116,7 +116,8 @@ void Game::SetMasterVolume(int percent) {
 void Game::SetSoundStatus(bool on) {
   if (m_soundManager) m_soundManager->SetSoundStatus(on);
   if (on) {
-    if (m_masterVolume == 0) m_masterVolume = static_cast<unsigned char>(Clamp100(Profile()->GetMasterVolume()));
+    // The profile's effects volume, not its master volume.
+    if (m_masterVolume == 0) m_masterVolume = static_cast<unsigned char>(Clamp100(Profile()->GetSoundVolume()));
     SetMasterVolume(m_masterVolume);
   } else {
     m_masterVolume = 0;
@@ -129,7 +130,7 @@ void Game::CleanGameSounds() {
   if (m_soundManager) m_soundManager->releaseBuffers(true);
 }
 
-CCar* Game::PlayerCar() { return nullptr; }
+CCar* Game::PlayerCar() { return m_scene ? m_scene->GetPlayerCar() : nullptr; }
 
 int Game::SceneSoundId() {
   const CCar* car = PlayerCar();

@@ -23,7 +23,6 @@ constexpr int kBodyFont = 67;
 constexpr int kTitleFont = 66;
 constexpr int kWrapEntries = 64;
 
-CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }
 
 struct Box {
   int x, y, w, h;

@@ -99,6 +99,19 @@ void Seeds(std::vector<kvfuzz::Seed>& out) {
   boxes.pivots = 4;
   boxes.translucentShader = 8;
   out.push_back({"boxes_translucent", kvfuzz::MakeInput(content::WriteAnimModel(content::BoxAnimModel(boxes)), play)});
+  // Large counts, as big real files have them: thousands of channels, many pivots and meshes.
+  content::AnimModel channels = content::SampleChainModel(98);
+  while (channels.clips[0].channels.size() < 3000) channels.clips[0].channels.push_back(content::AnimChannel::Const({0, 0, 0, 1}));
+  out.push_back({"three_thousand_channels", kvfuzz::MakeInput(content::WriteAnimModel(channels), play)});
+  // More values than the 16-bit channel table holds: refused (its saved pose was once sized
+  // from the wrapped total).
+  while (channels.clips[0].channels.size() < 16386) channels.clips[0].channels.push_back(content::AnimChannel::Const({0, 0, 0, 1}));
+  out.push_back({"channel_total_past_16_bits", kvfuzz::MakeInput(content::WriteAnimModel(channels), play)});
+  content::BoxModelSpec crowd;
+  crowd.meshes = 120;
+  crowd.pivots = 250;
+  crowd.animations = 3;
+  out.push_back({"many_meshes_and_pivots", kvfuzz::MakeInput(content::WriteAnimModel(content::BoxAnimModel(crowd)), play)});
 }
 
 KV_FUZZ_TARGET("anim_model", FuzzOne, Seeds);

@@ -100,6 +100,10 @@ void Seeds(std::vector<kvfuzz::Seed>& out) {
   out.push_back({"empty", kvfuzz::MakeInput(Lib({}, false), control)});
   out.push_back({"box_cut_short", kvfuzz::MakeInput(Lib(content::BoxMesh(96, 80, 140, 128), true), control)});
   out.push_back({"wide", kvfuzz::MakeInput(Lib({{-65534, 2, 65534}, {400, -900, 0}, {0, 0, -32768}}, false), control)});
+  // The largest count the mesh holds: 65,535 vertices.
+  std::vector<content::MeshVertex> many(65535);
+  for (size_t i = 0; i < many.size(); ++i) many[i] = {static_cast<int>(i % 181) * 2 - 180, static_cast<int>(i % 7) * 10, static_cast<int>(i % 257) * 2 - 256};
+  out.push_back({"all_vertices", kvfuzz::MakeInput(Lib(many, false), control)});
 }
 
 KV_FUZZ_TARGET("car_mesh", FuzzOne, Seeds);

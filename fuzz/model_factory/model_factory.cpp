@@ -68,6 +68,10 @@ void Seeds(std::vector<kvfuzz::Seed>& out) {
     out.push_back({"anim" + std::to_string(type), kvfuzz::MakeInput(model, {1})});
     out.push_back({"anim" + std::to_string(type) + "_cut", kvfuzz::MakeInput(model, {0, 120, 0, 0, 0})});
   }
+  content::BoxModelSpec crowd;
+  crowd.meshes = 100;
+  crowd.pivots = 200;
+  out.push_back({"anim_many_meshes", kvfuzz::MakeInput(content::WriteAnimModel(content::BoxAnimModel(crowd)), {1})});
   for (uint8_t code : {94, 95, 96, 98, 99, 100, 101})
     out.push_back({"code" + std::to_string(code), kvfuzz::MakeInput({code, 0, 1, 2, 3, 4}, {1})});
 }

@@ -94,6 +94,10 @@ void Seeds(std::vector<kvfuzz::Seed>& out) {
   content::OlderEmitter crowd;
   crowd.emitterAnim.channels[Emitter::CH_PARTICLES] = content::AnimChannel::Const({900});
   out.push_back({"crowd", kvfuzz::MakeInput(content::WriteOlderEmitter(crowd), control)});
+  // The largest field count the byte holds.
+  content::OlderEmitter fields = disc;
+  fields.fields.assign(255, disc.fields[0]);
+  out.push_back({"fields_255", kvfuzz::MakeInput(content::WriteOlderEmitter(fields), control)});
 }
 
 KV_FUZZ_TARGET("older_emitter", FuzzOne, Seeds);

@@ -91,6 +91,8 @@ void Seeds(std::vector<kvfuzz::Seed>& out) {
   out.push_back({"one_record", kvfuzz::MakeInput(content::WriteParticleSystem({smoke}), control)});
   out.push_back({"no_records", kvfuzz::MakeInput(content::WriteParticleSystem({}), {4})});
   out.push_back({"count_over_five", kvfuzz::MakeInput(content::WriteParticleSystem(std::vector<content::ParticleRecord>(6, flame)), control)});
+  // The largest count the byte holds, every record present.
+  out.push_back({"count_127", kvfuzz::MakeInput(content::WriteParticleSystem(std::vector<content::ParticleRecord>(127, smoke)), control)});
 }
 
 KV_FUZZ_TARGET("particle_system", FuzzOne, Seeds);

@@ -20,7 +20,6 @@ using kvfuzz::Fail;
 constexpr int kMaxOps = 16;
 enum Op : uint8_t { kSaveLoad, kLoadSlot, kSaveSlot, kTutorial, kEventWon, kReset, kOpCount };
 
-CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }
 
 std::vector<uint8_t> Body() {
   SaveWriter w;

@@ -83,7 +83,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
   }
   kvtest::EngineGlobals::ResetPackages();
   for (int r = 0; r < GamePackageMgr::REG_COUNT; ++r) mgr->SetRegistrar(static_cast<GamePackageMgr::Registrar>(r), saved[r]);
-  std::remove(setup.Path(name.c_str()).c_str());
+  setup.Remove(name.c_str());
   return 0;
 }
 

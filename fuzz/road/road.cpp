@@ -104,6 +104,12 @@ void Seeds(std::vector<kvfuzz::Seed>& out) {
   std::vector<uint8_t> cut = Lib(city);
   cut.resize(cut.size() / 2);
   out.push_back({"city_cut_short", kvfuzz::MakeInput(cut, walk)});
+  // A long loop: thousands of sections, as a large city's lib has.
+  content::TrackRoad longLoop = city;
+  longLoop.main.clear();
+  while (longLoop.main.size() < 4000) longLoop.main.insert(longLoop.main.end(), city.main.begin(), city.main.end());
+  longLoop.main.resize(4000);
+  out.push_back({"four_thousand_sections", kvfuzz::MakeInput(Lib(longLoop), walk)});
 }
 
 KV_FUZZ_TARGET("road", FuzzOne, Seeds);

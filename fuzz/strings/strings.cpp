@@ -1,6 +1,7 @@
 // The strings file of lib 15: every language's entry of the strings archive holds the
 // fuzzed file; the string manager refreshes its packs for one or more registered packages,
 // then strings are looked up by fuzzed ids and slots and walked to their zero unit.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -110,9 +111,10 @@ void Seeds(std::vector<kvfuzz::Seed>& out) {
   const std::vector<uint8_t> bytes = content::WriteStringsFile(file);
   std::vector<uint8_t> wanted(StringManager::kWantedFlags, 1);
   auto control = [&](std::vector<uint8_t> ops) {
-    std::vector<uint8_t> all = {1};  // language 0
-    all.insert(all.end(), wanted.begin(), wanted.end());
-    all.insert(all.end(), ops.begin(), ops.end());
+    std::vector<uint8_t> all(1 + wanted.size() + ops.size());
+    all[0] = 1;  // language 0
+    std::copy(wanted.begin(), wanted.end(), all.begin() + 1);
+    std::copy(ops.begin(), ops.end(), all.begin() + 1 + static_cast<long>(wanted.size()));
     return all;
   };
   out.push_back({"four_packs", kvfuzz::MakeInput(bytes, control({kRefresh, 0, kLookup, 1, 2, 0, 1, 0, kLookup, 1, 3, 4,

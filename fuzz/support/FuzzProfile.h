@@ -1,5 +1,5 @@
 // What the profile and results targets share: a Game with small career tables over a
-// temporary data folder, made for one input and gone after it (other targets run in the
+// data folder kept in memory, made for one input and gone after it (other targets run in the
 // same process).
 #pragma once
 #include <string>
@@ -20,8 +20,10 @@ class ProfileGame {
   Game* game() const { return m_game; }
   // "<data folder>/<name>"
   std::string Path(const char* name) const;
-  // Writes the file into the data folder; false when it cannot.
+  // Puts the file into the data folder (kept in memory, as every save of the target is);
+  // false when it cannot.
   bool Put(const char* name, const uint8_t* data, size_t size) const;
+  void Remove(const char* name) const;
 
  private:
   Game* m_game;

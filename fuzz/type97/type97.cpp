@@ -128,6 +128,19 @@ void Seeds(std::vector<kvfuzz::Seed>& out) {
   g.dlist = w.data();
   m.groups = {g};
   out.push_back({"nbt_strip", kvfuzz::MakeInput(Body(m), {1, 3, 0})});
+  // Large counts: 20,000 vertices of every kind under one strip.
+  content::Type97Mesh big = m;
+  big.positions.clear();
+  big.normals.clear();
+  big.colors.clear();
+  for (auto& set : big.texSets) set.clear();
+  for (int i = 0; i < 20000; ++i) {
+    big.positions.insert(big.positions.end(), {float(i % 200), float(i / 200), 0});
+    big.normals.insert(big.normals.end(), {0, 0, 1});
+    big.colors.insert(big.colors.end(), {uint8_t(i), 100, 200});
+    for (auto& set : big.texSets) set.insert(set.end(), {float(i % 7) / 7, 0.5f});
+  }
+  out.push_back({"twenty_thousand_vertices", kvfuzz::MakeInput(Body(big), {1, 3, 0})});
 }
 
 KV_FUZZ_TARGET("type97", FuzzOne, Seeds);

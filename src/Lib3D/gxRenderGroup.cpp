@@ -147,6 +147,11 @@ int gxRenderGroup::Init(StaticSceneObject** objects, int count) {
   delete[] m_items;
   m_items = new (std::nothrow) gxRenderItem[items > 0 ? items : 1]();
   if (!m_items) return ERR_NO_MEMORY;
+  // A second Init sizes them anew: the earlier ones fit the earlier vertex count.
+  delete[] m_visited;
+  m_visited = nullptr;
+  delete[] m_normals;
+  m_normals = nullptr;
   if (!m_visited) m_visited = new (std::nothrow) uint8_t[vertices > 0 ? vertices : 1]();
   if (!m_visited || m_buffer.InitAlloc(static_cast<int>(vertices) * kStride, static_cast<int>(indices), false,
                                        false) < 0 ||

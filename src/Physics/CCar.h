@@ -13,7 +13,7 @@
 #include "Physics/CCarBase.h"
 #include "Physics/CMultiArray.h"
 
-class CarSoundParameters;
+struct CarSoundParameters;
 class CarSounds;
 class CConvexHull;
 class CTrafficCar;

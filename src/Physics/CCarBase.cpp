@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <android/log.h>
+
 #include "Assert.h"
 #include "CGameSettings.h"
 #include "CSingleton.h"
@@ -96,7 +98,7 @@ bool CCarBase::IsPlayerCarBase() const {
 
 // ---------------------------------------------------------------- collision mesh
 
-bool CCarBase::LoadMesh(LZMAFile* file) {
+bool CCarBase::LoadMesh(LZMAFile* file, int64_t itemEnd) {
   // A second mesh replaces the first rather than leaking it.
   GAME_ASSERT(m_mesh == nullptr);
   DeleteMesh();
@@ -105,9 +107,16 @@ bool CCarBase::LoadMesh(LZMAFile* file) {
   file->clearShortRead();
   const int n = static_cast<uint16_t>(file->readShort());
   if (file->shortRead()) return false;
-  // The count must fit what is left of the file before anything is allocated.
-  const int64_t left = static_cast<int64_t>(file->fileSize()) - file->ftell();
-  if (static_cast<int64_t>(n) * 6 > left) return false;
+  // The count must fit what is left of the item (of the file when its end is not known)
+  // before anything is allocated: past it lie the next items' bytes.
+  int64_t end = file->fileSize();
+  if (itemEnd >= 0 && itemEnd < end) end = itemEnd;
+  const int64_t left = end - file->ftell();
+  if (static_cast<int64_t>(n) * 6 > left) {
+    __android_log_print(ANDROID_LOG_ERROR, "CCarBase", "collision mesh of %d vertices does not fit its %lld bytes", n,
+                        static_cast<long long>(left < 0 ? 0 : left));
+    return false;
+  }
 
   StaticArray<Vector4s> values;
   if (!values.Init(n)) return false;
@@ -225,9 +234,10 @@ void CCarBase::ComputeCollisionBody() {
   if (m_bodyValid) return;
   Vector4s forward, right;
   GetCarForwardAndRight3dShifted12(forward, right);
-  const int offset = (m_lengthFront - m_lengthRear) / 2;
-  m_collisionBody.m_centre = m_pos + Vector4s(forward.x * offset / 4096, forward.y * offset / 4096,
-                                              forward.z * offset / 4096);
+  // The product first, then the halving: an odd length difference keeps its half unit.
+  const int d = m_lengthFront - m_lengthRear;
+  m_collisionBody.m_centre = m_pos + Vector4s(forward.x * d / 2 / 4096, forward.y * d / 2 / 4096,
+                                              forward.z * d / 2 / 4096);
   m_collisionBody.m_axis1 = forward;
   m_collisionBody.m_axis2 = right;
   m_collisionBody.m_extent1 = (m_lengthFront + m_lengthRear) / 2;

@@ -105,7 +105,8 @@ class CCarBase {
   // ---- construction and the collision mesh (CCarBase.cpp) ----
   void DeleteMesh();
   // The collision mesh that follows the car record: false (no mesh) when it cannot be read.
-  bool LoadMesh(LZMAFile* file);
+  // itemEnd: the file position where the mesh's item ends (-1: the file's end).
+  bool LoadMesh(LZMAFile* file, int64_t itemEnd = -1);
   int GetLengthFront() const { return m_lengthFront; }
   int GetLengthRear() const { return m_lengthRear; }
   int GetHalfWidth() const { return m_halfWidth; }

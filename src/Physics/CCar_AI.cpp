@@ -24,7 +24,6 @@ namespace {
 constexpr int kFps = 25;
 constexpr int kAiValueG1 = 35;  // a percentage
 constexpr int kAiValueG2 = 38;  // a distance in units
-constexpr int kLaneStart = 999;
 constexpr int kStuckPeriod = 64;
 constexpr int kLaneHysteresis = 8;
 // Escort: how long a car rides with the player before it leaves the escort.

@@ -31,7 +31,6 @@ constexpr float kPhoneTurnLimit = 0.5235988f;
 Game* TheGame() { return g_pMainGameClass; }
 Scene* TheScene() { return g_pMainGameClass ? g_pMainGameClass->m_scene : nullptr; }
 SoundManager* Sounds() { return g_pMainGameClass ? g_pMainGameClass->m_soundManager : nullptr; }
-const CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }
 // The frame's wall-clock time, stored by the frame callback.
 int Now() { return g_pMainGameClass ? g_pMainGameClass->m_frameStartTime : 0; }
 

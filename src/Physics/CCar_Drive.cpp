@@ -30,7 +30,6 @@ constexpr int kInputPedals = CarInput::kAccelerate | CarInput::kReverse;
 
 Game* TheGame() { return g_pMainGameClass; }
 Scene* TheScene() { return g_pMainGameClass ? g_pMainGameClass->m_scene : nullptr; }
-const CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }
 bool DrivingOn() { return !g_pMainGameClass || g_pMainGameClass->m_drivingSwitch != 0; }
 int ControlMode() { return Profile()->GetControlMode(); }
 bool Option(int sw) { return Profile()->m_handlingSwitches[sw] != 0; }
@@ -789,7 +788,8 @@ void CCar::UpdateBeforeCollisions(int input, const RoadStruct* road, CMultiArray
     if (s >= 1) {
       const float v90 = TurnRate(0), v60 = TurnRate(1), v55 = TurnRate(2);
       const float at150 = 24000.0f / (kFps * 9), at350 = 56000.0f / (kFps * 9);
-      const float v = std::fabs(m_driveSpeed);
+      // Clamped at its ends: reversing (a negative drive speed) takes the rate at speed 0.
+      const float v = m_driveSpeed;
       r = v < at150 ? InterpolateFloatLimited(v90, v60, 0.0f, v, at150) : InterpolateFloatLimited(v60, v55, at150, v, at350);
     }
     m_yawDelta = static_cast<int>(static_cast<float>(c + dd) * r / 4096.0f) * k * 65 / 10000;

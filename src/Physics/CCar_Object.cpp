@@ -37,6 +37,7 @@ struct RawRecord {
   int steerSpeed = 0;
   int handling2 = 0;
   int camera5[4] = {};
+  int64_t itemEnd = -1;  // where the record's item ends: its mesh lies before it
 };
 
 // Reads exactly n bytes or fails; every read of the record goes through here.
@@ -66,7 +67,6 @@ int Refuse(const char* why, int index) {
   return -1;
 }
 
-CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }
 
 }  // namespace
 
@@ -119,9 +119,11 @@ Vector4s CCar::GetRoadVectorUnderCar() const {
 
 // Reads record `index` of the open lib 2 up to its mesh (left at the reader's position).
 // 0, or -1 (logged) for a record the car cannot be built from.
-static int ReadCarRecord(CCar& car, LZMAFile* f, int index, RawRecord& raw) {
+// libEnd: where the lib ends in the file (its size from the package), or -1 when unknown.
+static int ReadCarRecord(CCar& car, LZMAFile* f, int index, RawRecord& raw, int64_t libEnd) {
   const uint32_t lib = f->ftell();
-  const int64_t fileEnd = f->fileSize();
+  int64_t fileEnd = f->fileSize();
+  if (libEnd > lib && libEnd < fileEnd) fileEnd = libEnd;
   f->clearShortRead();
   uint8_t head[2];
   if (!ReadBytes(f, head, 2)) return Refuse("no index", index);
@@ -133,6 +135,14 @@ static int ReadCarRecord(CCar& car, LZMAFile* f, int index, RawRecord& raw) {
   const uint32_t offset = static_cast<uint32_t>(S32(entry));
   const int64_t start = static_cast<int64_t>(lib) + 2 + 6 * static_cast<int64_t>(count) + offset;
   if (start >= fileEnd) return Refuse("offset beyond the file", index);
+  // The item ends where the next begins (the lib's end for the last).
+  raw.itemEnd = fileEnd;
+  if (index + 1 < count) {
+    uint8_t next[6];
+    if (!ReadBytes(f, next, 6)) return Refuse("index entry cut short", index);
+    const int64_t end = static_cast<int64_t>(lib) + 2 + 6 * static_cast<int64_t>(count) + static_cast<uint32_t>(S32(next));
+    if (end > start && end < raw.itemEnd) raw.itemEnd = end;
+  }
   f->fseek(static_cast<uint32_t>(start), 0);
 
   uint8_t g;
@@ -233,7 +243,9 @@ int CCar::InitCar(const CCarSettings& s, int carIndex, bool applyTuning, bool da
   GAME_ASSERT(file != nullptr);
   if (!file) return Refuse("no car-record lib", s.recordIndex);
   RawRecord raw;
-  if (ReadCarRecord(*this, file, s.recordIndex, raw) != 0) {
+  const int32_t libSize = package->GetMainPackage().GetLibSize(kCarRecordLib);
+  const int64_t libEnd = libSize > 0 ? static_cast<int64_t>(file->ftell()) + libSize : -1;
+  if (ReadCarRecord(*this, file, s.recordIndex, raw, libEnd) != 0) {
     package->CloseLZMA(kCarRecordLib);
     return -1;
   }
@@ -242,7 +254,7 @@ int CCar::InitCar(const CCarSettings& s, int carIndex, bool applyTuning, bool da
     return 0;
   }
   // 3. The collision mesh; a car needs at least one vertex for its wheels and outline.
-  const bool meshOk = LoadMesh(file);
+  const bool meshOk = LoadMesh(file, raw.itemEnd);
   package->CloseLZMA(kCarRecordLib);
   if (!meshOk || !m_mesh || m_mesh->m_vertices.Count() < 1) {
     DeleteMesh();

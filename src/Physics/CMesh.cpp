@@ -5,11 +5,13 @@ CMesh::~CMesh() {
   m_animated.Free();
 }
 
-void CMesh::SetVertices(const Vector4sArray& array) {
-  Vector4sArray keep(array);
-  m_vertices.Release();
-  m_vertices = keep;
+bool DropSharedReference(int16_t* count) {
+  if (!count || --*count > 0) return false;
+  delete count;
+  return true;
 }
+
+void CMesh::SetVertices(const Vector4sArray& array) { m_vertices = array; }
 
 void CMesh::DestroyVertices() {
   m_vertices.Release();

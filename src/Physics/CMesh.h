@@ -17,6 +17,11 @@ struct AnimVector3 {
 };
 
 // Elements shared by copies; the last release frees them and leaves the array empty.
+// Drops one reference of a shared count: true, with the count freed, when it was the last
+// (false for none). Out of line, so a copy's release never looks to the compiler like a
+// use of freed memory by the copies left.
+bool DropSharedReference(int16_t* count);
+
 template <class T>
 class SharedArray {
  public:
@@ -49,10 +54,7 @@ class SharedArray {
     return true;
   }
   void Release() {
-    if (m_refCount && --*m_refCount <= 0) {
-      delete[] m_elements;
-      delete m_refCount;
-    }
+    if (DropSharedReference(m_refCount)) delete[] m_elements;
     m_refCount = nullptr;
     m_count = 0;
     m_elements = nullptr;

@@ -141,7 +141,8 @@ TEST(HostRun, BadOptionsAndScriptsStopBeforeTheEngineRuns) {
   } cases[] = {
       {"--headless --content '" + dir + "' --script '" + dir + "/bad.script'", "bad.script: line 2: unknown event"},
       {"--headless --content '" + dir + "' --frames -3", "--frames: out of range (0 or more): -3"},
-      {"--headless --content '" + dir + "' --frames 99999999999", "--frames: out of range (0 or more): 99999999999"},
+      {"--headless --content '" + dir + "' --frames 99999999999", "--frames: too large (0 or more): 99999999999"},
+      {"--headless --content '" + dir + "' --shots 5,99999999999999999999", "--shots: too large (0 or more): 99999999999999999999"},
       {"--headless --content '" + dir + "' --frames 12x", "--frames: not a number: 12x"},
       {"--headless --content '" + dir + "' --pvrt 2", "--pvrt: out of range (0 to 1): 2"},
       {"--headless --content '" + dir + "' --frame-ms 0", "--frame-ms: out of range (1 to 60000): 0"},

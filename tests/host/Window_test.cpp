@@ -261,6 +261,14 @@ TEST(HostWindow, OpensPacesFramesSavesF12ShotsAndClosesOnRequest) {
   // Paced: never more frames than the display shows in the time the window was open.
   EXPECT_LE(count, hz * seconds + hz / 4) << count << " frames in " << seconds << " s at " << hz << " Hz";
   EXPECT_EQ(kvtest::PngColorType(dir + "/shots/window_000.png"), PNG_COLOR_TYPE_RGB);
+  // This machine has no sound card: one line says so, and the sound library adds none of its own.
+  if (out.find("playing without sound") != std::string::npos) {
+    size_t lines = 0;
+    for (size_t at = out.find("playing without sound"); at != std::string::npos; at = out.find("playing without sound", at + 1))
+      ++lines;
+    EXPECT_EQ(lines, 1u) << out;
+    EXPECT_EQ(out.find("ALSA lib"), std::string::npos) << out;
+  }
 }
 
 TEST(HostWindow, ADisplayVariableNamingNoDisplayIsSaid) {

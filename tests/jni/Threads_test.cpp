@@ -164,3 +164,37 @@ TEST(HostThreads, AMusicEndIsCarriedOutByTheNextFrameOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The media thread reports music ends while the renderer thread deletes the Game and makes
+// a new one: a report reaches a whole Game or none (ThreadSanitizer and AddressSanitizer
+// see any report that touches a Game being deleted).
+TEST(HostThreads, MusicEndsDuringTeardownAndRestartTouchNoFreedGame) {
+  kvtest::EngineGlobals globals;
+  std::atomic<bool> running{true};
+  std::atomic<int> sent{0};
+  std::thread media([&] {
+    while (running) {
+      setStopOnMusic(sent % 18);
+      ++sent;
+      std::this_thread::yield();
+    }
+  });
+  constexpr int kRounds = 60;
+  int pendingSeen = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    appSetGame(new (std::nothrow) Game(const_cast<char*>("Droid"), 854, 480, 0, 0));
+    ASSERT_NE(g_pMainGameClass, nullptr);
+    const int before = sent;
+    while (sent < before + 5) std::this_thread::yield();
+    pendingSeen += PendingMusicEnds(g_pMainGameClass) > 0;
+    appDeinit();
+  }
+  running = false;
+  media.join();
+  EXPECT_EQ(g_pMainGameClass, nullptr);
+  EXPECT_GT(pendingSeen, 0);
+}
+
+}  // namespace

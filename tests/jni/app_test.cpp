@@ -410,6 +410,10 @@ TEST_F(BridgeTest, EntriesInTheWrongOrderLogAndDoNothing) {
   nativeExit();
   EXPECT_FALSE(S().App().ExitRequested());
   EXPECT_GE(log.Count("kalvero5", "not registered"), 3);
+  // Said once a wrapper, however often it is called (a sound-less host calls every frame).
+  const int said = log.Count("kalvero5", "not registered");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(nativeIsSoundLoaded(1, -1), -1);
+  EXPECT_EQ(log.Count("kalvero5", "not registered"), said);
 
   // Destroy before anything started, twice.
   S().Destroy();

@@ -320,13 +320,15 @@ TEST_F(ProfileFile, BadFilesAreRefusedWithTheProfileUntouched) {
     std::remove(ProfilePath().c_str());
     if (c.bytes) WriteProfileBytes(*c.bytes);
     if (std::string(c.what) == "empty") WriteProfileBytes({});
-    for (bool languageOnly : {false, true}) {
-      kvtest::LogCapture log;
+    // The start-up reads the file twice (its language, then the whole): a refusal is said once.
+    kvtest::LogCapture log;
+    for (bool languageOnly : {true, false}) {
       EXPECT_EQ(game->LoadData(false, languageOnly), -1) << c.what;
       EXPECT_EQ(InMemorySave(), memory) << c.what;
-      if (c.logged) {
-        EXPECT_EQ(log.Count("Profile", c.logged), 1) << c.what << " " << languageOnly;
-      }
+    }
+    if (c.logged) {
+      EXPECT_EQ(log.Count("Profile", c.logged), 1) << c.what;
+      EXPECT_EQ(log.Count("Profile", "refused"), 1) << c.what;
     }
   }
 }

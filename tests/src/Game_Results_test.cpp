@@ -156,7 +156,9 @@ TEST_F(Results, ShortcutIndicesOutsideTheTenAndScenesOutsideTheTableChangeNothin
     EXPECT_EQ(game->GetCrtScene_ShortcutUnlocked(0), 0);
   }
   EXPECT_EQ(std::memcmp(before, game->m_scenes, sizeof before), 0);
-  EXPECT_EQ(log.Count("Profile", "shortcut 10"), 1);
+  // An index above 9 asserts in the setter and in the getter alike.
+  EXPECT_EQ(log.Count("ASSERT", "src/Game: SetCrtScene_ShortcutUnlocked:"), 1);
+  EXPECT_EQ(log.Count("ASSERT", "src/Game: GetCrtScene_ShortcutUnlocked:"), 1);
   EXPECT_EQ(log.Count("Profile", "no such scene"), 8);
 }
 

@@ -23,7 +23,7 @@
 
 namespace kvtest {
 
-inline CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }
+using ::Profile;
 
 // Back to the constructor's values, without arrays.
 inline void FreshProfile() { EngineGlobals::ResetProfile(); }

@@ -1,6 +1,7 @@
 // A Game started on the demo content as the bridge starts it (the game's objects and tables,
 // then the drawing layer and its shaders), on the virtual clock; deleted with the fixture.
 #pragma once
+#include <GLES/gl.h>
 #include <gtest/gtest.h>
 #include <platform/Platform.h>
 
@@ -62,10 +63,12 @@ class DemoGame {
     return ::testing::AssertionSuccess();
   }
 
-  // One frame of the game, 33 ms after the last.
+  // One frame of the game, 33 ms after the last, ended as the host ends it: the driver's
+  // queued work is finished (a software driver would otherwise keep every deleted texture).
   void Frame() {
     platform_AdvanceClockBy(33);
     m_game->TimerCallback();
+    glFinish();
   }
 
   Game* game() const { return m_game; }

@@ -175,6 +175,7 @@ int BaseSoundManager::AppendInstance(int soundId, CSoundInfo& info) {
     return -1;
   }
   const int n = info.count++;
+  sound->m_hostLoaded = true;
   if (Streamed(info)) nativeLoadSoundBig(soundId);
   else nativeLoadSound(soundId, n);
   return n;
@@ -243,8 +244,11 @@ void BaseSoundManager::releaseSoundData(int soundId, int pack) {
   if (!info) return;
   const bool streamed = Streamed(*info);
   for (int i = 0; i < info->instances.Count(); ++i) {
-    if (streamed) nativeUnloadSoundBig(soundId);
-    else nativeUnloadSound(soundId, i);
+    // The host is told only of the records it loaded: it knows 3 instances a sound.
+    if (info->instances[i]->m_hostLoaded) {
+      if (streamed) nativeUnloadSoundBig(soundId);
+      else nativeUnloadSound(soundId, i);
+    }
     delete info->instances[i];
   }
   info->instances.Clear();
@@ -281,6 +285,7 @@ void BaseSoundManager::loadSound(int soundId, int pack) {
       delete sound;
       return;
     }
+    sound->m_hostLoaded = true;
     nativeLoadSound(soundId, info->count++);
   }
 }

@@ -58,6 +58,9 @@ class CSound {
   int m_fadeLen;
   void (*m_onEnd)();
   int m_stopDelay;
+  // Loaded through the host (unloaded through it on release); the extra records of a
+  // multi-instance sound are made here alone.
+  bool m_hostLoaded = false;
 };
 
 // Every instance the library creates.

@@ -50,7 +50,8 @@ void AniMgr_v4::SetAnim(int a, bool loop, int speed) {
   if (!m_model || a < 0 || a >= m_model->m_animCount) return;
   m_speed = speed;
   const int now = Lib3DGame::GameTime();
-  if (m_crtAnim >= 0 && m_playMode != MODE_STOPPED && CrtAnim()) {
+  // A stopped player saves its pose too: it is brought up to date as if playing once.
+  if (m_crtAnim >= 0 && CrtAnim()) {
     const int mode = m_playMode;
     m_playMode = MODE_ONCE;
     Advance(false);

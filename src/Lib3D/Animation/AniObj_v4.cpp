@@ -234,9 +234,10 @@ int AniObj_v4::LoadGlobalPivots(ItemReader& in) {
   }
   if (!in.ok()) return -1;
   if (m_channelBase < 2 * N) m_channelBase = 2 * N;
-  // Parents lie inside the pivots (only the base pivot may have none) and form no cycle,
-  // so the recursive computation always ends.
-  for (int i = 0; i < N; ++i) {
+  // The other pivots' parents lie inside the pivots and form no cycle, so the recursive
+  // computation always ends. The base pivot's own are not used (it hangs on the matrix
+  // stack), so any value, itself included, is accepted there.
+  for (int i = 1; i < N; ++i) {
     for (int p : {m_globals[i].m_rotParent, m_globals[i].m_posParent}) {
       if (p >= N || (p < 0 && i != 0)) {
         __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "pivot %d: parent %d of %d", i, p, N);
@@ -244,10 +245,10 @@ int AniObj_v4::LoadGlobalPivots(ItemReader& in) {
       }
     }
   }
-  bool resolved[256] = {};
-  for (int round = 0, done = 0; done < N; ++round) {
+  bool resolved[256] = {true};
+  for (int round = 0, done = 1; done < N; ++round) {
     int progress = 0;
-    for (int i = 0; i < N; ++i) {
+    for (int i = 1; i < N; ++i) {
       if (resolved[i]) continue;
       const int r = m_globals[i].m_rotParent, p = m_globals[i].m_posParent;
       if ((r < 0 || resolved[r]) && (p < 0 || resolved[p])) {
@@ -416,11 +417,13 @@ void AniObj_v4::clearComputedPivots() {
 void AniObj_v4::computeGlobalPivot(int i, float t, gxAnimation* anim) {
   if (i < 0 || i >= m_globalCount || BitTest(m_globalBits, i) || !anim) return;
   gxGlobalPivot& gp = m_globals[i];
-  computeGlobalPivot(gp.m_rotParent, t, anim);
-  computeGlobalPivot(gp.m_posParent, t, anim);
+  // The base pivot's parents are not checked at load: it hangs on nothing here.
+  const int rotParent = i == 0 ? -1 : gp.m_rotParent, posParent = i == 0 ? -1 : gp.m_posParent;
+  computeGlobalPivot(rotParent, t, anim);
+  computeGlobalPivot(posParent, t, anim);
   static const CMatrix kIdentity;
-  const CMatrix& R = gp.m_rotParent >= 0 ? m_globals[gp.m_rotParent].m_matrix : kIdentity;
-  const CMatrix& P = gp.m_posParent >= 0 ? m_globals[gp.m_posParent].m_matrix : kIdentity;
+  const CMatrix& R = rotParent >= 0 ? m_globals[rotParent].m_matrix : kIdentity;
+  const CMatrix& P = posParent >= 0 ? m_globals[posParent].m_matrix : kIdentity;
   float p[4] = {0, 0, 0, 0};
   const int type = anim->CurveType(2 * i + 1);
   if (type == GXCURVE_LOOKAT) {

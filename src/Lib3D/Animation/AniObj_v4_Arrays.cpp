@@ -9,6 +9,7 @@
 
 #include "Assert.h"
 #include "Lib3D/Animation/AniObj_v4.h"
+#include "Lib3D/Animation/DListBuilder.h"
 #include "Lib3D/Animation/DisplayList.h"
 #include "Lib3D/Animation/IdxVert.h"
 #include "Lib3D/Animation/gxAniMtl.h"
@@ -19,66 +20,45 @@
 
 namespace {
 
-constexpr int kMaxVertices = 65536;  // 16-bit indices
 constexpr int kBadData = AniObj_v4::ERR_INIT;
 
-// Index widths of one descriptor (0 for an absent attribute).
-struct Widths {
-  int pnmtx = 0, pos = 0, nrm = 0, nbt = 0, clr = 0, tex[8] = {};
-  bool bones = false, weights = false;
-  int size = 0;  // bytes a vertex takes in the lists, as the counters see it
+// What the model asks of each vertex beyond the builder's index checks: its indices fit
+// the arrays the object's layout draws from, its palette slots (bone slots are stored as
+// matrix rows, three a slot) lie in its list's palette, and its thirty weights sum to 1.
+struct VertexRules {
+  const AniObj_v4* model;
+  int mesh, palette, normalSpace;
+  bool normals, nbt, colors;
 };
 
-Widths ReadWidths(GXVtxDescList* desc, unsigned directLine, unsigned mixLine) {
-  Widths w;
-  for (GXVtxDescList* d = desc; d && d->attr != 255; ++d) {
-    if (d->type == GXINDEX_NONE) continue;
-    const int width = d->type == GXINDEX_8 ? 1 : 2;
-    const int a = d->attr;
-    if (a == GXATTR_PNMTXIDX) {
-      GAME_ASSERT_AT(d->type == GXINDEX_DIRECT, "InitObj", directLine);
-      w.pnmtx = 1;
-    } else if (a == GXATTR_POS) {
-      w.pos = width;
-    } else if (a == GXATTR_NRM) {
-      w.nrm = width;
-    } else if (a == GXATTR_CLR0) {
-      w.clr = width;
-    } else if (a >= GXATTR_TEX0 && a <= GXATTR_TEX7) {
-      w.tex[a - GXATTR_TEX0] = width;
-    } else if (a == GXATTR_NBT) {
-      w.nbt = width;
-    } else if (a == GXATTR_BONE_IDX) {
-      w.bones = true;
-    } else if (a == GXATTR_BONE_WEIGHT) {
-      w.weights = true;
-    }
-  }
-  GAME_ASSERT_AT(w.bones == w.weights && !(w.bones && w.pnmtx), "InitObj", mixLine);
-  w.size = GetDListVtxSize(desc);
-  return w;
-}
-
-// One vertex of a list in the fixed order of its parts.
-void ReadVertex(unsigned char* cur, const Widths& w, IdxVert& v) {
-  v.m_pnmtx = static_cast<uint8_t>(readIdx(cur, w.pnmtx) / 3);
-  v.m_pos = static_cast<uint16_t>(readIdx(cur, w.pos));
-  if (w.nrm) v.m_nrm = static_cast<uint16_t>(readIdx(cur, w.nrm));
-  if (w.nbt) {
-    v.m_nrm = static_cast<uint16_t>(readIdx(cur, w.nbt));
-    v.m_bin = static_cast<uint16_t>(readIdx(cur, w.nbt));
-    v.m_tan = static_cast<uint16_t>(readIdx(cur, w.nbt));
-  }
-  if (w.clr) v.m_clr = static_cast<uint16_t>(readIdx(cur, w.clr));
-  if (w.bones)
-    for (int i = 0; i < IdxVert::kBones; ++i) v.m_bones[i] = static_cast<uint8_t>(readIdx(cur, 1) / 3);
-  if (w.weights) {
+bool CheckVertex(IdxVert& v, void* context) {
+  const VertexRules& r = *static_cast<const VertexRules*>(context);
+  const AniObj_v4& m = *r.model;
+  if (m.m_boneWeights) {
     float sum = 0;
-    for (int i = 0; i < IdxVert::kBones; ++i) sum += v.m_weights[i] = IntAsFloat(readIdx(cur, 4));
+    for (int i = 0; i < IdxVert::kBones; ++i) {
+      v.m_bones[i] = static_cast<uint8_t>(v.m_bones[i] / 3);
+      sum += v.m_weights[i];
+    }
     // Kept as they are: the palette draws whatever sum the file gives.
     GAME_ASSERT_AT(std::fabs(sum - 1.0f) <= 0.001f, "InitObj", 302);
   }
-  for (int s = 0; s < 8; ++s) v.m_tex[s] = static_cast<uint16_t>(readIdx(cur, w.tex[s]));
+  bool ok = v.m_pos < m.m_posCount;
+  if (r.normals && v.m_nrm >= r.normalSpace) ok = false;
+  if (r.nbt && (v.m_bin + 1 >= r.normalSpace || v.m_tan + 2 >= r.normalSpace)) ok = false;
+  if (r.colors && v.m_clr >= m.m_clrCount) ok = false;
+  for (int s = 0; s < m.m_texSetCount; ++s)
+    if (v.m_tex[s] >= m.m_texCount[s]) ok = false;
+  if (!m.m_boneWeights) {
+    if (v.m_pnmtx >= r.palette) ok = false;
+  } else {
+    for (int i = 0; i < IdxVert::kBones; ++i)
+      if (v.m_bones[i] >= r.palette) ok = false;
+  }
+  if (!ok)
+    __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "mesh %d: a vertex names no entry of its arrays or palette",
+                        r.mesh);
+  return ok;
 }
 
 bool Listed(const gxAnimatable* list, int count, int element) {
@@ -170,121 +150,70 @@ int AniObj_v4::InitObj() {
     if (m_meshes[m].m_skinned) m_skinned = true;
   }
 
-  // The interleaved vertex from the object descriptor.
-  const Widths obj = ReadWidths(m_desc, 397, 443);
-  const bool normals = obj.nrm || obj.nbt;
-  int at = 12;
-  m_posOffset = 0;
-  m_nrmOffset = m_binOffset = m_tanOffset = m_clrOffset = -1;
-  for (int& o : m_texOffset) o = -1;
-  if (normals) {
-    m_nrmOffset = at;
-    at += 12;
+  // The distinct vertices of every list, numbered across the meshes, in the interleaved
+  // layout of the object descriptor.
+  DListSources src;
+  src.positions = m_positions;
+  src.numPositions = m_posCount;
+  src.normals = m_normals;
+  src.numNormals = m_nrmCount + m_tgtCount;
+  src.colors = m_colors;
+  src.numColors = m_clrCount;
+  src.colorSize = 3;
+  src.numTexSets = m_texSetCount;
+  for (int s = 0; s < m_texSetCount && s < 2; ++s) {
+    src.texCoords[s] = m_texCoords[s];
+    src.numTexCoords[s] = m_texCount[s];
   }
-  if (obj.nbt) {
-    m_binOffset = at;
-    m_tanOffset = at + 12;
-    at += 24;
-  }
-  if (obj.clr) {
-    m_clrOffset = at;
-    at += 4;
-  }
-  for (int s = 0; s < m_texSetCount; ++s) {
-    m_texOffset[s] = at;
-    at += 8;
-  }
-  m_stride = at;
+  DListVertexBuilder builder;
+  if (builder.Init(m_desc, src, LOG_TAG) < 0) return -33;
+  GAME_ASSERT_AT(!builder.MatrixIndexNotDirect(), "InitObj", 397);
+  GAME_ASSERT_AT(!builder.BonesAndWeightsMixed(), "InitObj", 443);
+  m_posOffset = builder.m_posOffset;
+  m_nrmOffset = builder.m_normalOffset;
+  m_binOffset = builder.m_binormalOffset;
+  m_tanOffset = builder.m_tangentOffset;
+  m_clrOffset = builder.m_colorOffset;
+  for (int s = 0; s < 8; ++s) m_texOffset[s] = builder.m_texOffset[s];
+  m_stride = builder.Stride();
   // Thirty slots with per-vertex bone weights; else one slot (slot 0 of weight 1 when the
   // descriptor names no slot at all).
   m_skinComps = m_boneWeights ? IdxVert::kBones : 1;
-  const int normalSpace = m_nrmCount + m_tgtCount;
-
-  // A tuple that names no entry of its arrays, or a palette slot the list lacks, refuses
-  // the model.
-  auto valid = [&](const IdxVert& v, int palette) {
-    if (v.m_pos >= m_posCount) return false;
-    if (normals && v.m_nrm >= normalSpace) return false;
-    if (obj.nbt && (v.m_bin + 1 >= normalSpace || v.m_tan + 2 >= normalSpace)) return false;
-    if (obj.clr && v.m_clr >= m_clrCount) return false;
-    for (int s = 0; s < m_texSetCount; ++s)
-      if (v.m_tex[s] >= m_texCount[s]) return false;
-    if (m_skinComps == 1) return v.m_pnmtx < palette;
-    for (int i = 0; i < IdxVert::kBones; ++i)
-      if (v.m_bones[i] >= palette) return false;
-    return true;
-  };
-
-  VtxDataList* buckets = new (std::nothrow) VtxDataList[m_posCount > 0 ? m_posCount : 1];
-  if (!buckets) return -33;
-  struct Free {
-    VtxDataList* b;
-    ~Free() { delete[] b; }
-  } freeBuckets{buckets};
-  int next = 0;
+  VertexRules rules{this, 0, 0, m_nrmCount + m_tgtCount, m_nrmOffset >= 0, m_binOffset >= 0, m_clrOffset >= 0};
 
   for (int m = 0; m < m_meshCount; ++m) {
     gxAniMesh& mesh = m_meshes[m];
-    const Widths w = ReadWidths(mesh.m_desc, 176, 223);
+    builder.SetListDescriptor(mesh.m_desc);
+    GAME_ASSERT_AT(!builder.MatrixIndexNotDirect(), "InitObj", 176);
+    GAME_ASSERT_AT(!builder.BonesAndWeightsMixed(), "InitObj", 223);
+    const int vtxSize = builder.ListVertexSize();
+    rules.mesh = m;
     for (int g = 0; g < mesh.m_groupCount; ++g) {
       for (int l = 0; l < mesh.m_groups[g].m_dlistCount; ++l) {
         gxAniDList& dl = mesh.m_groups[g].m_dlists[l];
-        const int commands = CountDListCommands(dl.m_commands, dl.m_length, w.size);
-        const int verts = CountDListVerts(dl.m_commands, dl.m_length, w.size);
+        const int commands = CountDListCommands(dl.m_commands, dl.m_length, vtxSize);
+        const int verts = CountDListVerts(dl.m_commands, dl.m_length, vtxSize);
         dl.m_indices = new (std::nothrow) unsigned short[verts > 0 ? verts : 1];
         if (!dl.m_indices) return -1;
         dl.m_commandStarts = new (std::nothrow) int[commands + 1];
         dl.m_commandKinds = new (std::nothrow) unsigned char[commands > 0 ? commands : 1];
         if (!dl.m_commandStarts || !dl.m_commandKinds) return -111;
-        dl.m_commandStarts[0] = 0;
-        int built = 0, written = 0, rc = 0;
-        // The walk ends where the counters ended, so it never writes past what they sized.
-        const dlist::Stop why = dlist::Walk(dl.m_commands, dl.m_length, w.size, true, [&](const dlist::Command& c) {
-          if (rc < 0 || built >= commands || written + c.count > verts) return;
-          unsigned char* cur = dl.m_commands + c.offset + dlist::kHeaderBytes;
-          for (int i = 0; i < c.count && rc == 0; ++i, cur += w.size) {
-            IdxVert v;
-            ReadVertex(cur, w, v);
-            if (!valid(v, dl.m_paletteSize)) {
-              __android_log_print(ANDROID_LOG_ERROR, LOG_TAG,
-                                  "mesh %d: vertex %d of the command at %d names no entry of its arrays or palette", m,
-                                  i, c.offset);
-              rc = kBadData;
-              break;
-            }
-            IdxVert* found = buckets[v.m_pos].Locate(v);
-            if (!found) {
-              if (next >= kMaxVertices) {
-                __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "more than %d distinct vertices", kMaxVertices);
-                rc = kBadData;
-                break;
-              }
-              found = new (std::nothrow) IdxVert(v);
-              if (!found) {
-                rc = -2;
-                break;
-              }
-              found->m_number = next++;
-              found->m_next = nullptr;
-              buckets[v.m_pos].Append(found);
-            }
-            dl.m_indices[written++] = static_cast<unsigned short>(found->m_number);
-          }
-          dl.m_commandKinds[built] = static_cast<unsigned char>(c.kind);
-          dl.m_commandStarts[built + 1] = written;
-          ++built;
-        });
+        rules.palette = dl.m_paletteSize;
+        int built = 0;
+        dlist::Stop why = dlist::STOP_END;
+        const int rc = builder.AddGroup(dl.m_commands, dl.m_length, commands, verts, dl.m_indices, dl.m_commandStarts,
+                                        dl.m_commandKinds, built, &why, CheckVertex, &rules);
         GAME_ASSERT_AT(why != dlist::STOP_INVALID, "InitObj", 269);
         dl.m_commandCount = built;
-        if (rc < 0) return rc;
-        dl.m_indexCount = written;
+        if (rc < 0) return rc == DListVertexBuilder::ERR_RECORD ? -2 : kBadData;
+        dl.m_indexCount = dl.m_commandStarts[built];
         if (built > 0) dl.m_primKind = dl.m_commandKinds[built - 1];
       }
     }
   }
 
   // The distinct vertices.
-  m_vertexCount = next;
+  m_vertexCount = builder.VertexCount();
   m_weightOffset = (m_vertexCount * m_skinComps + 3) & ~3;
   m_skinArray = new (std::nothrow)
       unsigned char[static_cast<size_t>(m_weightOffset) + static_cast<size_t>(m_vertexCount) * m_skinComps * 4 + 1]();
@@ -292,46 +221,49 @@ int AniObj_v4::InitObj() {
   m_vertexArray = new (std::nothrow) unsigned char[static_cast<size_t>(m_vertexCount) * m_stride + 3]();
   if (!m_vertexArray) return -41;
   float* weights = reinterpret_cast<float*>(m_skinArray + m_weightOffset);
-  for (int b = 0; b < m_posCount; ++b) {
-    for (IdxVert* r = buckets[b].m_head; r; r = r->m_next) {
-      const int n = r->m_number;
-      unsigned char* slots = m_skinArray + static_cast<size_t>(n) * m_skinComps;
-      float* wts = weights + static_cast<size_t>(n) * m_skinComps;
-      if (m_skinComps == 1) {
-        slots[0] = r->m_pnmtx;
-        wts[0] = 1.0f;
-      } else {
-        std::memcpy(slots, r->m_bones, IdxVert::kBones);
-        std::memcpy(wts, r->m_weights, sizeof r->m_weights);
-      }
-      unsigned char* dst = m_vertexArray + static_cast<size_t>(n) * m_stride;
-      auto part = [&](int offset, const void* src, int bytes, bool animated) {
-        std::memcpy(dst + offset, src, static_cast<size_t>(bytes));
-        if (!animated) return true;
-        gxAnimatableCmd* c = AddAnimatableCmd();
-        if (!c) return false;
-        c->dst = dst + offset;
-        c->src = src;
-        c->bytes = bytes;
-        return true;
-      };
-      // A normal-space entry past the normals is a tangent-space vector.
-      auto nbtAnimated = [&](int k) { return k < m_nrmCount ? IsNrmAnimated(k) : IsTgtAnimated(k - m_nrmCount); };
-      bool ok = part(m_posOffset, m_positions + 3 * r->m_pos, 12, IsVtxAnimated(r->m_pos));
-      if (m_nrmOffset >= 0) ok = ok && part(m_nrmOffset, m_normals + 3 * r->m_nrm, 12, nbtAnimated(r->m_nrm));
-      if (m_binOffset >= 0)
-        ok = ok && part(m_binOffset, m_normals + 3 * (r->m_bin + 1), 12, nbtAnimated(r->m_bin + 1));
-      if (m_tanOffset >= 0)
-        ok = ok && part(m_tanOffset, m_normals + 3 * (r->m_tan + 2), 12, nbtAnimated(r->m_tan + 2));
-      if (m_clrOffset >= 0) {
-        dst[m_clrOffset + 3] = 255;
-        ok = ok && part(m_clrOffset, m_colors + 3 * r->m_clr, 3, IsVClrAnimated(r->m_clr));
-      }
-      for (int s = 0; s < m_texSetCount; ++s)
-        ok = ok && part(m_texOffset[s], m_texCoords[s] + 2 * r->m_tex[s], 8, IsTexAnimated(s, r->m_tex[s]));
-      if (!ok) return -2;
+  bool laidOut = true;
+  builder.ForEachVertex([&](const IdxVert& record) {
+    const IdxVert* r = &record;
+    if (!laidOut) return;
+    const int n = r->m_number;
+    unsigned char* slots = m_skinArray + static_cast<size_t>(n) * m_skinComps;
+    float* wts = weights + static_cast<size_t>(n) * m_skinComps;
+    if (m_skinComps == 1) {
+      slots[0] = r->m_pnmtx;
+      wts[0] = 1.0f;
+    } else {
+      std::memcpy(slots, r->m_bones, IdxVert::kBones);
+      std::memcpy(wts, r->m_weights, sizeof r->m_weights);
     }
-  }
+    unsigned char* dst = m_vertexArray + static_cast<size_t>(n) * m_stride;
+    auto part = [&](int offset, const void* src, int bytes, bool animated) {
+      std::memcpy(dst + offset, src, static_cast<size_t>(bytes));
+      if (!animated) return true;
+      gxAnimatableCmd* c = AddAnimatableCmd();
+      if (!c) return false;
+      c->dst = dst + offset;
+      c->src = src;
+      c->bytes = bytes;
+      return true;
+    };
+    // A normal-space entry past the normals is a tangent-space vector.
+    auto nbtAnimated = [&](int k) { return k < m_nrmCount ? IsNrmAnimated(k) : IsTgtAnimated(k - m_nrmCount); };
+    bool ok = part(m_posOffset, m_positions + 3 * r->m_pos, 12, IsVtxAnimated(r->m_pos));
+    if (m_nrmOffset >= 0) ok = ok && part(m_nrmOffset, m_normals + 3 * r->m_nrm, 12, nbtAnimated(r->m_nrm));
+    if (m_binOffset >= 0)
+      ok = ok && part(m_binOffset, m_normals + 3 * (r->m_bin + 1), 12, nbtAnimated(r->m_bin + 1));
+    if (m_tanOffset >= 0)
+      ok = ok && part(m_tanOffset, m_normals + 3 * (r->m_tan + 2), 12, nbtAnimated(r->m_tan + 2));
+    if (m_clrOffset >= 0) {
+      dst[m_clrOffset + 3] = 255;
+      ok = ok && part(m_clrOffset, m_colors + 3 * r->m_clr, 3, IsVClrAnimated(r->m_clr));
+    }
+    for (int s = 0; s < m_texSetCount; ++s)
+      ok = ok && part(m_texOffset[s], m_texCoords[s] + 2 * r->m_tex[s], 8, IsTexAnimated(s, r->m_tex[s]));
+    if (!ok) laidOut = false;
+  });
+  builder.FreeVertices();
+  if (!laidOut) return -2;
 
   // One triangle list a display list, all in one index array.
   auto eachList = [&](auto&& fn) {

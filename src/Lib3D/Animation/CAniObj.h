@@ -10,7 +10,7 @@
 class CMatrix;
 class LZMAFile;
 class Texture;
-class Vector3d;
+struct Vector3d;
 
 // One entry of a display list's vertex descriptor; a list ends with attribute 255.
 struct GXVtxDescList {

@@ -9,7 +9,7 @@
 
 class CAniObjDLists;
 class Texture;
-class Vector3d;
+struct Vector3d;
 
 // One mesh group.
 class gxGroup {

@@ -250,31 +250,34 @@ int gxPolynomial::computeRoots_NonZero(float lo, float hi, float* out) const {
 
 namespace {
 
-// p divided by the largest power of x whose low coefficients are negligible; false when
+// p divided by the largest power of x whose low coefficients are negligible; degree -1 when
 // every coefficient is (the polynomial is zero and has no roots to report).
-bool DivideAwayZeroRoots(gxPolynomial& p) {
+gxPolynomial WithoutZeroRoots(const gxPolynomial& p) {
   int k = 0;
   while (k <= p.degree && NearZero(p.c[k])) ++k;
-  if (k > p.degree) return false;
-  for (int i = 0; i <= p.degree; ++i) p.c[i] = i + k <= p.degree ? p.c[i + k] : 0.0f;
-  p.degree -= k;
-  return true;
+  gxPolynomial out(k > p.degree ? 0 : p.degree - k);
+  if (k > p.degree) {
+    out.degree = -1;
+    return out;
+  }
+  for (int i = 0; i <= out.degree; ++i) out.c[i] = p.c[i + k];
+  return out;
 }
 
 }  // namespace
 
 int gxPolynomial::computeRoots(float* out) const {
   if (degree < 0 || !NearZero(c[0])) return computeRoots_NonZero(out);
-  gxPolynomial reduced = *this;
-  if (!DivideAwayZeroRoots(reduced)) return 0;
+  const gxPolynomial reduced = WithoutZeroRoots(*this);
+  if (reduced.degree < 0) return 0;
   out[0] = 0.0f;
   return 1 + reduced.computeRoots_NonZero(out + 1);
 }
 
 int gxPolynomial::computeRoots(float lo, float hi, float* out, float) const {
   if (degree < 0 || !NearZero(c[0])) return computeRoots_NonZero(lo, hi, out);
-  gxPolynomial reduced = *this;
-  if (!DivideAwayZeroRoots(reduced)) return 0;
+  const gxPolynomial reduced = WithoutZeroRoots(*this);
+  if (reduced.degree < 0) return 0;
   int n = 0;
   if (lo <= 0.0f && hi >= 0.0f) out[n++] = 0.0f;
   return n + reduced.computeRoots_NonZero(lo, hi, out + n);

@@ -8,14 +8,12 @@
 #include "Assert.h"
 
 namespace {
-const char kTag[] = "DList";
-
 int IndexWidth(int type) { return type == GXINDEX_8 ? 1 : 2; }
 }  // namespace
 
 DListVertexBuilder::DListVertexBuilder()
     : m_posOffset(0), m_normalOffset(-1), m_binormalOffset(-1), m_tangentOffset(-1), m_colorOffset(-1),
-      m_texOffset{-1, -1, -1, -1, -1, -1, -1, -1}, m_pnmtxWidth(0), m_posWidth(0), m_nrmWidth(0), m_nbtWidth(0),
+      m_texOffset{-1, -1, -1, -1, -1, -1, -1, -1}, m_tag("DList"), m_pnmtxWidth(0), m_posWidth(0), m_nrmWidth(0), m_nbtWidth(0),
       m_clrWidth(0), m_texWidth{}, m_bones(false), m_weights(false), m_pnmtxNotDirect(false), m_listVtxSize(0), m_stride(0),
       m_buckets(nullptr), m_nextNumber(0) {}
 
@@ -26,9 +24,11 @@ void DListVertexBuilder::FreeBuckets() {
   m_buckets = nullptr;
 }
 
-int DListVertexBuilder::Init(GXVtxDescList* desc, const DListSources& sources) {
-  m_src = sources;
+void DListVertexBuilder::SetListDescriptor(GXVtxDescList* desc) {
   m_pnmtxNotDirect = false;
+  m_pnmtxWidth = m_posWidth = m_nrmWidth = m_nbtWidth = m_clrWidth = 0;
+  for (int& w : m_texWidth) w = 0;
+  m_bones = m_weights = false;
   for (GXVtxDescList* d = desc; d && d->attr != 255; ++d) {
     if (d->type == GXINDEX_NONE) continue;
     const int a = d->attr;
@@ -53,7 +53,15 @@ int DListVertexBuilder::Init(GXVtxDescList* desc, const DListSources& sources) {
   }
   // The counters size the arrays with this same size, so the build reads what they counted.
   m_listVtxSize = GetDListVtxSize(desc);
+}
 
+int DListVertexBuilder::Init(GXVtxDescList* desc, const DListSources& sources, const char* logTag) {
+  m_src = sources;
+  m_tag = logTag ? logTag : "DList";
+  SetListDescriptor(desc);
+  m_posOffset = 0;
+  m_normalOffset = m_binormalOffset = m_tangentOffset = m_colorOffset = -1;
+  for (int& o : m_texOffset) o = -1;
   int at = 12;
   if (m_nrmWidth || m_nbtWidth) {
     m_normalOffset = at;
@@ -110,7 +118,8 @@ bool DListVertexBuilder::ReadVertex(unsigned char* cur, IdxVert& v) const {
 }
 
 int DListVertexBuilder::AddGroup(unsigned char* list, int length, int maxCommands, int maxIndices,
-                                 uint16_t* indices, int* starts, uint8_t* kinds, int& commands, dlist::Stop* stop) {
+                                 uint16_t* indices, int* starts, uint8_t* kinds, int& commands, dlist::Stop* stop,
+                                 DListVertexHook hook, void* context) {
   commands = 0;
   starts[0] = 0;
   int written = 0;
@@ -125,8 +134,12 @@ int DListVertexBuilder::AddGroup(unsigned char* list, int length, int maxCommand
     for (int i = 0; i < c.count; ++i, cur += m_listVtxSize) {
       IdxVert v;
       if (!ReadVertex(cur, v)) {
-        __android_log_print(ANDROID_LOG_ERROR, kTag, "vertex %d of the command at %d indexes past its arrays", i,
+        __android_log_print(ANDROID_LOG_ERROR, m_tag, "vertex %d of the command at %d indexes past its arrays", i,
                             c.offset);
+        rc = ERR_DATA;
+        return;
+      }
+      if (hook && !hook(v, context)) {
         rc = ERR_DATA;
         return;
       }
@@ -134,7 +147,7 @@ int DListVertexBuilder::AddGroup(unsigned char* list, int length, int maxCommand
       IdxVert* found = bucket.Locate(v);
       if (!found) {
         if (m_nextNumber >= kMaxVertices) {
-          __android_log_print(ANDROID_LOG_ERROR, kTag, "more than %d distinct vertices", kMaxVertices);
+          __android_log_print(ANDROID_LOG_ERROR, m_tag, "more than %d distinct vertices", kMaxVertices);
           rc = ERR_DATA;
           return;
         }

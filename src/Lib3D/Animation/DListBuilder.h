@@ -22,6 +22,10 @@ struct DListSources {
   int numTexSets = 0;  // sets written into every vertex
 };
 
+// Called for each vertex read from a list, after its array indices were checked: may adjust
+// the vertex before it is numbered, or refuse it (false; the hook logs why).
+using DListVertexHook = bool (*)(IdxVert& v, void* context);
+
 class DListVertexBuilder {
  public:
   enum {
@@ -37,10 +41,16 @@ class DListVertexBuilder {
   DListVertexBuilder& operator=(const DListVertexBuilder&) = delete;
 
   // Index widths and the interleaved layout from the descriptor (ended by attribute 255).
-  // 0, or ERR_BUCKETS when the position buckets cannot be had.
-  int Init(GXVtxDescList* desc, const DListSources& sources);
+  // 0, or ERR_BUCKETS when the position buckets cannot be had. Refusals are logged under
+  // logTag.
+  int Init(GXVtxDescList* desc, const DListSources& sources, const char* logTag = "DList");
+  // The index widths of the lists that follow, from their own descriptor (a model whose
+  // meshes each have one); the interleaved layout stays the one Init made.
+  void SetListDescriptor(GXVtxDescList* desc);
   // A position-matrix index that is not given directly (its width is 1 all the same).
   bool MatrixIndexNotDirect() const { return m_pnmtxNotDirect; }
+  // Bone slots without bone weights (or the other way round), or with a matrix index.
+  bool BonesAndWeightsMixed() const { return m_bones != m_weights || (m_bones && m_pnmtxWidth); }
 
   // Bytes one vertex takes in the lists.
   int ListVertexSize() const { return m_listVtxSize; }
@@ -51,13 +61,22 @@ class DListVertexBuilder {
   // stop, when given, says which.
   // 0 and the command count, or a negative code.
   int AddGroup(unsigned char* list, int length, int maxCommands, int maxIndices, uint16_t* indices, int* starts,
-               uint8_t* kinds, int& commands, dlist::Stop* stop = nullptr);
+               uint8_t* kinds, int& commands, dlist::Stop* stop = nullptr, DListVertexHook hook = nullptr,
+               void* context = nullptr);
 
   int VertexCount() const { return m_nextNumber; }
   int Stride() const { return m_stride; }
   // Writes every distinct vertex at its number (VertexCount() x Stride() bytes) and frees the
   // records.
   void WriteVertices(unsigned char* out);
+  // Each distinct vertex record (its number in m_number), for callers that lay the vertices
+  // out themselves; FreeVertices then frees the records.
+  template <class Visit>
+  void ForEachVertex(Visit&& visit) const {
+    for (int b = 0; m_buckets && b < m_src.numPositions; ++b)
+      for (const IdxVert* r = m_buckets[b].m_head; r; r = r->m_next) visit(*r);
+  }
+  void FreeVertices() { FreeBuckets(); }
 
   // Interleaved layout; -1 for an attribute the vertices lack.
   int m_posOffset, m_normalOffset, m_binormalOffset, m_tangentOffset, m_colorOffset;
@@ -68,6 +87,7 @@ class DListVertexBuilder {
   void FreeBuckets();
 
   DListSources m_src;
+  const char* m_tag;
   int m_pnmtxWidth, m_posWidth, m_nrmWidth, m_nbtWidth, m_clrWidth, m_texWidth[8];
   bool m_bones, m_weights, m_pnmtxNotDirect;
   int m_listVtxSize;

@@ -134,6 +134,11 @@ int gxAnimation::load(ItemReader& in, const unsigned short* shared, int sharedCh
   for (int c = 0; c < CH; ++c) {
     m_dimTable[c] = static_cast<unsigned short>(total);
     total += m_curves[c]->m_dim;
+    // The table holds 16-bit offsets: a wrapped total would size the saved pose too small.
+    if (total > 0xFFFF) {
+      __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, "channels hold more than 65535 values");
+      return ERR_DIM_TABLE;
+    }
   }
   m_dimTable[CH] = static_cast<unsigned short>(total);
   if (shared) {

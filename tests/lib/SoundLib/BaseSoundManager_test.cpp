@@ -155,7 +155,10 @@ TEST_F(SoundLibTest, StopGroupsAndQueries) {
   EXPECT_EQ(m_lib.getNumberOfAllocatedSounds(), 3);
 }
 
-TEST_F(SoundLibTest, ReleaseBuffersUnloadsEveryRecordAndClearsNeeded) {
+// Instance 0 of the multi-instance sound came through the host, its three others were made
+// here: only instance 0 is unloaded through the host (which knows 3 instances a sound, so
+// an unload of instance 3 would be refused), and all four records are freed.
+TEST_F(SoundLibTest, ReleaseBuffersUnloadsWhatTheHostLoadedAndFreesEveryRecord) {
   m_lib.init();
   m_lib.Info(40, 0)->flags = 0x340001;
   m_lib.Info(40, 0)->needed = 1;
@@ -166,8 +169,9 @@ TEST_F(SoundLibTest, ReleaseBuffersUnloadsEveryRecordAndClearsNeeded) {
   EXPECT_EQ(m_lib.Info(7, 0)->count, 1);
   m_host.Clear();
   m_lib.releaseBuffers(true);
-  EXPECT_EQ(m_host.Names(), "unloadSoundBig unloadSound unloadSound unloadSound unloadSound");
-  EXPECT_EQ(m_host.Calls()[4].instance, 3);
+  EXPECT_EQ(m_host.Names(), "unloadSoundBig unloadSound");
+  EXPECT_EQ(m_host.Calls()[1].instance, 0);
+  EXPECT_EQ(m_lib.Info(40, 0)->instances.Count(), 0);
   EXPECT_EQ(m_lib.Info(40, 0)->count, 0);
   EXPECT_EQ(m_lib.Info(40, 0)->needed, 0);
   EXPECT_EQ(m_lib.Info(7, 0)->needed, 0);
@@ -240,6 +244,11 @@ TEST_F(SoundLibTest, EntriesRefuseIdsPacksAndInstancesOutsideTheLists) {
   EXPECT_TRUE(m_host.Calls().empty()) << m_host.Names();
   EXPECT_NE(out.find("assert (0 <= soundId) && (soundId < snd_pack->snd_num) failed("), std::string::npos) << out;
   EXPECT_NE(out.find("failed(1107) lib/SoundLib/src/BaseSoundManager_Android "), std::string::npos) << out;
+  // Each printed line also reaches the log, where the host counts assertions.
+  EXPECT_GE(m_log.Count("ASSERT", "failed(1107) lib/SoundLib/src/BaseSoundManager_Android"), 1);
+  size_t printed = 0;
+  for (size_t at = out.find("assert "); at != std::string::npos; at = out.find("assert ", at + 1)) ++printed;
+  EXPECT_EQ(static_cast<size_t>(m_log.Count("ASSERT", " failed(")), printed);
 }
 
 TEST_F(SoundLibTest, UpdateChangesNothingWhateverTheRecords) {

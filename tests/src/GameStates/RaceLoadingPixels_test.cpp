@@ -107,7 +107,9 @@ TEST_F(RaceLoadingPixels, ResumeScreenWithItsTextAndBar) {
   // Drawn after the third update: step 3, fill w x 4 / final.
   const int x = 854 / 4, fill = BarWidth() * 4 / resume->FinalStep();
   EXPECT_EQ(resume->ProgressMax(), fill);
-  if (fill > 6) EXPECT_TRUE(Orange(kvtest::PixelAt(s, x + fill - 3, kResumeBarY + 6)));
+  if (fill > 6) {
+    EXPECT_TRUE(Orange(kvtest::PixelAt(s, x + fill - 3, kResumeBarY + 6)));
+  }
   EXPECT_FALSE(Orange(kvtest::PixelAt(s, x + fill + 4, kResumeBarY + 6)));
   EXPECT_GT(WhiteIn(s, 300, 450, 554, 475), 20) << "string 140 and its dots";
   EXPECT_EQ(WhiteIn(s, 18, 18, 420, 50), 0) << "no caption over the resume";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <platform/PVRTDecompress.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -1063,8 +1064,9 @@ TEST_F(TextureTest, CreatedTexturesRampsAndRenderedTexels) {
 
 // 4 x 8 indices: no whole 8 x 4 tile, which the writer would not lay out.
 Bytes NarrowIndexed() {
-  Bytes payload = {2, 1, 0, 0x80, 0, 0x80};
-  payload.resize(payload.size() + 4 * 8, 0);
+  Bytes payload(6 + 4 * 8, 0);
+  const uint8_t head[] = {2, 1, 0, 0x80, 0, 0x80};
+  std::copy(head, head + 6, payload.begin());
   return content::TextureStream(4, 8, 0, payload);
 }
 

@@ -2,6 +2,7 @@
 // reaches OpenGL (the recording layer) and the checks on the models handed over.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "Game.h"
@@ -102,6 +103,27 @@ TEST_F(RenderGroupListsTest, GeometryIsCopiedIntoWorldSpaceWithSharedIndices) {
   EXPECT_EQ(animated->GetPosition()->x, 0);
   // Colours only where the shader takes vertex colours (shader 1 does not).
   EXPECT_EQ(group.GetItem(0)->m_renderFlags, 0x1u | 0x8u);
+}
+
+// A second Init sizes the visited flags and the sphere-map normals anew (the earlier
+// ones are freed, not leaked or kept at the earlier size).
+TEST_F(RenderGroupListsTest, ASecondInitFreesTheEarlierNormalsAndFlags) {
+  MeshSpec a = Quad(0, 0, 10, 10, 0);
+  a.texSets = 2;
+  a.uv.insert(a.uv.end(), a.uv.begin(), a.uv.end());
+  a.groups[0].shader = 6;
+  a.groups[0].stages = 2;
+  // The first Init takes its models' geometry: the second is given models of their own.
+  StaticSceneObject* first[] = {AddObject(AddMesh(a), 0)};
+  StaticSceneObject* second[] = {AddObject(AddMesh(a), 0)};
+  gxRenderGroup group;
+  ASSERT_EQ(group.Init(first, 1), 0);
+  ASSERT_NE(group.m_normals, nullptr);
+  ASSERT_EQ(group.Init(second, 1), 0);
+  ASSERT_NE(group.m_normals, nullptr);
+  ASSERT_NE(group.m_visited, nullptr);
+  // Each vertex of the quad has its face's normal again.
+  for (int v = 0; v < 4; ++v) EXPECT_NEAR(std::fabs(group.m_normals[3 * v + 2]), 1.0f, 1e-5f) << v;
 }
 
 TEST_F(RenderGroupListsTest, SortedListsRunByTextureThenShaderDescending) {

@@ -2,6 +2,7 @@
 // the race harness's generated roads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -78,6 +79,30 @@ TEST(CarGround, RoadFactorAlongTheSection) {
   player->ComputeRoadFactor();
   EXPECT_EQ(player->m_roadSide, 0);
   EXPECT_EQ(player->m_roadSideAny, side);
+}
+
+// The line is chosen by m_lane + 1 (0: line 5, 2: line 3, else the centre): m_lane is only
+// ever -1, 0 or +1, so reading 0 as line 5 would leave the line-3 branch dead.
+TEST(CarGround, RoadFactorOfACurveMeasuresAlongTheLineOfItsSide) {
+  const content::TrackRoad road = roads::Loop(120, 6000.0f);
+  RaceHarness h(&road);
+  ASSERT_TRUE(h.Ready());
+  CCar* car = Racer(h, 1, 10, 0);
+  const RoadSection& prev = h.road()->GetSection(9);
+  const RoadSection& cur = h.road()->GetSection(10);
+  // Half-way along the centre line of section 10: on a curve the three lines differ in length.
+  car->m_pos = Vector4s((prev.m_points[4].x + cur.m_points[4].x) / 2, 0, (prev.m_points[4].z + cur.m_points[4].z) / 2);
+  car->m_lane = 0;
+  const int centre = car->ComputeRoadFactor();
+  car->m_lane = -1;
+  const int along5 = car->ComputeRoadFactor();
+  car->m_lane = 1;
+  const int along3 = car->ComputeRoadFactor();
+  // Half-way along the centre line (the products' truncations aside); the two side lines,
+  // one longer and one shorter, put the same point on either side of it.
+  EXPECT_NEAR(centre, 2048, 12) << along5 << " " << along3;
+  EXPECT_LT(std::min(along5, along3), centre - 12);
+  EXPECT_GT(std::max(along5, along3), centre + 12);
 }
 
 TEST(CarGround, RoadFactorOfALineWithSharedPoints) {

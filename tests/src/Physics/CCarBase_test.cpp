@@ -37,6 +37,13 @@ class MeshFile {
   LZMAFile* m_file = nullptr;
 };
 
+// The lengths a mesh gives are even (the file stores half units); odd ones are set here,
+// through the base's own members.
+struct LengthAccess : CCarBase {
+  static int CCarBase::*Front() { return &LengthAccess::m_lengthFront; }
+  static int CCarBase::*Rear() { return &LengthAccess::m_lengthRear; }
+};
+
 std::vector<uint8_t> MeshBytes(const std::vector<content::MeshVertex>& v) {
   std::vector<uint8_t> out;
   EXPECT_TRUE(content::AppendCollisionMesh(v, out));
@@ -523,6 +530,22 @@ TEST(CCarBaseCollision, ClearCollisionAndTheBox) {
   car->m_pos.z += 500;  // once per step
   car->ComputeCollisionBody();
   EXPECT_EQ(b.m_centre.z, car->m_pos.z - 500 - (RaceHarness::kFront - RaceHarness::kRear) / 2);
+
+  // Turned by an eighth with an odd length difference: forward x 3 is halved after the
+  // product, so each offset keeps its part of the half unit (halving first would give 1 x
+  // forward / 4096, a unit less).
+  car->SetRotation(Vector4s(0, 256, 0));
+  car->UpdateDirectionVector();
+  car->*LengthAccess::Front() = 103;
+  car->*LengthAccess::Rear() = 100;
+  car->m_bodyValid = false;
+  car->ComputeCollisionBody();
+  const Vector4s f = car->GetCarForwardShifted12();
+  ASSERT_GT(std::abs(f.x), 2048);
+  ASSERT_GT(std::abs(f.z), 2048);
+  EXPECT_EQ(b.m_centre, car->m_pos + Vector4s(f.x * 3 / 8192, f.y * 3 / 8192, f.z * 3 / 8192));
+  EXPECT_NE(b.m_centre, car->m_pos);
+  EXPECT_EQ(b.m_extent1, 101);
 }
 
 TEST(CCarBaseConstruction, Defaults) {

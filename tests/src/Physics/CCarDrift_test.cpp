@@ -254,7 +254,8 @@ TEST_F(DriftTest, TheSegmentRingStopsFilling) {
 
 namespace {
 
-// A request of the AI presses the nitro in the next driving step; InitCar's -1 does not.
+// A request of the AI presses the nitro in the next driving step; InitCar's -1 is "none"
+// (any non-zero value pressing it would fire every car's nitro on its first step).
 TEST_F(NitroTest, ARequestPressesTheNitroOnce) {
   EXPECT_EQ(car->m_nitroRequest, -1);
   Step(0);

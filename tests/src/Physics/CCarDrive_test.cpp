@@ -17,7 +17,6 @@ namespace roads = kvtest::roads;
 
 namespace {
 
-CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }
 
 // The profile's options and control mode for one test, put back after it.
 class ProfileScope {
@@ -163,7 +162,9 @@ TEST(CCarDrive, FullLockRaisesTheTurnAndTheTurnRates) {
   const struct {
     float kmh;
     int yaw;
-  } rates[] = {{150.0f, 21}, {350.0f, 19}, {600.0f, 19}};
+  } rates[] = {{150.0f, 21}, {350.0f, 19}, {600.0f, 19},
+               // Reversing is below 150 km/h: the interpolation clamps it to the rate at 0.
+               {-20.0f, 32}, {-150.0f, 32}};
   for (const auto& r : rates) {
     car->m_driveSpeed = r.kmh * 160.0f / 225.0f;
     car->m_speed = 100;

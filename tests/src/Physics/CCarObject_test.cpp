@@ -11,14 +11,15 @@
 #include "Physics/CMesh.h"
 #include "Physics/ConvexHull.h"
 #include "content/CarRecord.h"
+#include "support/LogCapture.h"
 #include "support/RaceHarness.h"
 
 using kvtest::RaceHarness;
 
 namespace {
 
-CGameSettings* Profile() {
-  CGameSettings* p = CSingleton<CGameSettings>::GetInstance();
+CGameSettings* InitedProfile() {
+  CGameSettings* p = Profile();
   if (!p->IsInitialised()) p->Init();
   return p;
 }
@@ -28,12 +29,12 @@ void EquipKit(RaceHarness& h, int k, std::initializer_list<std::pair<int, int>> 
   TUNING_KIT& kit = h.game()->m_tuningKits[k];
   std::memset(&kit, 0, sizeof kit);
   for (auto [w, v] : words) kit.words[w] = v;
-  Profile()->m_tuningKits[0][2 * k] = 1;
-  Profile()->m_tuningKits[0][2 * k + 1] = 1;
+  InitedProfile()->m_tuningKits[0][2 * k] = 1;
+  InitedProfile()->m_tuningKits[0][2 * k + 1] = 1;
 }
 
 void ClearKits() {
-  CGameSettings* p = Profile();
+  CGameSettings* p = InitedProfile();
   std::memset(p->m_tuningKits, 0, CGameSettings::kCarCount * CGameSettings::kKitBytes);
   p->m_selectedGirl = -1;
 }
@@ -126,7 +127,7 @@ TEST(CCarObject, TuningKitsAndGirlBonuses) {
   EquipKit(h, 1, {{4, -200}, {7, 3}, {6, 1}});
   h.game()->m_girlBonus[2][1] = 20;
   h.game()->m_girlBonus[2][2] = 10;
-  Profile()->m_selectedGirl = 2;
+  InitedProfile()->m_selectedGirl = 2;
   TUNING_KIT kit;
   EXPECT_TRUE(CCar::GetCumulatedTuningEffect(0, kit));
   EXPECT_EQ(kit.words[2], -20);
@@ -260,6 +261,34 @@ TEST(CCarObject, RefusedRecords) {
   CCarSettings s = h.SettingsFor(2, 10, 0);
   s.packageId = 9;
   EXPECT_EQ(car.InitCar(s, 0, false, false), -1);
+}
+
+// A mesh count past its item's end would read the next record's bytes as vertices: the car
+// is refused (logged) and the next record still loads.
+TEST(CCarObject, MeshCountPastItsItemIsRefused) {
+  const std::vector<content::CarRecord> records = RaceHarness::DefaultCarRecords();
+  ASSERT_GE(records.size(), 2u);
+  std::vector<uint8_t> lib = content::WriteCarLib(records);
+  const int count = static_cast<int16_t>(lib[0] | (lib[1] << 8));
+  auto at = [&](size_t p) { return static_cast<uint32_t>(lib[p] | (lib[p + 1] << 8) | (lib[p + 2] << 16) | (lib[p + 3] << 24)); };
+  const size_t start = 2 + 6 * static_cast<size_t>(count) + at(2);
+  const size_t mesh = start + content::CarRecordMeshOffset(records[0]);
+  const int n = lib[mesh] | (lib[mesh + 1] << 8);
+  const int more = n + 4;  // four vertices into record 1
+  ASSERT_LT(mesh + 2 + 6 * static_cast<size_t>(more), lib.size());
+  lib[mesh] = static_cast<uint8_t>(more);
+  lib[mesh + 1] = static_cast<uint8_t>(more >> 8);
+  RaceHarness h(nullptr, lib);
+  ASSERT_TRUE(h.Ready());
+  kvtest::LogCapture log;
+  CCar car(2);
+  EXPECT_EQ(car.InitCar(h.SettingsFor(2, 10, 0), 0, false, false), -1);
+  EXPECT_EQ(car.m_mesh, nullptr);
+  EXPECT_EQ(log.Count("CCarBase", "does not fit"), 1);
+  CCar next(3);
+  EXPECT_EQ(next.InitCar(h.SettingsFor(3, 12, 1), 0, false, false), 0);
+  ASSERT_NE(next.m_mesh, nullptr);
+  EXPECT_EQ(next.m_mesh->m_vertices.Count(), static_cast<int>(records[1].mesh.size()));
 }
 
 TEST(CCarObject, TruncatedAndCorruptLibsFailCleanly) {

@@ -52,6 +52,23 @@ TEST(CollisionResponse, TwoAIRacersHeadOnAt200KmhNothingCrashes) {
   EXPECT_TRUE(b->m_flags & CarFlag::kHitCar);
 }
 
+// A head-on contact starts the frontal slow-down: its reset puts -1 (none running), since
+// a start field of 0 would read as a slow-down already running and none would ever start.
+TEST(CollisionResponse, HeadOnContactStartsAFrontalSlowDown) {
+  RaceHarness h(nullptr);
+  ASSERT_TRUE(h.Ready());
+  CCar* a = h.AddRacer(1, 10);
+  CCar* b = h.AddRacer(2, 12);
+  Ahead(*a, *b, 2 * RaceHarness::kFront - 30, 1024);
+  Moving(*a, Kmh(100));
+  Moving(*b, Kmh(100));
+  ASSERT_EQ(b->m_frontalStart, -1);
+  a->CollideWithCar(b, true);
+  EXPECT_GE(b->m_frontalStart, 1);
+  EXPECT_EQ(b->m_frontalRemaining, b->m_frontalStart);
+  EXPECT_EQ(b->m_animPitchRate, -1.0f);
+}
+
 TEST(CollisionResponse, HumanAtFullNitroFrontIntoTrafficCrashesIt) {
   RaceHarness h(nullptr);
   ASSERT_TRUE(h.Ready());

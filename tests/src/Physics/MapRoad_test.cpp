@@ -63,6 +63,20 @@ TEST_F(RoadQueries, StepsWrapAndPassThroughTheShortcut) {
   EXPECT_EQ(r.ConvertIndexToMainTrack(E), 20);
 }
 
+// The walk back from the rejoin wraps from section 0 to M - 1 (not to M - 2): the walk
+// stays on the loop's neighbouring sections, one step at a time.
+TEST(RoadQueriesNearTheLine, MainTrackIndexWalksBackPastSectionZero) {
+  const roadtest::LoopWithShortcut loop = roadtest::Loop(100, 1, 2, 12);
+  CMap map;
+  const std::vector<uint8_t> entry = roadtest::Entry(loop.road);
+  ASSERT_EQ(map.InitFromData(entry.data(), static_cast<uint32_t>(entry.size()), 1, 0), 0);
+  const RoadStruct& r = map.m_roadData;
+  ASSERT_EQ(r.m_mainSectionCount, 100);
+  // The shortcut's middle bulges about 3,000 units inside the loop: farther from the rejoin
+  // (section 2) than section 0 is, nearer than section 99.
+  EXPECT_EQ(r.ConvertIndexToMainTrack(100 + 6), 99);
+}
+
 TEST_F(RoadQueries, LapsCountAtTheLine) {
   const RoadStruct& r = road();
   struct Case {

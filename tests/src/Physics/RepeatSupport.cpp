@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CGameSettings.h"
+#include "CSingleton.h"
 #include "Game.h"
 #include "Physics/CCar.h"
 #include "IO/File_CNT.h"
@@ -60,6 +61,8 @@ LZMAFile* CGamePackage::GetLZMAFile(int) {
   return g_repeatLib2.empty() ? nullptr : file;
 }
 void CGamePackage::CloseLZMA(int) {}
+// The one lib's size is not known: its reader's end bounds the items.
+int32_t CPackage::GetLibSize(int) const { return 0; }
 float BaseSoundManager::s_globalVolumeGain = 1.0f;
 void BaseSoundManager::setVolume(int, int, float, int) {}
 void BaseSoundManager::stop(int, int, int) {}
@@ -85,6 +88,7 @@ int SoundManager::SampleStart(int, bool, int, int) { return -1; }
 void CCar::DeleteSounds() {}
 // The profile's fields with their defaults (its save code is not in these builds).
 CGameSettings::CGameSettings() = default;
+CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }
 // The after-collision, police and AI steps: no game means no race set-up, no replay, no
 // sounds and a still clock.
 int GetCurrentTimeMiliseconds() { return 0; }

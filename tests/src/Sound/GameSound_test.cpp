@@ -9,6 +9,7 @@
 #include "CarSounds.h"
 #include "Game.h"
 #include "Physics/CCar.h"
+#include "Physics/Map.h"
 #include "Random.h"
 #include "Scene/Scene.h"
 #include "Sound/SoundManager.h"
@@ -150,8 +151,8 @@ TEST_F(GameSoundTest, MasterVolumeAndSoundStatus) {
   Profile()->SetMasterVolume(80);
   Profile()->SetSoundVolume(70);
   m_game->SetSoundStatus(true);
-  EXPECT_EQ(m_game->m_masterVolume, 80);  // the master volume, not the effects volume
-  EXPECT_FLOAT_EQ(BaseSoundManager::s_globalVolumeGain, 0.8f);
+  EXPECT_EQ(m_game->m_masterVolume, 70);  // the effects volume, not the master volume
+  EXPECT_FLOAT_EQ(BaseSoundManager::s_globalVolumeGain, 0.8f);  // the gain still follows the master
   m_game->m_crtMusic = 0;
   m_game->PlayMusic(true, false);
   m_host.Clear();
@@ -178,8 +179,7 @@ TEST_F(GameSoundTest, RefreshGameSoundsMarksTheRaceByEngineKind) {
   for (int k = 0; k < 8; ++k) cars[k].engineSound = k;
   m_game->m_cars = cars;
   m_game->m_carCount = 8;
-  Scene* scene = reinterpret_cast<Scene*>(&cars);  // only its presence is looked at
-  m_game->m_scene = scene;
+  m_game->m_scene = new Scene;
   struct Case {
     int kind, first, last;
   } cases[] = {{0, 18, 28}, {1, 29, 41}, {2, 42, 54}, {3, 55, 66}, {4, 80, 91}, {5, 93, 106}, {6, 67, 79}, {7, 67, 79}};
@@ -202,6 +202,7 @@ TEST_F(GameSoundTest, RefreshGameSoundsMarksTheRaceByEngineKind) {
   EXPECT_EQ(Sounds().Info(4, 0)->flags, 0xB40002u);
   EXPECT_EQ(Sounds().Info(180, 0)->flags, 0x340002u);
   EXPECT_EQ(Sounds().Info(0, 0)->needed, 0);
+  delete m_game->m_scene;
   m_game->m_scene = nullptr;
   m_game->m_cars = nullptr;
   m_game->m_carCount = 0;
@@ -213,6 +214,38 @@ TEST_F(GameSoundTest, RefreshGameSoundsMarksTheRaceByEngineKind) {
     else EXPECT_EQ(id, -1) << scene;
     EXPECT_EQ(m_log.Count("Game", "no scene sound"), id < 0 ? 1 : 0);
   }
+}
+
+// The scene sound follows the race's player car: a motorbike takes the second of its
+// scene's pair.
+TEST_F(GameSoundTest, SceneSoundOfAMotorbikeRaceIsTheSecondOfThePair) {
+  m_game->m_scene = new Scene;
+  CMap* map = new CMap;
+  m_game->m_scene->SetRoadMap(map);
+  CCar* bike = new CCar(0);
+  m_game->m_scene->m_cars[map->m_playerCarIndex] = bike;
+  m_game->m_sceneNumber = 3;
+  EXPECT_EQ(m_game->SceneSoundId(), 159);
+  bike->m_flags |= CCar::kMotorbike;
+  EXPECT_EQ(m_game->PlayerCar(), bike);
+  EXPECT_EQ(m_game->SceneSoundId(), 160);
+  m_game->m_scene->m_cars[map->m_playerCarIndex] = nullptr;
+  delete bike;
+  delete m_game->m_scene;
+  m_game->m_scene = nullptr;
+  EXPECT_EQ(m_game->PlayerCar(), nullptr);
+}
+
+// Going on to the next race stops the effects and the music before the scene goes.
+TEST_F(GameSoundTest, AutoloadNextTrackStopsTheSoundsAndTheMusic) {
+  m_game->m_crtMusic = 0;
+  m_game->PlayMusic(true, false);
+  m_host.Clear();
+  m_game->AutoloadNextTrack();
+  const std::string names = m_host.Names();
+  EXPECT_NE(names.find("stopAllSounds"), std::string::npos) << names;
+  EXPECT_NE(names.find("stopAllBig"), std::string::npos) << names;
+  m_game->ClearStateStack(false);
 }
 
 // Through the car's callbacks: one gain reaches the host for a started engine sample, and

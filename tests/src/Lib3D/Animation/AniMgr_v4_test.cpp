@@ -325,3 +325,61 @@ TEST_F(AniPlayerTest, PlaceholdersCopyRotationAndLookAt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Played once to its end the player stops; the next switch still saves the pose it
+// stopped in (pivot 1 at x = 10), from which the new animation fades.
+TEST_F(AniPlayerTest, AStoppedPlayerSavesItsPoseOnTheNextSwitch) {
+  auto model = Model(2);
+  ASSERT_TRUE(model);
+  AniMgr_v4 p(model.get());
+  ASSERT_EQ(p.Init(), 0);
+  At(0);
+  p.SetAnim(0, false, 100);
+  At(1500);
+  p.UpdateAnim();
+  ASSERT_EQ(p.m_playMode, AniMgr_v4::MODE_STOPPED);
+  p.m_savedPose[7] = -1.0f;
+  At(1600);
+  p.SetAnim(1, true, 100);
+  // Channels 0 and 1 (3 and 4 values) come first: pivot 1's position starts at value 7.
+  EXPECT_FLOAT_EQ(p.m_savedPose[7], 10.0f);
+  EXPECT_EQ(p.GetCrtAnim(), 1);
+  EXPECT_EQ(p.m_playMode, AniMgr_v4::MODE_LOOP);
+}
+
+// The channel table holds 16-bit offsets: 16,386 channels (65,537 values, all but the
+// chain's eight of four) do not fit and the model is refused; sixteen channels load and play.
+TEST_F(AniPlayerTest, ChannelsPastSixtyFiveThousandValuesAreRefused) {
+  const std::vector<float> quat = {0, 0, 0, 1};
+  // Past the chain's eight: a second bounding pair (centre, radius) when asked, then quaternions.
+  auto withChannels = [&](int count, bool boundingPair) {
+    content::AnimModel m = ChainModel();
+    if (boundingPair) {
+      m.clips[0].channels.push_back(AnimChannel::Const({0, 0, 0}));
+      m.clips[0].channels.push_back(AnimChannel::Const({1}));
+    }
+    while (static_cast<int>(m.clips[0].channels.size()) < count) m.clips[0].channels.push_back(AnimChannel::Const(quat));
+    return m;
+  };
+  {
+    kvtest::LogCapture log;
+    EXPECT_FALSE(LoadModel(withChannels(16386, false)));
+    EXPECT_EQ(log.Count("gxAnimation", "65535"), 1);
+  }
+  auto model = LoadModel(withChannels(16, true));
+  ASSERT_TRUE(model);
+  AniMgr_v4 p(model.get());
+  ASSERT_EQ(p.Init(), 0);
+  At(0);
+  p.SetAnim(0, true, 100);
+  At(500);
+  p.UpdateAnim();
+  p.SetAnim(0, true, 100);  // saves the pose of all sixteen channels
+  EXPECT_FLOAT_EQ(p.m_savedPose[7], 5.0f);
+  // The chain's eight channels hold 25 values, the pair 4 more; the last quaternion's w is value 52.
+  EXPECT_FLOAT_EQ(p.m_savedPose[52], 1.0f);
+}
+
+}  // namespace

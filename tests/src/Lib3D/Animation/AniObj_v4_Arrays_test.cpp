@@ -211,7 +211,9 @@ TEST_F(AnimModelTest, VertexIndicesOutsideTheirArraysRefuseTheModel) {
     const std::vector<uint8_t> item = content::WriteAnimModel(m);
     kvtest::LogCapture log;
     EXPECT_EQ(LoadModel(item), nullptr) << c.name;
-    EXPECT_GE(log.Count("AniObj_v4", "names no entry of its arrays or palette"), 1) << c.name;
+    // The list's own indices are checked as it is read, the object layout's and the palette's after.
+    EXPECT_GE(log.Count("AniObj_v4", "indexes past its arrays") + log.Count("AniObj_v4", "names no entry of its arrays"), 1)
+        << c.name;
     AniObj_v4 direct(98);
     EXPECT_EQ(LoadInto(direct, item), AniObj_v4::ERR_INIT) << c.name;
   }

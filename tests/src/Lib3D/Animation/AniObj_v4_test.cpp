@@ -100,6 +100,26 @@ TEST_F(AnimModelTest, MeshPivotsDefaultToOnePerLocalPivot) {
   EXPECT_EQ(mesh.m_depthPivot, 1);
 }
 
+// The base pivot hangs on the matrix stack: parents naming itself are allowed and unused,
+// and its child is posed as on a base without parents.
+TEST_F(AnimModelTest, BasePivotNamingItselfAsParentLoads) {
+  auto own = ChainModel();
+  own.pivots[0].rotParent = own.pivots[0].posParent = 0;
+  auto obj = LoadModel(own);
+  ASSERT_TRUE(obj);
+  auto plain = LoadModel(ChainModel());
+  ASSERT_TRUE(plain);
+  for (AniObj_v4* o : {obj.get(), plain.get()}) {
+    o->clearComputedPivots();
+    o->computeGlobalPivot(2, 0.5f, &o->m_anims[0]);
+  }
+  for (int e = 0; e < 16; ++e) EXPECT_EQ(obj->m_globals[2].m_matrix.m[e], plain->m_globals[2].m_matrix.m[e]) << e;
+  // Reached without the frame's base computation, the base itself ends.
+  obj->clearComputedPivots();
+  obj->computeGlobalPivot(0, 0.5f, &obj->m_anims[0]);
+  EXPECT_EQ(obj->m_globals[0].m_rotParent, 0);
+}
+
 TEST_F(AnimModelTest, MaterialFlagsDecideTheBytesRead) {
   struct Case {
     int16_t flags;

@@ -58,10 +58,17 @@ TEST(gxCurveTest, RepeatedKnotsGiveNoNaN) {
   const float knots[] = {0, 0, 0.5f, 0.5f, 1, 1};  // degree 1, 4 points, a double knot
   const float pts[] = {1, 2, 3, 4};
   gxBSpline c(1, 1, 4, knots, pts);
-  for (float t : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+  // The knot search skips the empty span at 0.5 (the smallest span whose next knot lies past
+  // t), so the curve runs 1 -> 2 on the first half and 3 -> 4 on the second; t = 1 takes
+  // the last span.
+  const struct {
+    float t, value;
+  } cases[] = {{0.0f, 1.0f}, {0.25f, 1.5f}, {0.5f, 3.0f}, {0.75f, 3.5f}, {1.0f, 4.0f}};
+  for (const auto& k : cases) {
     float out = -1;
-    c.eval(t, &out);
-    EXPECT_FALSE(std::isnan(out)) << t;
+    c.eval(k.t, &out);
+    EXPECT_FALSE(std::isnan(out)) << k.t;
+    EXPECT_FLOAT_EQ(out, k.value) << k.t;
   }
 }
 
