@@ -44,8 +44,6 @@ void FrameBox(Sprite* s, int frame, int box[4]) {
   if (s) s->ComputeFrameRect(box, frame, 0, 0, 0, 0, 0);
 }
 
-CGameSettings* Profile() { return CSingleton<CGameSettings>::GetInstance(); }
-
 }  // namespace
 
 GS_SelectLocationMenu::GS_SelectLocationMenu(int, int, bool fade, bool layout, int title, int raceString, bool career)

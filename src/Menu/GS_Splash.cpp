@@ -41,7 +41,7 @@ int GS_Splash::Create() {
   const int result = GS_MainMenu::Create();
   Game* game = m_game;
   if (!game) return result;
-  const CGameSettings* profile = CSingleton<CGameSettings>::GetInstance();
+  const CGameSettings* profile = Profile();
   game->SetMasterVolume(profile->m_masterVolume);
   Game::SetMusicVolume(profile->m_musicVolume);
   Game::SetSfxVolume(profile->m_soundVolume);
