@@ -3,6 +3,7 @@
 // line when it comes, then the race loading the race button starts, without an error line.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -27,15 +28,14 @@ TEST(FrontEndRun, TheDemoScriptTapsFromTheTitleIntoTheRaceLoading) {
                          "/profiles/career/data.sav' --script '" KV_SOURCE_DIR "/host/demo.script'");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("the engine logged 0 error lines and 0 assertions"), std::string::npos) << r.output;
-  // Each screen once, in the player's order.
-  size_t at = 0;
-  for (int id : {98, 28, 31, 2, 55, 20, 35}) {
-    const std::string line = ": state " + std::to_string(id) + "\n";
-    const size_t found = r.output.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "state " << id << "\n" << r.output;
-    EXPECT_NE(r.output.rfind("I/host: frame ", found), std::string::npos);
-    at = found + line.size();
-  }
+  // Each screen once, in the player's order, from the host's lines.
+  std::vector<int> states;
+  const std::regex line(R"(I/host: frame \d+: state (-?\d+))");
+  for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), line); it != std::sregex_iterator(); ++it)
+    states.push_back(std::stoi((*it)[1]));
+  // The logo, the movie placeholder, the loader, the title, the main menu, the career hub,
+  // the location choice and the race loading.
+  EXPECT_EQ(states, (std::vector<int>{98, 40, 28, 31, 2, 55, 20, 35})) << r.output;
 
   const Shot title = ReadShot(Shots(dir + "/shots", 136)), location = ReadShot(Shots(dir + "/shots", 249));
   ASSERT_EQ(title.w, 854);
