@@ -130,22 +130,36 @@ void BM_MainMenuFrame(benchmark::State& state) {
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMicrosecond);
 
 // 2,000 whole frames of the Game on the main menu (update, car view, drawing): the heap in
-// use after them against after the first 100, which must not grow.
+// use over two halves after the first 100 frames, which must not grow.
 void BM_MainMenuMemory(benchmark::State& state) {
   if (!kvtest::EnsureGLContext()) return state.SkipWithError("no headless context");
   kvtest::MenuHarness menu;
   if (!menu.Start()) return state.SkipWithError("the demo content cannot be built");
   menu.game()->LoadGarage();
   menu.Push(new GS_MainMenu);
-  double growth = 0;
+  // Each frame finished as the phone's surface finishes it, so the driver queues nothing;
+  // the fake host's record of the sound calls is the harness's, not the engine's: dropped.
+  const auto frames = [&menu](int n) {
+    for (int i = 0; i < n; ++i) {
+      menu.Frames(1);
+      glFinish();
+      menu.ClearRecords();
+    }
+  };
+  double early = 0, late = 0;
   for (auto _ : state) {
-    menu.Frames(100);
-    const size_t before = mallinfo2().uordblks;
-    menu.Frames(1900);
-    const size_t after = mallinfo2().uordblks;
-    growth = static_cast<double>(after) - static_cast<double>(before);
+    frames(100);
+    const double at100 = static_cast<double>(mallinfo2().uordblks);
+    frames(950);
+    const double at1050 = static_cast<double>(mallinfo2().uordblks);
+    frames(950);
+    const double at2000 = static_cast<double>(mallinfo2().uordblks);
+    early = at1050 - at100;
+    late = at2000 - at1050;
   }
-  state.counters["heap_growth_bytes"] = growth;
+  // Frames 100-1050 and 1050-2000: a leak grows both alike.
+  state.counters["heap_growth_early_bytes"] = early;
+  state.counters["heap_growth_late_bytes"] = late;
 }
 
 BENCHMARK(BM_MainMenuMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
