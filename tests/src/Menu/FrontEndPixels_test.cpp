@@ -26,6 +26,9 @@ int Count(const std::vector<uint8_t>& s, int x0, int x1, int y0, int y1, Pred pr
 
 bool Gold(uint32_t p) { return R(p) > 235 && G(p) > 185 && G(p) < 215 && B(p) > 35 && B(p) < 85; }
 bool Orange(uint32_t p) { return R(p) > 235 && G(p) > 110 && G(p) < 160 && B(p) < 40; }
+// The first car's red paint (not the set's orange strip and rim).
+bool Paint(uint32_t p) { return R(p) > 90 && R(p) > 2 * G(p) && R(p) > 2 * B(p); }
+bool Dark(uint32_t p) { return R(p) < 80 && G(p) < 80 && B(p) < 80; }
 
 class FrontEndPixels : public FrontEndTest {};
 
@@ -55,6 +58,8 @@ TEST_F(FrontEndPixels, TheMainMenuWithItsCarViewTabsAndRaceButton) {
   menu.Frames(2);
   const std::vector<uint8_t> s = menu.Capture();
   menu.Save("main_menu");
+  EXPECT_GT(Count(s, 0, 738, 38, 410, Paint), 5000) << "the player's car in the view";
+  EXPECT_GT(Count(s, 0, 300, 0, 38, Dark), 150) << "the title's outlined letters over the top strip";
   EXPECT_GT(Count(s, 229, 509, 420, 460, Orange), 2000) << "the race button centred on x 369";
   EXPECT_GT(kvtest::LightRows(s, 300, 440, 430, 452), 4) << "its label";
   EXPECT_GT(kvtest::LightRows(s, 730, 850, 60, 90), 4) << "the garage tab's label";
@@ -65,6 +70,7 @@ TEST_F(FrontEndPixels, TheCareerHubWithMoneyAndLevel) {
   profile->m_money = 125500;
   profile->m_totalPoints = 4500;
   game->LoadGarage();
+  game->RefreshLoadedCar(0);  // as the main menu below left it
   menu.Push(new GS_MainMenu);
   Open(new GS_CareerMenu(false));
   menu.Frames(2);
