@@ -520,6 +520,8 @@ class Game {
   static int GetSceneIndex(int number) { return number - 1; }
   // By scene number (from 1); null outside the table, or for a scene without a record.
   SceneInfo* GetScene(int number);
+  // City c's record (the scene table's row c); null outside the table.
+  SceneInfo* GetCityRecord(int city);
   TMapOffsets* GetSceneMapOffsets(int number);
   // Rows of the police and traffic tables; null outside them (both may be empty).
   CarInfo_Generic* GetPoliceCarInfo(int row);

@@ -112,8 +112,7 @@ bool GS_CareerMenu::StartNextCareerRace() {
   // No unlocked city has an event to offer: nothing to start.
   const int slot = game->GetNextEventSlotToPlay(city);
   if (slot < 0) return false;
-  if (SceneInfo* record = city < game->m_sceneCount && game->m_scenes ? &game->m_scenes[city] : nullptr)
-    game->m_sceneNumber = record->sceneNumber;
+  if (SceneInfo* record = game->GetCityRecord(city)) game->m_sceneNumber = record->sceneNumber;
   game->m_city = city;
   game->m_eventSlot = slot;
   game->m_raceType = game->GetTypeForCityEventSlotPair(city, slot);

@@ -156,8 +156,7 @@ void GS_MainMenu::StartQuickRace() {
       if (game->IsCityLocked(city)) continue;
       if (k++ != n) continue;
       game->m_city = city;
-      if (SceneInfo* record = city < game->m_sceneCount && game->m_scenes ? &game->m_scenes[city] : nullptr)
-        game->m_sceneNumber = record->sceneNumber;
+      if (SceneInfo* record = game->GetCityRecord(city)) game->m_sceneNumber = record->sceneNumber;
       break;
     }
   }

@@ -65,11 +65,7 @@ GS_SelectLocationMenu::GS_SelectLocationMenu(int, int, bool fade, bool layout, i
   m_bTabBar = 1;
 }
 
-SceneInfo* GS_SelectLocationMenu::CityRecord(int city) const {
-  Game* game = m_game;
-  if (!game || !game->m_scenes || city < 0 || city >= game->m_sceneCount) return nullptr;
-  return &game->m_scenes[city];
-}
+SceneInfo* GS_SelectLocationMenu::CityRecord(int city) const { return m_game ? m_game->GetCityRecord(city) : nullptr; }
 
 bool GS_SelectLocationMenu::CityLocked(int city) const { return m_game && m_game->IsCityLocked(city); }
 
