@@ -73,18 +73,8 @@ class BenchScreen : public GS_MainMenu {
   int m_value = 5;
 };
 
-void BM_MenuFrame(benchmark::State& state) {
-  if (!kvtest::EnsureGLContext()) return state.SkipWithError("no headless context");
-  kvtest::MenuHarness menu;
-  if (!menu.Start()) return state.SkipWithError("the demo content cannot be built");
-  Game* game = menu.game();
-  game->LoadGarage();
-  auto* car = new (std::nothrow) CarSceneObject(0, 0);
-  delete game->m_loadedCar;
-  game->m_loadedCar = car;
-  auto* screen = new BenchScreen;
-  menu.Push(screen);
-  menu.Frames(12);  // through the intro
+// Times the screen's drawing, one frame an iteration, and reports the driver's share.
+void TimeFrames(benchmark::State& state, GS_MainMenu* screen) {
   double frameNs = 0, driverNs = 0;
   for (auto _ : state) {
     g_driverNs = 0;
@@ -100,6 +90,21 @@ void BM_MenuFrame(benchmark::State& state) {
   state.counters["frame_us"] = state.iterations() ? frameNs / 1000.0 / static_cast<double>(state.iterations()) : 0;
 }
 
+void BM_MenuFrame(benchmark::State& state) {
+  if (!kvtest::EnsureGLContext()) return state.SkipWithError("no headless context");
+  kvtest::MenuHarness menu;
+  if (!menu.Start()) return state.SkipWithError("the demo content cannot be built");
+  Game* game = menu.game();
+  game->LoadGarage();
+  auto* car = new (std::nothrow) CarSceneObject(0, 0);
+  delete game->m_loadedCar;
+  game->m_loadedCar = car;
+  auto* screen = new BenchScreen;
+  menu.Push(screen);
+  menu.Frames(12);  // through the intro
+  TimeFrames(state, screen);
+}
+
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
 
 // The main menu itself over the car view (its car and the turntable), as BM_MenuFrame.
@@ -112,19 +117,7 @@ void BM_MainMenuFrame(benchmark::State& state) {
   auto* screen = new GS_MainMenu;
   menu.Push(screen);
   menu.Frames(12);  // through the intro; the menu car is built by its update
-  double frameNs = 0, driverNs = 0;
-  for (auto _ : state) {
-    g_driverNs = 0;
-    const auto t0 = Clock::now();
-    g_pLib3D->BeginRendering();
-    screen->Render();
-    g_pLib3D->EndRendering();
-    glFinish();
-    frameNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-    driverNs += g_driverNs;
-  }
-  if (frameNs > 0) state.counters["driver_share_pct"] = 100.0 * driverNs / frameNs;
-  state.counters["frame_us"] = state.iterations() ? frameNs / 1000.0 / static_cast<double>(state.iterations()) : 0;
+  TimeFrames(state, screen);
 }
 
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMicrosecond);

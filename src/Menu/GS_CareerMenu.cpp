@@ -63,19 +63,7 @@ void GS_CareerMenu::DoBarAction(int barIndex, int value) {
 void GS_CareerMenu::Update() {
   if (!m_game) return;
   KeepMenuMusic();
-  switch (GetMenuState()) {
-    case 0:
-      UpdateIntro();
-      break;
-    case 1:
-      CheckClearKey(kBackRect);
-      break;
-    case 2:
-      if (UpdateOutro() == 1) CarryOutAction();
-      break;
-    default:
-      break;
-  }
+  if (UpdatePhases(kBackRect)) CarryOutAction();
 }
 
 void GS_CareerMenu::CarryOutAction() {

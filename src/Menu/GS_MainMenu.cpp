@@ -75,6 +75,30 @@ void GS_MainMenu::KeepMenuMusic() {
   game->PlayMusic(true, true);
 }
 
+void GS_MainMenu::DescribeNoRows() {
+  m_listItems = nullptr;
+  m_listCount = 0;
+  m_barItems = nullptr;
+  m_barCount = 0;
+  m_titleId = -1;
+  m_selectedTab = -1;
+}
+
+bool GS_MainMenu::UpdatePhases(int backRect) {
+  switch (GetMenuState()) {
+    case 0:
+      UpdateIntro();
+      return false;
+    case 1:
+      CheckClearKey(backRect);
+      return false;
+    case 2:
+      return UpdateOutro() == 1;
+    default:
+      return false;
+  }
+}
+
 void GS_MainMenu::StartRaceLoading(Game* game, bool resume) {
   if (!game) return;
   game->ClearStateStack(resume);

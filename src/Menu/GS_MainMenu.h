@@ -163,6 +163,11 @@ class GS_MainMenu : public gxMainMenu {
   static void PlaySound(Game* game, int sampleId);
   // Menu music: track 0 made current when another is, then started unless it plays.
   void KeepMenuMusic();
+  // A description without list, tab bar or title, and no tab selected.
+  void DescribeNoRows();
+  // The phases of a screen whose active phase only watches the back key (the rectangle id
+  // of its back item): intro, back key, outro. True on the update the outro ends.
+  bool UpdatePhases(int backRect);
   // Clears the state stack (resuming each screen below as it goes, when asked) and starts
   // the race loading from the Game's race setup. The calling screen is gone afterwards.
   static void StartRaceLoading(Game* game, bool resume);

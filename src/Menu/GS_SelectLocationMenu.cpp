@@ -119,29 +119,17 @@ void GS_SelectLocationMenu::Update() {
   }
   UpdateRaceButton();
 
-  switch (GetMenuState()) {
-    case 0:
-      UpdateIntro();
-      break;
-    case 1:
-      CheckClearKey(kBackRect);
-      break;
-    case 2:
-      if (UpdateOutro() != 1) break;
-      if (m_chosenAction == kActionBack) {
-        if (m_chosenSlot >= 0) game->m_raceType = m_events[m_chosenSlot].type;
-        game->PopState(true);  // deletes this screen
-      } else if (m_chosenAction == kActionDemoCar) {
-        // The shown car becomes the player's, with its look; the screen stays in its outro.
-        const int car = game->m_garageCarIndex;
-        game->m_currentCar = static_cast<unsigned char>(car);
-        Profile()->m_lastGarageCar = car;
-        game->m_editedAspect.SaveTo(game->GetCarAnmObject(car), false);
-        game->m_raceType = 1;
-      }
-      break;
-    default:
-      break;
+  if (!UpdatePhases(kBackRect)) return;
+  if (m_chosenAction == kActionBack) {
+    if (m_chosenSlot >= 0) game->m_raceType = m_events[m_chosenSlot].type;
+    game->PopState(true);  // deletes this screen
+  } else if (m_chosenAction == kActionDemoCar) {
+    // The shown car becomes the player's, with its look; the screen stays in its outro.
+    const int car = game->m_garageCarIndex;
+    game->m_currentCar = static_cast<unsigned char>(car);
+    Profile()->m_lastGarageCar = car;
+    game->m_editedAspect.SaveTo(game->GetCarAnmObject(car), false);
+    game->m_raceType = 1;
   }
 }
 

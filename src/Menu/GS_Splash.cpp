@@ -25,12 +25,7 @@ void WantPicture(bool wanted) {
 GS_Splash::~GS_Splash() { WantPicture(false); }
 
 void GS_Splash::ApplyMenuSettings() {
-  m_listItems = nullptr;
-  m_listCount = 0;
-  m_barItems = nullptr;
-  m_barCount = 0;
-  m_titleId = -1;
-  m_selectedTab = -1;
+  DescribeNoRows();
   SetGame(g_pMainGameClass);
   WantPicture(true);
   if (m_game) m_game->m_tapFrames = 0;

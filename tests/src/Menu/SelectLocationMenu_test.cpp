@@ -225,4 +225,28 @@ TEST_F(SelectLocationTest, WithoutAnUnlockedCityTheArrowsComeBackAndNothingStart
   EXPECT_EQ(log.Count("ASSERT"), 0);
 }
 
+TEST_F(SelectLocationTest, TheUnusedShowroomActionFadesOutAndKeepsTheShownCar) {
+  OpenOnly({{0, 0}, {2, 0}});
+  game->m_sceneNumber = 3;
+  Menu* s = OpenFromGarage();
+  game->m_garageCarIndex = 2;
+  game->m_currentCar = 0;
+  game->m_raceType = 6;
+  s->DoAction(s->m_barCount + Menu::kActionDemoCar, 0);
+  EXPECT_EQ(menu.SoundsStarted(), std::vector<int>{150});
+  EXPECT_EQ(game->m_city, 2);
+  EXPECT_EQ(game->m_raceType, 1);
+  EXPECT_EQ(s->m_bFade, 1);
+  EXPECT_EQ(s->GetMenuState(), 2);
+  EXPECT_EQ(s->m_blinkFrames, 0);
+  EXPECT_EQ(s->m_fadeFrames, 10);
+  game->m_raceType = 6;
+  menu.Frames(15);
+  EXPECT_EQ(menu.TopId(), STATE_LOCATION) << "it stays in its outro";
+  EXPECT_EQ(s->GetMenuState(), 2);
+  EXPECT_EQ(game->m_currentCar, 2);
+  EXPECT_EQ(profile->m_lastGarageCar, 2);
+  EXPECT_EQ(game->m_raceType, 1);
+}
+
 }  // namespace
