@@ -10,11 +10,8 @@ namespace {
 
 using content::Argb;
 using content::Canvas;
+using namespace menu_colours;
 
-constexpr Argb kOrange = 0xFFFF8A00;
-constexpr Argb kAmber = 0xFFFFB040;
-constexpr Argb kWhite = 0xFFFFFFFF;
-constexpr Argb kPale = 0xFFD8DEE8;
 constexpr Argb kShadow = 0xB0000000;
 
 // A small repeatable hash for windows, blocks and stars.

@@ -5,6 +5,14 @@
 
 namespace demo {
 
+// The menus' colours, which the menu sheet's frames share.
+namespace menu_colours {
+constexpr content::Argb kOrange = 0xFFFF8A00;
+constexpr content::Argb kAmber = 0xFFFFB040;
+constexpr content::Argb kWhite = 0xFFFFFFFF;
+constexpr content::Argb kPale = 0xFFD8DEE8;
+}  // namespace menu_colours
+
 constexpr int kTitleW = 854, kTitleH = 480;
 constexpr int kCityMapW = 280, kCityMapH = 180;
 
