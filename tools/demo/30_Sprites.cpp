@@ -1,16 +1,18 @@
-// The general package's sprites other than the fonts, and their texture pages: the logo,
-// the loading and storage-error sheet, the panels, the menu sheet (21) and the item
-// backgrounds (0 and 57) of tools/demo/MenuSheet, and a small numbered sheet for every other
-// number up to 85 (the start-up screens mark sprites 0 to 85). Every picture is drawn here
-// and sprite n's page is texture id n + 1; sprites 1 and 2 cut the background and
-// font-page pictures that already hold ids 2 and 3.
+// The general package's sprites other than the fonts, and their texture pages: the title
+// picture (1), the logo, the loading and storage-error sheet, the panels, the menu sheet (21)
+// and the item backgrounds (0 and 57) of tools/demo/MenuSheet, the city maps (26) and city
+// pictures (27), and a small numbered sheet for every other number up to 85 (the start-up
+// screens mark sprites 0 to 85). Every picture is drawn here and sprite n's page is texture
+// id n + 1; sprite 2 cuts the font-page picture that already holds id 3.
 #include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "DemoCareer.h"
 #include "DemoFonts.h"
 #include "DemoStep.h"
+#include "FrontEndArt.h"
 #include "GeneralSprites.h"
 #include "GeneralTextures.h"
 #include "MenuSheet.h"
@@ -247,6 +249,36 @@ bool PictureSheet(int w, int h, bool centred, Built& out) {
   return true;
 }
 
+// Sprite 1: the title picture, frame 0 from its top-left corner.
+bool TitleSheet(Built& out) {
+  SpriteSheetBuilder sheet;
+  const int m = sheet.AddPicture(demo::TitlePicture());
+  SpriteFile file;
+  file.AddFrame({At(m, 0, 0)});
+  return Finish(sheet, file, out, "title picture");
+}
+
+// Sprite 26: the cities' street maps, frame c the map of city c, centred on its point.
+bool CityMapSheet(Built& out) {
+  SpriteSheetBuilder sheet;
+  SpriteFile file;
+  for (int c = 0; c < demo::kDemoCities; ++c)
+    file.AddFrame({At(sheet.AddPicture(demo::CityMap(c)), -demo::kCityMapW / 2, 0)});
+  return Finish(sheet, file, out, "city maps");
+}
+
+// Sprite 27: the general package's city pictures. Frame c is city c's map placed so that the
+// location screen's locked-city point puts it where sprite 26 shows it; frame 14 the backdrop.
+bool CityPictureSheet(Built& out) {
+  SpriteSheetBuilder sheet;
+  SpriteFile file;
+  for (int c = 0; c < demo::kDemoCities; ++c)
+    file.AddFrame({At(sheet.AddPicture(demo::CityMap(c)), 427 - 392 - demo::kCityMapW / 2, 150 - 112)});
+  while (static_cast<int>(file.frames.size()) < 14) file.AddFrame({});
+  file.AddFrame({At(sheet.AddPicture(demo::CityBackdrop()), 0, 0)});
+  return Finish(sheet, file, out, "city pictures");
+}
+
 bool IsFont(int n) {
   for (const demo::DemoFont& f : demo::DemoFontTable())
     if (f.sprite == n) return true;
@@ -260,7 +292,11 @@ bool BuildSprite(int n, Built& out) {
     case 57:
       return MenuTableSheet(n, demo::ItemBackgroundFrames(57), 4, false, out);
     case 1:
-      return PictureSheet(256, 256, false, out);
+      return TitleSheet(out);
+    case 26:
+      return CityMapSheet(out);
+    case 27:
+      return CityPictureSheet(out);
     case 2:
       return PictureSheet(256, 128, false, out);
     case 28:
@@ -270,7 +306,7 @@ bool BuildSprite(int n, Built& out) {
     case 15:
       return PanelSheet(out);
     case 21:
-      return MenuTableSheet(n, demo::MenuSheetFrames(), 221, true, out);
+      return MenuTableSheet(n, demo::MenuSheetFrames(), demo::kMenuSheetFrames, true, out);
     case 64:
       return TutorialPanel(n, out);
     default:

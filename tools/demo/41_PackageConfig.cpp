@@ -9,8 +9,8 @@
 namespace {
 
 constexpr int kCities = demo::kDemoCities;
-// Picture and minimap sprites of city c.
-constexpr int kFirstCitySprite = 60;
+// The cities' picture sprite (the general package's city pictures) and city c's minimap.
+constexpr int kCityPictureSprite = 27;
 constexpr int kFirstMinimapSprite = 70;
 constexpr int kFirstCityName = 1300;
 constexpr int kFirstCarName = 1320;
@@ -19,7 +19,7 @@ content::Lib0Content DemoLib0() {
   content::Lib0Content lib;
   for (int c = 0; c < kCities; ++c) {
     content::Lib0Scene s;
-    s.pictureSprite = kFirstCitySprite + c;
+    s.pictureSprite = kCityPictureSprite;
     s.locationMenuIndex = c;
     s.regionStringId = c < 4 ? 1239 : 1238;
     s.nameStringId = kFirstCityName + c;

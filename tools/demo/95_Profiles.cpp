@@ -31,11 +31,13 @@ KV_DEMO_STEP(95, "saved profiles") {
   fresh.oneTimeFlags = {1, 1, 1, 1, 1};
   if (!WriteProfileFolder(ctx.outDir + "/profiles/new_career", fresh, none)) return false;
 
-  // Two cities open, three events won, a painted and tuned car, three tutorials seen.
+  // Two cities open, three events won (medals, a lost race and a lock on the location
+  // screen), a painted and tuned car, three tutorials seen.
   content::ProfileDescription career = fresh;
-  career.totalPoints = 48000;
+  // Level 1 (the second level shown): its tree opens the first city's first three events.
+  career.totalPoints = 450;
   career.money = 125500;
-  career.highestCompletionLevel = 6;
+  career.highestCompletionLevel = 1;
   career.eventsWon = 3;
   career.SetEventWon(0, 0);
   career.SetEventWon(0, 1);
@@ -44,9 +46,12 @@ KV_DEMO_STEP(95, "saved profiles") {
   career.bestScore[0] = 15400;
   career.bestScore[1] = 9800;
   career.bestScore[4] = 12250;
-  career.bestRank[0] = 0;
-  career.bestRank[1] = 1;
-  career.bestRank[4] = 0;
+  // Best places: first and second in the first city's two won events, fifth in its third,
+  // third in the second city's first; the first city's last event stays locked.
+  career.bestRank[0] = 1;
+  career.bestRank[1] = 2;
+  career.bestRank[2] = 5;
+  career.bestRank[4] = 3;
   career.wins[0] = 2;
   career.wins[1] = 1;
   career.wins[4] = 1;
