@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "DemoCareer.h"
 #include "DemoFonts.h"
 #include "DemoStep.h"
 #include "GeneralSprites.h"
 #include "GeneralTextures.h"
 #include "MenuSheet.h"
+#include "RaceSprites.h"
 #include "content/PixelCanvas.h"
 #include "content/SpriteFile.h"
 #include "content/SpriteSheet.h"
@@ -38,10 +40,8 @@ constexpr Argb kShadow = 0xB0000000;
 constexpr Argb kPanel = 0xF0283650;
 constexpr Argb kBox = 0xE0182238;
 
-struct Built {
-  std::vector<uint8_t> file;
-  std::vector<uint8_t> texture;  // empty: the sprite's id is another step's picture
-};
+// A sprite file and its page (no page: the sprite's id is another step's picture).
+using Built = demo::BuiltSprite;
 
 bool Finish(SpriteSheetBuilder& sheet, SpriteFile& file, Built& out, const char* what) {
   std::string error;
@@ -254,7 +254,13 @@ bool IsFont(int n) {
 }
 
 bool BuildSprite(int n, Built& out) {
+  if (n >= demo::kFirstMinimapSprite && n < demo::kFirstMinimapSprite + demo::kDemoCities)
+    return demo::BuildMinimapSprite(n - demo::kFirstMinimapSprite, out);
   switch (n) {
+    case demo::kDotSprite:
+      return demo::BuildDotSprite(out);
+    case demo::kStripeSprite:
+      return demo::BuildStripeSprite(out);
     case 0:
       return MenuTableSheet(n, demo::ItemBackgroundFrames(0), 4, false, out);
     case 57:

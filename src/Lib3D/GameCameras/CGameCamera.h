@@ -1,18 +1,22 @@
-// The race camera. (First form: the flag the frame reads.)
+// The race camera, a positioned object that cut-scenes move. (First form: the flag the
+// frame reads.)
 #pragma once
 
 #include "Physics/Vector4s.h"
+#include "Scene/CGameObject.h"
 
 struct WAYPOINT;
 
-class CGameCamera {
+class CGameCamera : public CGameObject {
  public:
-  virtual ~CGameCamera() = default;
+  ~CGameCamera() override = default;
   virtual void SetView(int view);
   // Back to the player's chosen view.
   virtual void RestoreBaseView();
   // Ends the scripted moves (CGameCamera_Chase.cpp).
   virtual void ResetMovement();
+  // Starts a scripted pitch and yaw move over a number of steps (CGameCamera_Chase.cpp).
+  virtual void SetCameraMovementPY(int pitch, int yaw, int zoom, int steps);
 
   // The view last selected.
   int m_view = 0;
@@ -21,8 +25,10 @@ class CGameCamera {
   WAYPOINT* m_fixedPosWaypoint = nullptr;
   WAYPOINT* m_fixedTargetWaypoint = nullptr;
 
-  // Set while the camera plays an animation.
+  // Set while the camera plays an animation (its intro).
   unsigned char m_isAnimating = 0;
+  // Bobbing offsets the scene writes at speed.
+  int m_bob[2] = {};
 
   // --- what the cars call (CGameCamera_Cars.cpp) ---
   // Reaches the amplitude at once for fewer than 2 frames, else over that many frames.

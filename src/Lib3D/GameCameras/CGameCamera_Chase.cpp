@@ -2,3 +2,4 @@
 #include "Lib3D/GameCameras/CGameCamera.h"
 
 void CGameCamera::ResetMovement() {}
+void CGameCamera::SetCameraMovementPY(int, int, int, int) {}
