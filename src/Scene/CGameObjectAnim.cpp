@@ -256,7 +256,7 @@ void CGameObjectAnim::DoAction(int type, int a, int b) {
     case ACTION_NONE_9:
       break;
     case ACTION_VISIBILITY:
-      if (scene) scene->m_precomputedVisibility = a != 0 && PrecomputedVisibilityAllowed();
+      if (scene) scene->m_precomputedVisibility = VisibilityAfter(a, CFG::Get(kPrecomputedVisibilityRow));
       break;
     case ACTION_CAMERA_TARGET:
       if (scene && a == 0) scene->m_cutsceneTarget = nullptr;

@@ -104,6 +104,9 @@ class CGameObjectAnim {
   // The car an action's slot value names (track slot + 1); null for a slot outside 0-5.
   CarSceneObject* SlotCar(int slot) const;
   const float* Key(int track, int frame) const;
+  // The scene's precomputed camera visibility after a type-5 action of value a, with the
+  // PRECOMPUTED_CAMERA_VISIBILITY row's value: on only when both are non-zero.
+  static bool VisibilityAfter(int a, float allowed) { return a != 0 && allowed != 0.0f; }
   bool HasTrack(int track) const { return track >= 0 && track < kTracks && (m_trackMask >> track & 1) && m_keys[track]; }
   // Still playing while the current frame is below the frame count.
   bool IsPlaying() const { return m_crtFrame < m_frameCount; }

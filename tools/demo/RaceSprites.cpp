@@ -70,12 +70,13 @@ bool BuildDotSprite(BuiltSprite& out) {
 
 bool BuildStripeSprite(BuiltSprite& out) {
   SpriteSheetBuilder sheet;
-  // Module 0: a streak, bright at its outer end, fading toward the centre and its sides.
-  Canvas streak(8, 64, 0);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 8; ++x) {
-      const float across = 1.0f - std::fabs((x - 3.5f) / 4.0f);
-      const float along = static_cast<float>(y) / 63.0f;
+  // Module 0: a streak along x (its left edge the inner end, drawn onto a stripe's quad
+  // from the inner ring outward), bright at its outer end, fading to its sides.
+  Canvas streak(64, 8, 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const float across = 1.0f - std::fabs((y - 3.5f) / 4.0f);
+      const float along = static_cast<float>(x) / 63.0f;
       const int a = static_cast<int>(230.0f * across * along);
       streak.Set(x, y, (static_cast<Argb>(a) << 24) | 0xE0F0FF);
     }
