@@ -2,12 +2,13 @@
 // draws nothing, style 1 places the dots by scaling world positions from the picture's
 // origin, style 2 turns the road around the player's car and hides dots near the box's
 // edge; road pieces, their wrapping and clipping; Cohen-Sutherland by a table of lines.
-#include <gtest/gtest.h>
-
 #include <GLES/gl.h>
+#include <gtest/gtest.h>
+#include <platform/Platform.h>
 
 #include <algorithm>
 
+#include "CGameSettings.h"
 #include "DemoRaceFixture.h"
 #include "Physics/CMatrix44.h"
 #include "Scene/CMiniMap.h"
@@ -275,6 +276,38 @@ TEST(MiniMapState, ConstructionDefaults) {
   EXPECT_EQ(m.GetPlayerCarDotColor(), 0x1234);
   EXPECT_EQ(m.m_dotColors[7], 0x0F00);
   EXPECT_EQ(m.m_road, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's saved profiles: a new career shows the map picture, the career in progress
+// the road outline; the level's minimap takes the style of the profile loaded.
+class MiniMapProfiles : public kvtest::DemoRaceTest {};
+
+TEST_F(MiniMapProfiles, TheDemoProfilesChooseTheStyle) {
+  struct Case {
+    const char* folder;
+    int style, x, y;
+  };
+  const Case cases[] = {{"new_career", 1, 5, 155}, {"career", 2, 15, 145}};
+  Profile()->Init();  // the tables a start-up makes before it loads the profile
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string dir = kvtest::SharedDemoContent() + "/profiles/" + c.folder;
+    platform_SetDataDir(dir.c_str());
+    ASSERT_EQ(game->LoadData(false, false), 0);
+    EXPECT_EQ(Profile()->GetMinimapStyle(), c.style);
+    LoadLevel();
+    ASSERT_NE(scene->m_miniMap, nullptr);
+    EXPECT_EQ(CMiniMap::m_MinimapStyle, c.style);
+    EXPECT_EQ(scene->m_miniMap->m_mapX, c.x);
+    EXPECT_EQ(scene->m_miniMap->m_mapY, c.y);
+    // The scene record names the city's picture, and it is loaded.
+    EXPECT_EQ(scene->m_miniMap->m_mapSprite, 70);
+    EXPECT_NE(CSingleton<SpriteManager>::GetInstance()->GetSprite(70, 0), nullptr);
+  }
 }
 
 }  // namespace
