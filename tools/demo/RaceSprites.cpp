@@ -1,9 +1,7 @@
 #include "RaceSprites.h"
 
 #include <cmath>
-#include <cstdio>
 #include <map>
-#include <string>
 
 #include "DemoRoad.h"
 #include "content/PixelCanvas.h"
@@ -16,22 +14,7 @@ namespace {
 using content::Argb;
 using content::Canvas;
 using content::SpriteFile;
-using content::SpriteFModule;
 using content::SpriteSheetBuilder;
-
-SpriteFModule At(int module, int dx, int dy) { return {static_cast<uint16_t>(module), static_cast<int16_t>(dx), static_cast<int16_t>(dy), 0}; }
-
-bool Finish(SpriteSheetBuilder& sheet, SpriteFile& file, BuiltSprite& out, const char* what) {
-  std::string error;
-  if (!sheet.Pack(&error)) {
-    fprintf(stderr, "sprite %s: %s\n", what, error.c_str());
-    return false;
-  }
-  file.modules = sheet.Modules();
-  out.file = content::WriteSpriteFile(file);
-  out.texture = sheet.TextureStream();
-  return true;
-}
 
 // A dot of radius r centred on the frame's origin, with a dark rim.
 Canvas Dot(int r, Argb fill) {
@@ -59,13 +42,13 @@ bool BuildDotSprite(BuiltSprite& out) {
   for (int f = 0; f <= last; ++f) {
     auto it = frames.find(f);
     if (it == frames.end()) {
-      file.AddFrame({At(blank, 0, 0)});
+      file.AddFrame({ModuleAt(blank, 0, 0)});
       continue;
     }
     const int m = sheet.AddPicture(it->second.picture);
-    file.AddFrame({At(m, it->second.dx, it->second.dy)});
+    file.AddFrame({ModuleAt(m, it->second.dx, it->second.dy)});
   }
-  return Finish(sheet, file, out, "minimap dots");
+  return FinishSprite(sheet, file, out, "minimap dots");
 }
 
 bool BuildStripeSprite(BuiltSprite& out) {
@@ -82,8 +65,8 @@ bool BuildStripeSprite(BuiltSprite& out) {
     }
   const int m = sheet.AddPicture(streak);
   SpriteFile file;
-  file.AddFrame({At(m, 0, 0)});
-  return Finish(sheet, file, out, "speed stripe");
+  file.AddFrame({ModuleAt(m, 0, 0)});
+  return FinishSprite(sheet, file, out, "speed stripe");
 }
 
 bool BuildMinimapSprite(int city, BuiltSprite& out) {
@@ -124,10 +107,10 @@ bool BuildMinimapSprite(int city, BuiltSprite& out) {
   const int picture = sheet.AddPicture(map);
   const int mark = sheet.AddPicture(Canvas(1, 1, 0));
   SpriteFile file;
-  file.AddFrame({At(picture, 0, 0)});
+  file.AddFrame({ModuleAt(picture, 0, 0)});
   // The origin of the world on the picture is frame 0's offset plus frame 1's.
-  file.AddFrame({At(mark, ox, oz)});
-  return Finish(sheet, file, out, "minimap");
+  file.AddFrame({ModuleAt(mark, ox, oz)});
+  return FinishSprite(sheet, file, out, "minimap");
 }
 
 }  // namespace demo

@@ -4,8 +4,7 @@
 // Sprite 3 is one table of frames by frame number: a part of the interface adds its
 // frames there.
 #pragma once
-#include <cstdint>
-#include <vector>
+#include "SpriteBuild.h"
 
 namespace demo {
 
@@ -15,11 +14,6 @@ constexpr int kStripeSprite = 6;
 constexpr int kFirstMinimapSprite = 70;
 // The minimap picture maps world (x, z) to pixels at -1.5 per 1000 units from its origin.
 constexpr float kMinimapPixelsPer1000 = -1.5f;
-
-struct BuiltSprite {
-  std::vector<uint8_t> file;
-  std::vector<uint8_t> texture;
-};
 
 bool BuildDotSprite(BuiltSprite& out);
 bool BuildStripeSprite(BuiltSprite& out);

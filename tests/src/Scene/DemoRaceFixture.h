@@ -58,4 +58,13 @@ class DemoRaceTest : public GLTest {
   std::vector<std::unique_ptr<CCar>> cars;
 };
 
+// The same with the level loaded before each test.
+class DemoLevelTest : public DemoRaceTest {
+ protected:
+  void SetUp() override {
+    DemoRaceTest::SetUp();
+    if (!HasFatalFailure()) LoadLevel();
+  }
+};
+
 }  // namespace kvtest

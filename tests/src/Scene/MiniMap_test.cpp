@@ -53,12 +53,10 @@ void Decode(const kvtest::GLRecorder& rec, std::vector<Quad>& quads, std::vector
   }
 }
 
-class MiniMapTest : public kvtest::DemoRaceTest {
+class MiniMapTest : public kvtest::DemoLevelTest {
  protected:
   void SetUp() override {
-    kvtest::DemoRaceTest::SetUp();
-    if (HasFatalFailure()) return;
-    LoadLevel();
+    kvtest::DemoLevelTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_NE(scene->m_miniMap, nullptr);
     map = scene->m_miniMap;

@@ -21,12 +21,10 @@ namespace {
 
 using kvtest::PixelAt;
 
-class PeripheryPixels : public kvtest::DemoRaceTest {
+class PeripheryPixels : public kvtest::DemoLevelTest {
  protected:
   void SetUp() override {
-    kvtest::DemoRaceTest::SetUp();
-    if (HasFatalFailure()) return;
-    LoadLevel();
+    kvtest::DemoLevelTest::SetUp();
     if (HasFatalFailure()) return;
     player = PlaceCar(0, 6);
     PlaceCar(1, 10, 150);
