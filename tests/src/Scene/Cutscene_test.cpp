@@ -212,6 +212,22 @@ TEST_F(CutsceneTest, ActionsOnTheCarsOfTheirSlots) {
   EXPECT_EQ(m_log.Count("ASSERT", "DoAction"), 1);
 }
 
+// While the race camera plays its intro a car's nitro flames show the cut-scene's value,
+// afterwards the car's own level.
+TEST_F(CutsceneTest, TheIntrosNitroValueFeedsTheFlames) {
+  Serve(std::vector<Cutscene>{WithCamera(1, 1)});
+  CCar car(0);
+  car.m_nitroLevel = 0;
+  car.m_cutsceneNitroLevel = 2;
+  camera->m_isAnimating = 1;
+  car.UpdateNitroEmitters();
+  EXPECT_EQ(car.m_nitroEffects[0].level, 2);
+  EXPECT_EQ(car.m_nitroEffects[1].level, 2);
+  camera->m_isAnimating = 0;
+  car.UpdateNitroEmitters();
+  EXPECT_EQ(car.m_nitroEffects[0].level, 0);
+}
+
 TEST(CutsceneVisibility, TypeFiveTurnsTheListsOnOnlyWhenTheTableAllowsThem) {
   EXPECT_TRUE(CGameObjectAnim::VisibilityAfter(1, 1.0f));
   EXPECT_FALSE(CGameObjectAnim::VisibilityAfter(1, 0.0f)) << "PRECOMPUTED_CAMERA_VISIBILITY 0 keeps it off";
