@@ -1,16 +1,17 @@
 // The in-race periphery against its budgets: the road-outline minimap (style 2) over the
 // demo level's whole road with three other racers, one interface frame's worth per
 // iteration (the box, every road piece, the dots, the batch flushed and finished), against
-// a 40 ms frame; and one step of the nitro stripes and the high-speed view at nitro level 3
-// and full speed, against a 40 ms step.
+// a 40 ms frame ("share_of_40ms_pct"); and one step of the nitro stripes and the high-speed
+// view at nitro level 3 and full speed as a share of the 40 ms step ("step_share", a
+// fraction; the budget is 0.0005).
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
 #include "FrameTiming.h"
+#include "StepShare.h"
 #include "Lib3D/Lib3D.h"
 #include "Physics/CCar.h"
 #include "Random.h"
@@ -31,8 +32,8 @@ void BM_MiniMapRoadStyle(benchmark::State& state) {
     state.SkipWithError("no demo game");
     return;
   }
-  auto* scene = new kvtest::DemoRaceScene;
-  if (kvtest::LoadDemoLevel(demo.game(), scene) != -1 || !scene->m_miniMap) {
+  Scene* scene = kvtest::LoadDemoLevel(demo.game());
+  if (!scene || !kvtest::LoadInterfaceSprites() || !kvtest::FinishDemoLevel(demo.game()) || !scene->m_miniMap) {
     state.SkipWithError("the demo level did not load");
     return;
   }
@@ -66,15 +67,11 @@ void BM_UpdateHighSpeedEffect(benchmark::State& state) {
   player->m_driveSpeed = static_cast<float>(player->m_maxSpeed);
   scene->InitSpeedEffectStrips();
   setRand(7);
-  double ns = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+  kvbench::TimeSteps(state, [&] {
     scene->UpdateHighSpeedEffect();
-    ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
     benchmark::DoNotOptimize(scene->m_activeStripes);
-  }
+  });
   state.counters["stripes"] = scene->m_activeStripes;
-  if (state.iterations() > 0) state.counters["share_of_40ms_pct"] = 100.0 * ns / static_cast<double>(state.iterations()) / 40e6;
 }
 BENCHMARK(BM_UpdateHighSpeedEffect);
 

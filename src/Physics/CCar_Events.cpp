@@ -298,7 +298,7 @@ int CCar::GetDistanceAheadOfCar(const CCar* other) const {
 void CCar::UpdateNitroEmitters() {
   ParticleManager* manager = ParticleManager::_this;
   Scene* scene = EventScene();
-  const bool intro = scene && scene->m_camera && scene->m_camera->m_isAnimating;
+  const bool intro = scene && scene->m_camera && scene->m_camera->m_animating;
   const int shown = intro ? m_cutsceneNitroLevel : m_nitroLevel;
   const int level = shown < 0 ? 0 : (shown > 3 ? 3 : shown);
   const int exhausts = (m_flags & CarFlag::kBike) ? 1 : 2;

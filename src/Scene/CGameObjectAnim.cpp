@@ -188,11 +188,11 @@ const float* CGameObjectAnim::Key(int track, int frame) const {
 void CGameObjectAnim::Reset() {
   m_crtFrame = 0;
   m_cameraOnly = 0;
+  m_lookAtCar = -1;
   if (!m_scene) return;
   m_scene->m_precomputedVisibility = PrecomputedVisibilityAllowed();
-  m_scene->m_cutsceneTarget = nullptr;
   m_scene->SetFade(-1.0f, 0.0f, 3);
-  if (m_scene->m_camera) m_scene->m_camera->m_isAnimating = 0;
+  if (m_scene->m_camera) m_scene->m_camera->m_animating = false;
   for (int t = 1; t < kTracks; ++t) {
     CarSceneObject* car = Car(t);
     if (!car || !HasTrack(t)) continue;
@@ -259,8 +259,8 @@ void CGameObjectAnim::DoAction(int type, int a, int b) {
       if (scene) scene->m_precomputedVisibility = VisibilityAfter(a, CFG::Get(kPrecomputedVisibilityRow));
       break;
     case ACTION_CAMERA_TARGET:
-      if (scene && a == 0) scene->m_cutsceneTarget = nullptr;
-      else if (scene && car) scene->m_cutsceneTarget = car;
+      if (a == 0) m_lookAtCar = -1;
+      else if (car) m_lookAtCar = car->m_slot;
       break;
     case ACTION_HEAD_LIGHTS:
       if (car) car->m_cutsceneHeadLights = a != 0;

@@ -87,12 +87,13 @@ class CGameObjectAnim {
   CGameObjectAnim(const CGameObjectAnim&) = delete;
   CGameObjectAnim& operator=(const CGameObjectAnim&) = delete;
 
-  // Back to frame 0 with the camera, the fade, the visibility and the cars' cut-scene
-  // lights as the race keeps them.
-  void Reset();
+  // Back to frame 0 with the camera (no car to look at, not animating), the fade, the
+  // visibility and the cars' cut-scene lights as the race keeps them.
+  virtual void Reset();
   // One frame: the tracks' keys, then the frame's actions in list order.
-  void Update();
-  void SkipToEnd();
+  virtual void Update();
+  // Frames on until the frame count.
+  virtual void SkipToEnd();
   void UpdateObject(int track, bool cameraTrack);
   void DoAction(int type, int a, int b);
 
@@ -121,6 +122,9 @@ class CGameObjectAnim {
   int m_trackMask = 0;
   int m_crtFrame = 0;
   uint8_t m_cameraOnly = 0;
+  // The car the race camera looks at (its place in the scene's car list: racers first, then
+  // police), -1 none.
+  int m_lookAtCar = -1;
   Scene* m_scene = nullptr;
 
  private:

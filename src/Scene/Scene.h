@@ -501,6 +501,30 @@ class Scene {
   // ----- racers: car objects, display matrices, car pre-render -----
 
   // ----- camera driver -----
+  // (Scene_Camera.cpp; UpdateCamera above is its one update.) The driver's values back to
+  // their start at every reset: no road-bank roll, no roadside zoom, the fields of view
+  // taken afresh from their targets.
+  void ResetCameraDriver();
+  // View 3 narrows the field of view with the car's distance (script).
+  bool m_fixedViewZoom = false;
+  // The tilt roll smoothed, and in radians; while the angle is exactly 0 the filter restarts.
+  int m_cameraRoll = 0;
+  float m_cameraRollAngle = 0;
+  // The roll of the up vector: this call's target and the smoothed roll (radians).
+  float m_cameraBank = 0;
+  float m_cameraBankSmoothed = 0;
+  // Fields of view in degrees: the base one and its target, nitro's extra and its target,
+  // and the base's rate per call.
+  float m_fov = 0;
+  float m_fovTarget = 0;
+  float m_nitroFov = 0;
+  float m_nitroFovTarget = 0;
+  float m_fovRate = 0;
+  // What the camera calls of later parts, each a seam in its part's own file: the screen
+  // fade (scene periphery, Scene_Fade.cpp) and the lap quarters of the cars after a skipped
+  // intro (replay glue, Scene_Replay.cpp).
+  virtual void SetFade(float from, float to, int frames);
+  virtual void ResetCarsQuadrant();
 
   // ----- race step: countdown, end of race, cars' step, in-race state -----
 
@@ -529,15 +553,14 @@ class Scene {
   // Per racer slot: the distance the heard-cars choice compares (doubled behind the player).
   float m_aiSoundDistances[kRacerSlots] = {};
 
-  // Messages, fades, the tunnel, thunder and the reload after a lost context
-  // (Scene_Control.cpp).
+  // Messages, the tunnel, thunder and the reload after a lost context (Scene_Control.cpp;
+  // the screen fade, SetFade, is declared with the camera driver and built in
+  // Scene_Fade.cpp: from `from`, the current level when from is 0 or less, to `to` over
+  // `frames` frames, at once for frames of 0 or less).
   // A timed message goes away when its steps run out.
   void Message_Update();
   // A number climbing from a to b over n calls; (-1, -1, n) resets it and gives 0.
   int increaseNr(int a, int b, int n);
-  // The screen fade moves from `from` (the current level when from is 0 or less) to `to`
-  // over `frames` frames; at once for frames of 0 or less.
-  void SetFade(float from, float to, int frames);
   // Whether the player's car is in one of the tunnel areas: the last area test.
   int CheckPlayerCarInTunnel();
   void StartThunderEffect(int n);
@@ -565,8 +588,6 @@ class Scene {
   int LoadCamAnim(int id);
   // The loaded cut-scene, null when none has the id.
   CGameObjectAnim* FindCamAnim(int id) const;
-  // The car a cut-scene's camera looks at, null for none.
-  CarSceneObject* m_cutsceneTarget = nullptr;
   // The race render's placement of a car for a cut-scene key (a seam in
   // Scene_RenderCars.cpp until the race render lands).
   virtual void UpdateCarMatrices_Forced(CarSceneObject* object, Vector3d position, Quat rotation);

@@ -1,5 +1,5 @@
-// What level scripts and the weather ask of the scene besides its cut-scenes: the timed
-// message, the HUD's climbing number, the screen fade, the tunnel test, the thunder flash;
+// What level scripts and the weather ask of the scene besides its cut-scenes and the fade:
+// the timed message, the HUD's climbing number, the tunnel test, the thunder flash;
 // the reload of the cars' textures after a lost graphics context; the scene's debug
 // facilities.
 #include <GLES/gl.h>
@@ -57,19 +57,6 @@ int Scene::increaseNr(int a, int b, int n) {
     return value;
   }
   return b;
-}
-
-void Scene::SetFade(float from, float to, int frames) {
-  if (from > 0.0f) m_fadeAlpha = from;
-  // No frames to spread over (a script's or an action's 0): the level is reached at once.
-  if (frames <= 0) {
-    m_fadeAlpha = to;
-    m_fadeStep = 0.0f;
-    m_fadeSteps = 0;
-    return;
-  }
-  m_fadeStep = (to - m_fadeAlpha) / static_cast<float>(frames);
-  m_fadeSteps = frames;
 }
 
 int Scene::CheckPlayerCarInTunnel() {

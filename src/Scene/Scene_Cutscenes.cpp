@@ -18,8 +18,9 @@ namespace {
 
 // Keys a cut-scene takes from the player: accelerate, nitro and brake.
 constexpr unsigned kReleasedKeys[] = {8, 0x4000, 4};
-// The camera's scripted move back to rest when a cut-scene gives the camera back.
-constexpr int kResetMoveSteps = 100;
+// The camera's scripted move back to rest: no pitch or yaw, the whole chase distance
+// (zoom 100 %), in one step.
+constexpr int kResetMoveSteps = 1, kResetZoom = 100;
 
 }  // namespace
 
@@ -82,6 +83,6 @@ void Scene::StopCamAnim() {
 
 void Scene::ResetCamera() {
   if (!m_camera) return;
-  m_camera->SetCameraMovementPY(0, 0, 1, kResetMoveSteps);
+  m_camera->SetCameraMovementPY(0, 0, kResetMoveSteps, kResetZoom);
   m_camera->RestoreBaseView();
 }

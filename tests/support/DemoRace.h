@@ -1,7 +1,7 @@
-// The demo level as a race loads it, for tests and benchmarks that run the scene on the demo
-// content: the race loading's steps with a scene whose scripts and cars answer 0 (their
-// steps are not there yet), racers placed on the road as physics cars, and the level drawn
-// from a point of the road. (Header-only, like the demo content it runs on.)
+// More of a race on the demo level (support/DemoLevelRace.h loads it) for tests and
+// benchmarks of what is drawn over it: the demo content built once per process, the
+// interface's sprites, racers placed on the road as physics cars, and the level drawn from
+// a point of the road. (Header-only, like the demo content it runs on.)
 #pragma once
 
 #include <memory>
@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "CSingleton.h"
-#include "Game.h"
 #include "Lib3D/Camera.h"
 #include "Lib3D/GameCameras/CGameCamera.h"
 #include "Lib3D/Lib3D.h"
-#include "Lib3D/TexturesLibrary.h"
 #include "Physics/CCar.h"
 #include "Physics/FixedMath.h"
 #include "Physics/Map.h"
@@ -21,6 +19,7 @@
 #include "Scene/StaticSceneObject.h"
 #include "SpriteManager.h"
 #include "support/DemoContent.h"
+#include "support/DemoLevelRace.h"
 #include "support/TestDirs.h"
 
 namespace kvtest {
@@ -35,42 +34,13 @@ inline const std::string& SharedDemoContent() {
   return dir;
 }
 
-// The level scripts and the cars are not there yet: their steps answer 0.
-class DemoRaceScene : public Scene {
- public:
-  int LoadSceneScripts(int scene) override {
-    m_mapOffsets = m_game ? m_game->GetSceneMapOffsets(scene) : nullptr;
-    return 0;
-  }
-  int RunStartupSceneScript() override { return 0; }
-  int LoadCars(int) override { return 0; }
-};
-
-// Loads scene 1 of the demo as the race loading does, into `scene` (which becomes the
-// Game's), with the level's textures (the demo's texture streams 100-105) and the
-// interface's sprites 3 and 6: -1 when every step succeeded, else the step that failed.
-inline int LoadDemoLevel(Game* game, DemoRaceScene* scene) {
-  game->m_sceneNumber = 1;
-  game->m_raceType = 1;
-  game->m_careerRace = 0;
-  int count = 0;
-  for (int step = 0; step < 33; ++step)
-    if (game->LoadGame(step, 200, count, 0, 0) != 0) return step;
-  // Step 33 with the double in place of the Game's new scene.
-  delete game->m_scene;
-  game->m_scene = scene;
-  scene->InitCarModels();
-  if (scene->LoadSceneScripts(1) != 0) return 33;
-  for (int step = 34; step <= 56; ++step)
-    if (game->LoadGame(step, 200, count, 0, 0) != 0) return step;
+// The in-race interface's sprites of the general package: 3 (the minimap's dots) and 6 (the
+// speed stripe); false when they do not load.
+inline bool LoadInterfaceSprites() {
   SpriteManager* sprites = CSingleton<SpriteManager>::GetInstance();
   sprites->SetSpriteNeeded(3, true, 0);
   sprites->SetSpriteNeeded(6, true, 0);
-  if (sprites->Package_RefreshSprites(0, false) != 0) return 57;
-  for (unsigned short id = 100; id <= 105; ++id) g_pTexLib->SetTexFlags(id, 1, 0);
-  if (g_pTexLib->RefreshRange(0, g_pTexLib->GetSlotCount(0) - 1, 0, false) != 0) return 58;
-  int last = 60;
-  return game->LoadGame(last, 61, count, 0, 0) == 0 ? -1 : 60;
+  return sprites->Package_RefreshSprites(0, false) == 0;
 }
 
 // A racer of the slot (owned by `cars`) on a section of the road, `side` units toward
@@ -89,20 +59,23 @@ inline CCar* PlaceDemoCar(Scene* scene, std::vector<std::unique_ptr<CCar>>& cars
   return car;
 }
 
+// The drawing point of a physics position `lift` units up.
+inline Vector3d DrawingPoint(const Vector4s& p, float lift) {
+  return Vector3d(static_cast<float>(-p.x), static_cast<float>(p.z), static_cast<float>(p.y) + lift);
+}
+
+// The physics point of a drawing point.
+inline Vector4s PhysicsPoint(const Vector3d& d) {
+  return Vector4s(static_cast<int>(-d.x), static_cast<int>(d.z), static_cast<int>(d.y));
+}
+
 // Begins a frame and draws the level (sky box, then the render groups after the draw-order
-// sort) from `eye` looking at `target`, both in drawing coordinates; the race camera stands
-// at the physics point `physicsEye`.
-inline void DrawDemoLevel(Scene* scene, const Vector3d& eye, const Vector3d& target, const Vector4s& physicsEye) {
-  CCamera* camera = g_pLib3D->m_camera;
-  camera->setPos(eye.x, eye.y, eye.z, IPARAM::kImmediate, 0);
-  camera->update();
-  camera->LookAt(target.x, target.y, target.z);
-  camera->update();
-  scene->m_camera->m_position = physicsEye;
+// sort) from where the render camera stands, culled from where the race camera stands.
+inline void DrawDemoLevelFromCamera(Scene* scene) {
   scene->SortObjectsDrawOrder();
   g_pLib3D->BeginRendering();
   if (StaticSceneObject* sky = scene->m_skyBox) {
-    const Vector3d at = camera->GetPosition();
+    const Vector3d at = g_pLib3D->m_camera->GetPosition();
     sky->SetTranslation(at.x, at.y, at.z);
     if (sky->IsVisible()) sky->Render(0);
   }
@@ -111,9 +84,16 @@ inline void DrawDemoLevel(Scene* scene, const Vector3d& eye, const Vector3d& tar
   Scene::ResetGPUBuffers();
 }
 
-// The drawing point of a physics position `lift` units up.
-inline Vector3d DrawingPoint(const Vector4s& p, float lift) {
-  return Vector3d(static_cast<float>(-p.x), static_cast<float>(p.z), static_cast<float>(p.y) + lift);
+// The same from `eye` looking at `target`, both in drawing coordinates, with the race
+// camera standing there.
+inline void DrawDemoLevel(Scene* scene, const Vector3d& eye, const Vector3d& target) {
+  CCamera* camera = g_pLib3D->m_camera;
+  camera->setPos(eye.x, eye.y, eye.z, IPARAM::kImmediate, 0);
+  camera->update();
+  camera->LookAt(target.x, target.y, target.z);
+  camera->update();
+  scene->m_camera->m_pos = PhysicsPoint(eye);
+  DrawDemoLevelFromCamera(scene);
 }
 
 }  // namespace kvtest

@@ -53,11 +53,12 @@ class ShakeCamera : public CGameCamera {
   void SetShake(float amplitude, int frames) override {
     m_log->push_back("shake " + std::to_string(static_cast<int>(amplitude)) + " " + std::to_string(frames));
   }
-  void SetCameraMovementPY(int p, int y, int z, int steps) override {
-    m_log->push_back("move " + std::to_string(p) + " " + std::to_string(y) + " " + std::to_string(z) + " " +
-                     std::to_string(steps));
+  // The view given back, with the scripted moves' targets at that time (pitch, yaw, zoom).
+  void RestoreBaseView() override {
+    m_log->push_back("base view after moves to " + std::to_string(static_cast<int>(m_movePitch[kMoveTarget])) + " " +
+                     std::to_string(static_cast<int>(m_moveYaw[kMoveTarget])) + " " +
+                     std::to_string(static_cast<int>(m_moveZoom[kMoveTarget])));
   }
-  void RestoreBaseView() override { m_log->push_back("base view"); }
 
  private:
   std::vector<std::string>* m_log;

@@ -192,16 +192,16 @@ TEST_F(CutsceneTest, ActionsOnTheCarsOfTheirSlots) {
   EXPECT_TRUE(car->m_cutsceneTyreMarks);
   EXPECT_TRUE(car->GetFollowGroundRotation());
   EXPECT_EQ(physics.m_cutsceneNitroLevel, 3);
-  EXPECT_EQ(scene->m_cutsceneTarget, car);
+  EXPECT_EQ(anim.m_lookAtCar, 1) << "the camera looks at the car of slot 1: car list place 1";
   // Slots with no car, and slots outside 0-5 from the file, act on nothing.
   for (int b : {0, 6, -1, 300}) {
     anim.DoAction(7, 1, b);
     anim.DoAction(6, 1, b);
-    EXPECT_EQ(scene->m_cutsceneTarget, car) << b;
+    EXPECT_EQ(anim.m_lookAtCar, 1) << b;
   }
   EXPECT_FALSE(car->m_cutsceneHeadLights);
   anim.DoAction(6, 0, 4);
-  EXPECT_EQ(scene->m_cutsceneTarget, nullptr);
+  EXPECT_EQ(anim.m_lookAtCar, -1);
   // Types 4 and 9 do nothing; others assert.
   const int before = m_log.Count("ASSERT");
   anim.DoAction(4, 1, 1);
@@ -219,11 +219,11 @@ TEST_F(CutsceneTest, TheIntrosNitroValueFeedsTheFlames) {
   CCar car(0);
   car.m_nitroLevel = 0;
   car.m_cutsceneNitroLevel = 2;
-  camera->m_isAnimating = 1;
+  camera->m_animating = true;
   car.UpdateNitroEmitters();
   EXPECT_EQ(car.m_nitroEffects[0].level, 2);
   EXPECT_EQ(car.m_nitroEffects[1].level, 2);
-  camera->m_isAnimating = 0;
+  camera->m_animating = false;
   car.UpdateNitroEmitters();
   EXPECT_EQ(car.m_nitroEffects[0].level, 0);
 }
@@ -243,9 +243,9 @@ TEST_F(CutsceneTest, ResetFadesBackOverThreeStepsAndSwitchesTheLightsOff) {
   anim.SetCar(1, car);
   car->m_cutsceneHeadLights = car->m_cutsceneBrakeLights = true;
   scene->m_fadeAlpha = 90.0f;
-  scene->m_cutsceneTarget = car;
+  anim.m_lookAtCar = 0;
   scene->m_precomputedVisibility = false;
-  camera->m_isAnimating = 1;
+  camera->m_animating = true;
   anim.m_crtFrame = 3;
   anim.m_cameraOnly = 1;
   anim.Reset();
@@ -256,9 +256,9 @@ TEST_F(CutsceneTest, ResetFadesBackOverThreeStepsAndSwitchesTheLightsOff) {
   EXPECT_FLOAT_EQ(scene->m_fadeStep, -30.0f);
   EXPECT_FALSE(car->m_cutsceneHeadLights);
   EXPECT_FALSE(car->m_cutsceneBrakeLights);
-  EXPECT_EQ(scene->m_cutsceneTarget, nullptr);
+  EXPECT_EQ(anim.m_lookAtCar, -1) << "no car to look at";
   EXPECT_TRUE(scene->m_precomputedVisibility);
-  EXPECT_EQ(camera->m_isAnimating, 0) << "the intro flag is cleared";
+  EXPECT_FALSE(camera->m_animating) << "the intro flag is cleared";
 }
 
 TEST_F(CutsceneTest, SkipToEndPlaysEveryFrameToTheCount) {

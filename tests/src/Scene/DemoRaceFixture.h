@@ -1,5 +1,5 @@
-// A race on the demo content, built once per test process: the Game started on it, the
-// demo level loaded by the race loading's steps (scripts and cars by a double), the
+// A race on the demo content: the Game started on the content built once per test process,
+// the demo level loaded by the race loading's steps (scripts and cars by a double), the
 // race's textures and the interface's sprites loaded, and racers placed on the road as
 // physics cars. Tests draw the level from behind the player's car and the periphery over it.
 #pragma once
@@ -34,8 +34,10 @@ class DemoRaceTest : public GLTest {
 
   // Loads scene 1 as the race loading does, with its textures and the interface's sprites.
   void LoadLevel() {
-    scene = new DemoRaceScene;
-    ASSERT_EQ(LoadDemoLevel(game, scene), -1) << "the step that failed";
+    scene = LoadDemoLevel(game);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(LoadInterfaceSprites());
+    ASSERT_TRUE(FinishDemoLevel(game));
   }
 
   CCar* PlaceCar(int slot, int section, int side = 0) { return PlaceDemoCar(scene, cars, slot, section, side); }
@@ -49,12 +51,12 @@ class DemoRaceTest : public GLTest {
         section = i;
     const Vector4s& a = road.GetSection(road.GetPrevSectionIndex(section, 3)).m_points[4];
     const Vector4s& b = road.GetSection(road.GetNextSectionIndex(section, 6)).m_points[4];
-    DrawDemoLevel(scene, DrawingPoint(a, 220.0f), DrawingPoint(b, 60.0f), a);
+    DrawDemoLevel(scene, DrawingPoint(a, 220.0f), DrawingPoint(b, 60.0f));
   }
 
   DemoGame demo;
   Game* game = nullptr;
-  DemoRaceScene* scene = nullptr;
+  ScriptsDoubleScene* scene = nullptr;
   std::vector<std::unique_ptr<CCar>> cars;
 };
 

@@ -103,10 +103,15 @@ TEST_F(CutsceneTest, PlayingRewindsReleasesTheKeysAndStopsTheNitroSound) {
 
 TEST_F(CutsceneTest, ResetCameraMovesBackThenRestoresTheView) {
   Serve(Numbered(1));
+  camera->SetCameraMovementPY(300, 200, 10, 50);  // a script's move under way
+  camera->UpdateCameraMovement();
   scene->ResetCamera();
-  ASSERT_EQ(scene->log.size(), 2u);
-  EXPECT_EQ(scene->log[0], "move 0 0 1 100");
-  EXPECT_EQ(scene->log[1], "base view");
+  ASSERT_EQ(scene->log.size(), 1u);
+  EXPECT_EQ(scene->log[0], "base view after moves to 0 0 100") << "the move back is set first";
+  // Back at rest in the one step it was given.
+  camera->UpdateCameraMovement();
+  EXPECT_EQ(camera->m_movePitch[CGameCamera::kMoveCurrent], 0.0f);
+  EXPECT_EQ(camera->m_moveZoom[CGameCamera::kMoveCurrent], 100.0f);
 }
 
 TEST_F(CutsceneTest, AMessageGoesWhenItsStepsRunOut) {

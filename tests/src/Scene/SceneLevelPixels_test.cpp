@@ -18,10 +18,8 @@ class SceneLevelPixels : public kvtest::GLTest {
  protected:
   void SetUp() override {
     kvtest::GLTest::SetUp();
-    ASSERT_TRUE(demo.StartWithStrings());
+    ASSERT_TRUE(demo.StartGame());
     game = demo.game();
-    ASSERT_EQ(game->InitStrings(), 0);
-    ASSERT_EQ(game->InitGame(), 0);
   }
   kvtest::DemoGame demo;
   Game* game = nullptr;
@@ -29,8 +27,9 @@ class SceneLevelPixels : public kvtest::GLTest {
 
 TEST_F(SceneLevelPixels, TheDemoLevelLoadsAndShowsFromTheRoadsStart) {
   kvtest::LogCapture log;
-  auto* scene = new kvtest::DemoRaceScene;
-  ASSERT_EQ(kvtest::LoadDemoLevel(game, scene), -1) << "the step that failed";
+  kvtest::ScriptsDoubleScene* scene = kvtest::LoadDemoLevel(game);
+  ASSERT_NE(scene, nullptr);
+  ASSERT_TRUE(kvtest::FinishDemoLevel(game));
 
   EXPECT_GE(scene->m_staticObjectCount, 12);
   EXPECT_EQ(scene->m_lightCount, 2);
@@ -46,7 +45,7 @@ TEST_F(SceneLevelPixels, TheDemoLevelLoadsAndShowsFromTheRoadsStart) {
   const RoadStruct& road = scene->m_map->m_roadData;
   const Vector4s& a = road.m_sections[0].m_points[4];
   const Vector4s& b = road.m_sections[6].m_points[4];
-  kvtest::DrawDemoLevel(scene, kvtest::DrawingPoint(a, 192.0f), kvtest::DrawingPoint(b, 120.0f), a);
+  kvtest::DrawDemoLevel(scene, kvtest::DrawingPoint(a, 192.0f), kvtest::DrawingPoint(b, 120.0f));
   int visible = 0, culled = 0;
   for (int i = 0; i < scene->m_staticObjectCount; ++i) (scene->m_staticObjects[i]->m_visible ? visible : culled) += 1;
   EXPECT_GT(visible, 4);

@@ -114,6 +114,8 @@ TEST_F(PeripheryPixels, TheIntrosFirstFramesUnderItsFade) {
   WAYPOINT spawn = {};
   spawn.id = 1;
   player->m_startWaypoint = &spawn;
+  // On the grid, where the intro's car track ends (the camera looks at the player's car).
+  player->m_pos = scene->m_map->m_roadData.GetSection(0).m_points[4];
   CarSceneObject object(0, 0);
   scene->m_racerObjects[0] = &object;
   ASSERT_EQ(scene->LoadCamAnim(1), 1);
@@ -124,11 +126,12 @@ TEST_F(PeripheryPixels, TheIntrosFirstFramesUnderItsFade) {
   uint32_t centre[3] = {};
   int shot = 0;
   for (int frame = 0; frame <= 12; ++frame) {
-    // The race camera advances the cut-scene a step, then is drawn from where it put it.
-    scene->m_cutscene->Update();
-    const Vector3d eye = *scene->m_camera->GetPosition();
-    const Vector4s physicsEye(static_cast<int>(-eye.x), static_cast<int>(eye.z), static_cast<int>(eye.y));
-    kvtest::DrawDemoLevel(scene, eye, *scene->m_camera->GetLookAt(), physicsEye);
+    // The scene's camera driver: the race camera advances the cut-scene a step and the
+    // render camera is put where the cut-scene's camera track says.
+    scene->UpdateCamera(false);
+    ASSERT_TRUE(scene->m_camera->m_animating);
+    g_pLib3D->m_camera->update();
+    kvtest::DrawDemoLevelFromCamera(scene);
     g_pLib3D->Begin2DRendering();
     DrawFade();
     g_pLib3D->End2DRendering();
@@ -167,15 +170,16 @@ TEST_F(PeripheryPixels, InProcessDemoIntroCountdownAndSiren) {
   scene->LoadCamAnim(1);
   scene->PlayCamAnim(1, 0);
   int steps = 0;
-  // The race camera's part: one frame a step, then the reset and the scene forgets it.
-  while (scene->m_cutscene && scene->m_cutscene->IsPlaying()) {
-    scene->m_cutscene->Update();
+  // The scene's camera driver each step: the race camera plays the cut-scene a frame a
+  // step, then resets it, the scene forgets it and the intro ends.
+  while (scene->m_cutscene && steps < 200) {
+    scene->UpdateCamera(false);
     ++steps;
   }
-  ASSERT_NE(scene->m_cutscene, nullptr);
-  scene->m_cutscene->Reset();
-  scene->m_cutscene = nullptr;
+  EXPECT_EQ(scene->m_cutscene, nullptr);
   EXPECT_EQ(steps, 100);
+  scene->UpdateCamera(false);  // the last frame still placed the camera; now the race's view
+  EXPECT_FALSE(scene->m_camera->m_animating);
   EXPECT_EQ(log.Count("Cutscene", ": action "), 5);
   EXPECT_FALSE(object.m_cutsceneHeadLights) << "the reset puts the lights out";
 
