@@ -37,6 +37,7 @@ set(KV_FUZZ_TARGETS
   level_emitters
   nav_line
   cutscene
+  replay_file
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES
