@@ -5,7 +5,6 @@
 // screens mark sprites 0 to 85). Every picture is drawn here and sprite n's page is texture
 // id n + 1; sprite 2 cuts the font-page picture that already holds id 3.
 #include <cctype>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "GeneralSprites.h"
 #include "GeneralTextures.h"
 #include "MenuSheet.h"
+#include "RaceSprites.h"
 #include "content/PixelCanvas.h"
 #include "content/SpriteFile.h"
 #include "content/SpriteSheet.h"
@@ -28,6 +28,8 @@ using content::SpriteAFrame;
 using content::SpriteFile;
 using content::SpriteFModule;
 using content::SpriteSheetBuilder;
+using demo::FinishSprite;
+using demo::ModuleAt;
 
 constexpr int kSpriteCount = 86;
 
@@ -40,26 +42,8 @@ constexpr Argb kShadow = 0xB0000000;
 constexpr Argb kPanel = 0xF0283650;
 constexpr Argb kBox = 0xE0182238;
 
-struct Built {
-  std::vector<uint8_t> file;
-  std::vector<uint8_t> texture;  // empty: the sprite's id is another step's picture
-};
-
-bool Finish(SpriteSheetBuilder& sheet, SpriteFile& file, Built& out, const char* what) {
-  std::string error;
-  if (!sheet.Pack(&error)) {
-    fprintf(stderr, "sprite %s: %s\n", what, error.c_str());
-    return false;
-  }
-  file.modules = sheet.Modules();
-  out.file = content::WriteSpriteFile(file);
-  out.texture = sheet.TextureStream();
-  return true;
-}
-
-SpriteFModule At(int module, int dx, int dy, uint8_t flags = 0) {
-  return {static_cast<uint16_t>(module), static_cast<int16_t>(dx), static_cast<int16_t>(dy), flags};
-}
+// A sprite file and its page (no page: the sprite's id is another step's picture).
+using Built = demo::BuiltSprite;
 
 // ---- panels: nine tiles of t x t pixels laid out over a w x h box
 
@@ -99,7 +83,7 @@ std::vector<SpriteFModule> BoxParts(const NineSlice& n, int cols, int rows, int 
     for (int c = 0; c < cols; ++c) {
       const int tx = c == 0 ? 0 : (c == cols - 1 ? 2 : 1);
       const int ty = r == 0 ? 0 : (r == rows - 1 ? 2 : 1);
-      parts.push_back(At(n.first + ty * 3 + tx, x + c * n.tile, y + r * n.tile));
+      parts.push_back(ModuleAt(n.first + ty * 3 + tx, x + c * n.tile, y + r * n.tile));
     }
   return parts;
 }
@@ -131,9 +115,9 @@ bool Logo(Built& out) {
   const int e = sheet.AddPicture(emblem);
   const int w = sheet.AddPicture(word);
   SpriteFile file;
-  file.AddFrame({At(e, -48, -90), At(w, -word.width() / 2, 14)});
+  file.AddFrame({ModuleAt(e, -48, -90), ModuleAt(w, -word.width() / 2, 14)});
   file.AddAnim({{0, 1, 0, 0, 0}});
-  return Finish(sheet, file, out, "logo");
+  return FinishSprite(sheet, file, out, "logo");
 }
 
 // Frame 0 the full-screen background, 1 to 3 the progress bar's back, front and fill,
@@ -156,23 +140,23 @@ bool LoadingSheet(Built& out) {
   SpriteFile file;
   std::vector<SpriteFModule> screen;
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 14; ++x) screen.push_back(At(bg, 64 * x, 64 * y));
-  for (int x = 0; x < 14; ++x) screen.push_back(At(top, 64 * x, 0));
+    for (int x = 0; x < 14; ++x) screen.push_back(ModuleAt(bg, 64 * x, 64 * y));
+  for (int x = 0; x < 14; ++x) screen.push_back(ModuleAt(top, 64 * x, 0));
   file.AddFrame(screen);
   std::vector<SpriteFModule> barBack, barFront, barFill;
   for (int k = 0; k < 14; ++k) {
-    barBack.push_back(At(back, 32 * k, 0));
-    barFront.push_back(At(line, 32 * k, 0));
-    barFront.push_back(At(line, 32 * k, 12));
-    barFill.push_back(At(fillM, 32 * k, 2));
+    barBack.push_back(ModuleAt(back, 32 * k, 0));
+    barFront.push_back(ModuleAt(line, 32 * k, 0));
+    barFront.push_back(ModuleAt(line, 32 * k, 12));
+    barFill.push_back(ModuleAt(fillM, 32 * k, 2));
   }
-  barFront.push_back(At(cap, 0, 0));
-  barFront.push_back(At(cap, 446, 0));
+  barFront.push_back(ModuleAt(cap, 0, 0));
+  barFront.push_back(ModuleAt(cap, 446, 0));
   file.AddFrame(barBack);
   file.AddFrame(barFront);
   file.AddFrame(barFill);
   file.AddFrame(BoxParts(box, 18, 6));
-  return Finish(sheet, file, out, "loading sheet");
+  return FinishSprite(sheet, file, out, "loading sheet");
 }
 
 // Frame 0: the confirmation panel, 400 x 200 from its top-left corner.
@@ -181,7 +165,7 @@ bool PanelSheet(Built& out) {
   const NineSlice box = AddNineSlice(sheet, 40, kPanel, kOrange, 14);
   SpriteFile file;
   file.AddFrame(BoxParts(box, 10, 5));
-  return Finish(sheet, file, out, "panel");
+  return FinishSprite(sheet, file, out, "panel");
 }
 
 Canvas Numbered(int n) {
@@ -199,10 +183,10 @@ bool TutorialPanel(int n, Built& out) {
   const NineSlice box = AddNineSlice(sheet, 32, kPanel, kGrey, 12);
   const int button = sheet.AddPicture(Button(160, 44, kNavyLight, kOrange));
   SpriteFile file;
-  for (int f = 0; f < 3; ++f) file.AddFrame({At(label, 0, 0)});
+  for (int f = 0; f < 3; ++f) file.AddFrame({ModuleAt(label, 0, 0)});
   file.AddFrame(BoxParts(box, 14, 6));
-  file.AddFrame({At(button, 0, 0)});
-  return Finish(sheet, file, out, "tutorial panel");
+  file.AddFrame({ModuleAt(button, 0, 0)});
+  return FinishSprite(sheet, file, out, "tutorial panel");
 }
 
 // A sheet of the menu table's frames; the numbers it leaves out up to `frames` show the
@@ -211,20 +195,20 @@ bool MenuTableSheet(int n, const std::vector<demo::MenuFrame>& table, int frames
   SpriteSheetBuilder sheet;
   const int label = sheet.AddPicture(Numbered(n));
   SpriteFile file;
-  file.fmodules.push_back(At(label, 0, 0));
+  file.fmodules.push_back(ModuleAt(label, 0, 0));
   for (int f = 0; f < frames; ++f) {
     const demo::MenuFrame* entry = demo::FindMenuFrame(table, f);
     if (panelButtons && (f == 219 || f == 220)) {
       const int m = sheet.AddPicture(f == 219 ? Button(150, 40, kNavyLight, kOrange) : Button(150, 40, kOrange, kWhite));
-      file.AddFrame({At(m, 0, 0)});
+      file.AddFrame({ModuleAt(m, 0, 0)});
     } else if (entry) {
       const int m = sheet.AddPicture(demo::DrawMenuFrame(*entry));
-      file.AddFrame({At(m, entry->dx, entry->dy)});
+      file.AddFrame({ModuleAt(m, entry->dx, entry->dy)});
     } else {
       file.AddFrameOver(0, 1);
     }
   }
-  return Finish(sheet, file, out, "menu sheet");
+  return FinishSprite(sheet, file, out, "menu sheet");
 }
 
 // One numbered picture: frame 0, and animation 0 showing it.
@@ -232,9 +216,9 @@ bool NumberedSheet(int n, Built& out) {
   SpriteSheetBuilder sheet;
   const int m = sheet.AddPicture(Numbered(n));
   SpriteFile file;
-  file.AddFrame({At(m, 0, 0)});
+  file.AddFrame({ModuleAt(m, 0, 0)});
   file.AddAnim({{0, 1, 0, 0, 0}});
-  return Finish(sheet, file, out, "numbered");
+  return FinishSprite(sheet, file, out, "numbered");
 }
 
 // Sprites 1 and 2 show whole the pictures of texture ids 2 and 3 (their rows top first, so
@@ -242,7 +226,7 @@ bool NumberedSheet(int n, Built& out) {
 bool PictureSheet(int w, int h, bool centred, Built& out) {
   SpriteFile file;
   file.modules = {{0, 0, static_cast<uint16_t>(w), static_cast<uint16_t>(h)}};
-  file.fmodules = {At(0, centred ? -w / 2 : 0, centred ? -h / 2 : 0, content::kSpriteMirrorY)};
+  file.fmodules = {ModuleAt(0, centred ? -w / 2 : 0, centred ? -h / 2 : 0, content::kSpriteMirrorY)};
   // The in-race panel buttons are frames 219 and 220 of sprite 2.
   for (int f = 0; f < 221; ++f) file.AddFrameOver(0, 1);
   out.file = content::WriteSpriteFile(file);
@@ -286,7 +270,13 @@ bool IsFont(int n) {
 }
 
 bool BuildSprite(int n, Built& out) {
+  if (n >= demo::kFirstMinimapSprite && n < demo::kFirstMinimapSprite + demo::kDemoCities)
+    return demo::BuildMinimapSprite(n - demo::kFirstMinimapSprite, out);
   switch (n) {
+    case demo::kDotSprite:
+      return demo::BuildDotSprite(out);
+    case demo::kStripeSprite:
+      return demo::BuildStripeSprite(out);
     case 0:
       return MenuTableSheet(n, demo::ItemBackgroundFrames(0), 4, false, out);
     case 57:

@@ -1,6 +1,7 @@
 // Saved profiles for the data folder (the host's --data): profiles/new_career holds what a
-// first start saves, profiles/career a career in progress for the menus' screenshots,
-// each with the general package's best results beside it.
+// first start saves, profiles/career a career in progress for the menus' screenshots (its
+// minimap the road outline; the new career's the map picture), each with the general
+// package's best results beside it.
 #include <string>
 #include <vector>
 
@@ -85,5 +86,6 @@ KV_DEMO_STEP(95, "saved profiles") {
   results[0].shortcuts[0] = 1;
   results[1].bestTime = 91020;
   results[1].bestScore = 12250;
+  career.minimapStyle = 2;
   return WriteProfileFolder(ctx.outDir + "/profiles/career", career, results);
 }
