@@ -32,10 +32,12 @@ class CParticlePool;
 class CPowerup;
 class CWeatherManager;
 class Game;
+struct GXColor;
 class ItemReader;
 class LZMAFile;
 class Light;
 class NavLine;
+class ParticleEmitterGroup;
 class ParticleManager;
 class StaticSceneObject;
 class Texture;
@@ -507,8 +509,9 @@ class Scene {
   void InitSpawnPositions();
   void InitTunnelWaypoints();
   void InitZoneMessageWaypoints();
-  // 1 when (x, y) in drawing coordinates lies inside the waypoint's area.
-  int IsInsideWaypointArea(int x, int y, WAYPOINT* wp);
+  // 1 when (x, y) in drawing coordinates lies inside the waypoint's area (virtual: the
+  // periphery's tunnel test is checked on a double).
+  virtual int IsInsideWaypointArea(int x, int y, WAYPOINT* wp);
   // 1 when waypoint `index` fires this step (its state byte follows the rule).
   int CheckTrigger(int index);
   // Once per step: the script of every waypoint that fires, in waypoint order. 0.
@@ -554,13 +557,11 @@ class Scene {
   virtual void SetCarMaterial(int index, float r, float g, float b);
   virtual void SetCarLight(int light, int type, float r, float g, float b);
   virtual void SetShadowColor(float r, float g, float b, float a);
-  // spawned objects and the objects of the spawn waypoints (grid and standings,
-  // Scene_Collisions.cpp),
+  // and spawned objects and the objects of the spawn waypoints (grid and standings,
+  // Scene_Collisions.cpp).
   virtual StaticSceneObject* SpawnAnimatedObject(int model);
   virtual StaticSceneObject* GetObjectBySpawnWaypoint(WAYPOINT* w);
   virtual CarSceneObject* GetCarSceneObjectBySpawnWaypoint(WAYPOINT* w);
-  // and the level's cut-scenes (scene periphery, Scene_Cars.cpp).
-  virtual int LoadCamAnim(int id);
 
   // ----- replay glue: fixed step, slow motion and the recorder -----
   // Around each logic step (after false before it, true after it): records the cars' replay
@@ -620,6 +621,82 @@ class Scene {
   // ----- race step: countdown, end of race, cars' step, in-race state -----
 
   // ----- scene periphery: sounds, delayed scripts, fades, cut-scenes, minimap, stripes -----
+  // Sounds of the race that are not one car's engine, the wheel dust of the player's car
+  // and the tilt steering's two curves (Scene_Sounds.cpp). Sample ids of pack 0.
+  enum { kSirenStartSample = 138, kSirenLoopSample = 139, kSirenLoopSample2 = 140 };
+  enum { kCountdownSample3 = 180, kCountdownSample2 = 179, kCountdownSample1 = 178, kStartSample = 181 };
+  // Road material 3 raises dust (particle 30800).
+  enum { kDustMaterial = 3, kDustEffect = 30800 };
+  static constexpr int kWheelDustSlots = 4;
+  // Each countdown phase's sample, once.
+  void UpdateStartRaceSounds();
+  // The siren of the nearest police car near the player's car.
+  void UpdateCopsSound(int unused);
+  // Chooses the (at most two) AI racers whose engines are heard: play flags 1 or 0.
+  int UpdateAIPlaybackState();
+  // Drops a wheel's dust group that no longer matches the road under the wheel.
+  int UpdatePlayerCarParticles();
+  // The particle effect a road material raises, -1 for none.
+  static int GetParticlesEffectByMaterial(int material);
+  // b x sin(a / b x 3.1415 x 0.5): the tilt's turning curve.
+  static float GetTurningCorrection(float a, float b);
+  static float GetAssistedTurning(float a) { return a; }
+  ParticleEmitterGroup* m_wheelDust[kWheelDustSlots] = {};
+  // Per racer slot: the distance the heard-cars choice compares (doubled behind the player).
+  float m_aiSoundDistances[kRacerSlots] = {};
+
+  // Messages, the tunnel, thunder and the reload after a lost context (Scene_Control.cpp;
+  // the screen fade, SetFade, is declared with the camera driver and built in
+  // Scene_Fade.cpp: from `from`, the current level when from is 0 or less, to `to` over
+  // `frames` frames, at once for frames of 0 or less).
+  // A timed message goes away when its steps run out.
+  void Message_Update();
+  // A number climbing from a to b over n calls; (-1, -1, n) resets it and gives 0.
+  int increaseNr(int a, int b, int n);
+  // Whether the player's car is in one of the tunnel areas: the last area test.
+  int CheckPlayerCarInTunnel();
+  void StartThunderEffect(int n);
+  // Debug and editor facilities of the scene that do nothing.
+  void UpdateIdealTrajectory() {}
+  void AddIdealTrajectoryPointsToTrail() {}
+  void RenderDebugMenu() {}
+  void RenderValueBar() {}
+  void RenderRaceStatistics() {}
+  void DbgRenderTests() {}
+  void InitRTT() {}
+  void RenderToTexture() {}
+  void DbgAchievementsInterface() {}
+  // The debug quad under the player's car (nothing calls it).
+  void DrawCollisionsDebug();
+  // The last car-loading step run, -1 before any (written by the cars' loading).
+  int m_carLoadSteps = -1;
+
+  // Cut-scene control (Scene_Cutscenes.cpp): at most ten loaded, one playing.
+  // Loads cut-scene `id` once, binding the race camera and the racers by their spawn
+  // waypoints' numbers: 1.
+  int LoadCamAnim(int id);
+  // The loaded cut-scene, null when none has the id.
+  CGameObjectAnim* FindCamAnim(int id) const;
+  // The race render's placement of a car for a cut-scene key (a seam in
+  // Scene_RenderCars.cpp until the race render lands).
+  virtual void UpdateCarMatrices_Forced(CarSceneObject* object, Vector3d position, Quat rotation);
+
+  // Speed stripes, lens flare and camera bobbing (Scene_SpeedEffects.cpp).
+  static const float s_boostCirclesRadiusPercent[kStripeRings];
+  // Stripe a's quad between inner ring r and ring r + n (at most 31), kept in the quad
+  // table: four (x, y) corners.
+  int16_t* GetBoostStripeCoords(int stripe, int ring, int length, bool unused = false);
+  // Where a ray from the screen centre at angle phi meets ring k.
+  void GetIntersectionWithRectangle(int ring, float phi, short& x, short& y);
+  // One step of the nitro stripes and the high-speed field-of-view add.
+  void UpdateHighSpeedEffect();
+  void RenderLensFlare();
+  void UpdateCameraBobbing();
 
   // ----- race render: pass order, fog, cars, sky, reflections, weather -----
 };
+
+// The lens flare's element i in its colour, its alpha scaled by percent / 200.
+GXColor GetLensFlareColor(int i, int percent);
+// The scene's debug quad: grey, 400 units wide at height 100 (the arguments are not read).
+void DebugDrawLine(int, int, int, int, int, int, int);

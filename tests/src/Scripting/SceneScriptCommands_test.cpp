@@ -289,7 +289,7 @@ TEST_F(ObjectCommands, CutScenesByVehicleAndTheCrashReplacement) {
     EXPECT_EQ(scene->Calls("PlayCamAnim(4,1)"), c.plays ? 1 : 0) << c.condition << (c.bike ? " bike" : " car");
   }
   RunCommand(501, {3});
-  EXPECT_EQ(scene->log.back(), "LoadCamAnim(3)");
+  EXPECT_NE(scene->FindCamAnim(3), nullptr);
   RunCommand(503, {});
   EXPECT_EQ(scene->log.back(), "StopCamAnim()");
   // While a cut-scene plays short of its end, 515 changes nothing.

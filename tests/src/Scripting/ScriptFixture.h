@@ -48,10 +48,6 @@ class ScriptScene : public Scene {
   void ChangeLogicalFPS(int a, int b) override { Note("ChangeLogicalFPS", a, b); }
   void PlayCamAnim(int id, int loop) override { Note("PlayCamAnim", id, loop); }
   void StopCamAnim() override { Note("StopCamAnim"); }
-  int LoadCamAnim(int id) override {
-    Note("LoadCamAnim", id);
-    return 1;
-  }
   void EnableCarLights(bool on) override { Note("EnableCarLights", on ? 1 : 0); }
   void SetCarMaterial(int i, float r, float g, float b) override { NoteF("SetCarMaterial", {float(i), r, g, b}); }
   void SetCarLight(int l, int t, float r, float g, float b) override { NoteF("SetCarLight", {float(l), float(t), r, g, b}); }
