@@ -238,8 +238,8 @@ bool TitleSheet(Built& out) {
   SpriteSheetBuilder sheet;
   const int m = sheet.AddPicture(demo::TitlePicture());
   SpriteFile file;
-  file.AddFrame({At(m, 0, 0)});
-  return Finish(sheet, file, out, "title picture");
+  file.AddFrame({ModuleAt(m, 0, 0)});
+  return FinishSprite(sheet, file, out, "title picture");
 }
 
 // Sprite 26: the cities' street maps, frame c the map of city c, centred on its point.
@@ -247,8 +247,8 @@ bool CityMapSheet(Built& out) {
   SpriteSheetBuilder sheet;
   SpriteFile file;
   for (int c = 0; c < demo::kDemoCities; ++c)
-    file.AddFrame({At(sheet.AddPicture(demo::CityMap(c)), -demo::kCityMapW / 2, 0)});
-  return Finish(sheet, file, out, "city maps");
+    file.AddFrame({ModuleAt(sheet.AddPicture(demo::CityMap(c)), -demo::kCityMapW / 2, 0)});
+  return FinishSprite(sheet, file, out, "city maps");
 }
 
 // Sprite 27: the general package's city pictures. Frame c is city c's map placed so that the
@@ -257,10 +257,10 @@ bool CityPictureSheet(Built& out) {
   SpriteSheetBuilder sheet;
   SpriteFile file;
   for (int c = 0; c < demo::kDemoCities; ++c)
-    file.AddFrame({At(sheet.AddPicture(demo::CityMap(c)), 427 - 392 - demo::kCityMapW / 2, 150 - 112)});
+    file.AddFrame({ModuleAt(sheet.AddPicture(demo::CityMap(c)), 427 - 392 - demo::kCityMapW / 2, 150 - 112)});
   while (static_cast<int>(file.frames.size()) < 14) file.AddFrame({});
-  file.AddFrame({At(sheet.AddPicture(demo::CityBackdrop()), 0, 0)});
-  return Finish(sheet, file, out, "city pictures");
+  file.AddFrame({ModuleAt(sheet.AddPicture(demo::CityBackdrop()), 0, 0)});
+  return FinishSprite(sheet, file, out, "city pictures");
 }
 
 bool IsFont(int n) {
