@@ -35,9 +35,15 @@ inline std::vector<content::CarRecord> DemoCarRecords() {
     if (bike) r.mesh = content::BoxMesh(40, 90, 110, 100);
     // A little spread between the cars: faster top gears on the later rows.
     r.gears.back().topSpeedKmh = static_cast<uint16_t>(r.gears.back().topSpeedKmh + 2 * row);
-    // Its own paint: the hue shifts of the four colours at full value.
+    // Its own paint: the hue shifts of the four colours at full value; the opponents' grid
+    // picks among three presets a third of the circle apart.
     const float hue = DemoCarHue(row);
-    r.presets[0] = {hue, 0.0f, 1.0f, std::fmod(hue + 180.0f, 360.0f), 0.0f, 1.0f, 300.0f, 0.0f, 1.0f, 100.0f, 0.0f, 1.0f};
+    r.presets.resize(3);
+    for (int p = 0; p < 3; ++p) {
+      const float h = std::fmod(hue + 120.0f * static_cast<float>(p), 360.0f);
+      r.presets[static_cast<size_t>(p)] = {h, 0.0f, 1.0f, std::fmod(h + 180.0f, 360.0f), 0.0f, 1.0f, 300.0f, 0.0f, 1.0f,
+                                           100.0f, 0.0f, 1.0f};
+    }
     records[kDemoFirstCarModel + row] = r;
   }
   for (int record : kDemoPoliceRecords) records[record] = content::SampleCarRecord(6, 2, 1700);
