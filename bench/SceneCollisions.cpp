@@ -5,28 +5,34 @@
 #include <benchmark/benchmark.h>
 
 #include "DemoLevelGame.h"
+#include "IO/File_CNT.h"
+#include "Packages/Package.h"
 #include "Physics/CCar.h"
 #include "Physics/CTrafficCar.h"
-#include "Physics/FixedMath.h"
 #include "Physics/Map.h"
 #include "Scene/Scene.h"
+#include "PutOnRoad.h"
 #include "StepShare.h"
+#include "content/CarRecord.h"
+#include "demo/DemoCars.h"
 
 namespace {
 
-// A vehicle on section s, `side` units toward point 8, facing along the road.
-void Put(CCarBase& car, const RoadStruct& road, int s, int side) {
-  car.m_road = &road;
-  car.m_section = s;
-  car.m_prevSection = road.GetPrevSectionIndex(s, 1);
-  car.m_nextSection = road.GetNextSectionIndex(s, 1);
-  const Vector4s c = road.GetSection(s).Centre(), edge = road.GetSection(s).m_points[8];
-  const int len = (edge - c).Length();
-  car.m_pos = c + (edge - c) * side / (len > 0 ? len : 1);
-  car.m_groundY = car.m_pos.y;
-  car.SetRotation(Vector4s(0, (Lib3D_NameSpace::GetYOrient(c, road.GetNextSection(s, 1).Centre()) + 1024) & 2047, 0));
-  car.UpdateDirectionVector();
-  car.SetInitialVelocity(Vector4s());
+// The collision mesh of demo car record `record` (lib 2 of the general package, an
+// indexed sub-file: item i at 2 + 6c + its offset, the mesh after the record's fields).
+bool LoadRecordMesh(CCarBase& car, int record) {
+  CGamePackage* package = CSingleton<GamePackageMgr>::GetInstance()->GetPackage(0);
+  LZMAFile* file = package ? package->GetLZMAFile(2) : nullptr;
+  if (!file) return false;
+  const uint32_t lib = file->ftell();
+  const int count = file->readShort();
+  file->fseek(2 + 6 * record, lib);
+  const uint32_t offset = static_cast<uint32_t>(file->readInt());
+  const size_t fields = content::CarRecordMeshOffset(demo::DemoCarRecords()[static_cast<size_t>(record)]);
+  file->fseek(2 + 6 * count + offset + static_cast<uint32_t>(fields), lib);
+  const bool ok = car.LoadMesh(file);
+  package->CloseLZMA(2);
+  return ok;
 }
 
 void BM_UpdateCarCollisionsAndRanks(benchmark::State& state) {
@@ -49,18 +55,17 @@ void BM_UpdateCarCollisionsAndRanks(benchmark::State& state) {
   for (int k = 0; k < Scene::kPoliceSlots; ++k)
     if (CCar* cop = scene->m_cars[Scene::kRacerSlots + k]) {
       cop->m_flags &= ~CarFlag::kDisabled;
-      Put(*cop, road, road.m_mainSectionCount - 14 - 2 * (k / 2), (k % 2) ? 150 : -150);
+      kvbench::PutOnRoad(*cop, road, road.m_mainSectionCount - 14 - 2 * (k / 2), (k % 2) ? 150 : -150);
+      cop->m_groundY = cop->m_pos.y;
     }
   scene->m_traffic.Init(20);
   for (int i = 0; i < 20; ++i) {
     CTrafficCar& t = scene->m_traffic[i];
-    t.m_lengthFront = 140;
-    t.m_lengthRear = 128;
-    t.m_halfWidth = 96;
-    t.m_height = 80;
+    if (!LoadRecordMesh(t, demo::kDemoFirstTrafficRecord + i % demo::kDemoTrafficRecords))
+      state.SkipWithError("no traffic mesh");
     t.m_mass = 1500;
     t.m_class = 2;
-    Put(t, road, (i * 16 + 3) % road.m_mainSectionCount, (i % 2) ? -160 : 160);
+    kvbench::PutOnRoad(t, road, (i * 16 + 3) % road.m_mainSectionCount, (i % 2) ? -160 : 160);
   }
   scene->m_trafficActive = true;
   kvbench::TimeSteps(state, [&] {

@@ -1,6 +1,7 @@
 // A demo level loaded with its grid: the race loading's steps on scene 1 or 2 build the
 // racers and police cars (the scene's own), and a state on top draws the road and the cars'
-// boxes from above (the player red, the opponents blue, police cars in play white).
+// boxes from above, centred on the racers (the player red, the opponents blue, police cars
+// in play white).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -22,7 +23,11 @@ class GridFromAbove : public gxGameState {
   void Render() override {
     const CCar* player = m_scene->GetPlayerCar();
     if (!player) return;
-    BeginTopView(player->m_pos.x, player->m_pos.z, m_halfWidth);
+    // Centred on the racers' middle.
+    int64_t x = 0, z = 0, n = 0;
+    for (int s = 0; s < Scene::kRacerSlots; ++s)
+      if (const CCar* car = m_scene->m_cars[s]) x += car->m_pos.x, z += car->m_pos.z, ++n;
+    BeginTopView(static_cast<int>(x / n), static_cast<int>(z / n), m_halfWidth);
     m_scene->m_map->DrawDebug();
     for (int s = Scene::kCarSlots - 1; s >= 0; --s) {
       const CCar* car = m_scene->m_cars[s];

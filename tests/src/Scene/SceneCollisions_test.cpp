@@ -20,10 +20,6 @@ class SceneCollisionPass : public ::testing::Test {
     ASSERT_TRUE(player && a && b);
     race.scene()->SetCarList(3, 0);
   }
-  void TearDown() override {
-    for (CCar*& r : race.scene()->m_blockingCars) r = nullptr;
-    for (int& n : race.scene()->m_blockingCount) n = 0;
-  }
   // Cars a and b overlapping, `distance` units ahead of the player along the road.
   void PutPairAhead(int distance) {
     for (CCar* c : {a, b}) {
@@ -66,26 +62,38 @@ TEST_F(SceneCollisionPass, RacersFarFromThePlayerAreNotCollidedUnlessHuman) {
   }
 }
 
-TEST_F(SceneCollisionPass, RoadBlockCarsOfDifferentGroupsCollideEitherWay) {
-  Scene* s = race.scene();
-  s->SetCarList(1, 0);
-  for (int order = 0; order < 2; ++order) {
-    PutPairAhead(60000);  // far from the player: road blocks have no gate
-    for (CCar*& r : s->m_blockingCars) r = nullptr;
-    for (int& n : s->m_blockingCount) n = 0;
-    const int ga = order == 0 ? 0 : 2, gb = order == 0 ? 2 : 0;
+TEST(SceneRoadBlocks, CarsOfDifferentGroupsCollideEitherWay) {
+  // Each order on a race of its own: a collision leaves the cars crashing.
+  for (int order = 0; order < 3; ++order) {
+    const content::TrackRoad road = kvtest::roads::Straight(200);
+    RaceHarness race(&road);
+    ASSERT_TRUE(race.Ready());
+    CCar* player = race.AddCar(0, 10);
+    CCar* a = race.AddCar(1, 20);
+    CCar* b = race.AddCar(2, 20);
+    ASSERT_TRUE(player && a && b);
+    Scene* s = race.scene();
+    s->SetCarList(1, 0);
+    for (CCar* c : {a, b}) {
+      c->m_pos = player->m_pos;
+      c->m_pos.z += 1000;
+      c->m_groundY = c->m_pos.y;
+      s->m_cars[c->m_slot] = nullptr;  // road-block cars only
+    }
+    b->m_pos.z += 40;
+    const int ga = order == 1 ? 2 : 0, gb = order == 1 ? 0 : 2;
     s->m_blockingCars[10 * ga] = a;
-    s->m_blockingCars[10 * gb] = b;
-    s->m_blockingCount[ga] = s->m_blockingCount[gb] = 1;
+    s->m_blockingCars[10 * gb + 3] = b;
+    s->m_blockingCount[ga] = 1;
+    // Order 2: b past its group's count takes no part.
+    s->m_blockingCount[gb] = order == 2 ? 3 : 4;
     s->UpdateCarCollisions();
-    EXPECT_TRUE(Touched(a)) << order;
-    EXPECT_TRUE(Touched(b)) << order;
+    EXPECT_EQ((a->m_collisionFlags & 0xFF) != 0, order != 2) << order;
+    EXPECT_EQ((b->m_collisionFlags & 0xFF) != 0, order != 2) << order;
+    for (CCar*& r : s->m_blockingCars) r = nullptr;
+    s->m_cars[1] = a;
+    s->m_cars[2] = b;
   }
-  // Entries past a group's count take no part.
-  PutPairAhead(60000);
-  s->m_blockingCount[0] = 0;
-  s->UpdateCarCollisions();
-  EXPECT_FALSE(Touched(a));
 }
 
 TEST_F(SceneCollisionPass, Model201SoundsSample131OnlyWhenItIsNotPlaying) {

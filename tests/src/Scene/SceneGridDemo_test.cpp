@@ -45,12 +45,12 @@ TEST_F(GridDemoTest, EachLevelsGridFromAbove) {
       if (sceneNumber == 1 && i < 6)
         EXPECT_EQ(car->m_startWaypoint, s->m_spawnWaypoints[i]);
       else
-        EXPECT_EQ(car->m_section, i == 0 ? 0 : i);
+        EXPECT_EQ(car->m_startSection, i);
       printf("scene %d racer %d: car %d on section %d at (%d, %d)\n", sceneNumber, i, game->m_racerCarIds[i],
              car->m_section, car->m_pos.x, car->m_pos.z);
     }
     // The opponents wear presets apart from the racers before them where the car allows.
-    auto* view = new kvtest::GridFromAbove(s, 2500.0f);
+    auto* view = new kvtest::GridFromAbove(s, 3600.0f);
     game->PushState(view);
     demo.Frame();
     const std::vector<uint8_t> screen = kvtest::ReadScreen();
@@ -77,6 +77,7 @@ TEST_F(GridDemoTest, AOneLapRaceWithRanksPoliceASmashAndTheFinish) {
   CCar* player = s->GetPlayerCar();
   ASSERT_NE(player, nullptr);
   player->m_crimeLevel = 1;
+  for (int& t : game->m_completionThresholds) t = 0;  // a career well under way: the police chase
   // The crates: put the player's car on them once on the way.
   StaticSceneObject* crates = s->GetObjectByType(201);
   ASSERT_NE(crates, nullptr);
@@ -120,8 +121,8 @@ TEST_F(GridDemoTest, AOneLapRaceWithRanksPoliceASmashAndTheFinish) {
   EXPECT_EQ(won, player->m_rank <= 3);
   if (!won) EXPECT_EQ(Narrow(s->m_resultText), "YOU FINISHED OUT OF THE TOP THREE.");
   EXPECT_TRUE(smashed);
-  EXPECT_GE(log.Count("called behind the player at crime level 1"), 1);
-  EXPECT_GE(log.Count("smashed"), 1);
+  EXPECT_GE(log.Count("Grid", "called behind the player at crime level 1"), 1);
+  EXPECT_GE(log.Count("Collisions", "smashed"), 1);
   // Every car has a rank of its own.
   bool seen[9] = {};
   for (int i = 0; i < 8; ++i) {

@@ -39,14 +39,17 @@ TEST(SceneGrid, SixSpawnWaypointsPlaceRacersAndRaceType4PutsEveryoneOnTheLast) {
       ASSERT_NE(car, nullptr) << i;
       if (i >= 6) {
         // Slots 6 and 7 have no waypoint of their own: their sections.
-        EXPECT_EQ(car->m_section, i) << raceType;
+        EXPECT_EQ(car->m_startSection, i) << raceType;
         EXPECT_EQ(car->m_startWaypoint, nullptr);
         continue;
       }
       const int w = raceType == 4 ? 5 : i;
+      const Vector4s at = ScriptValues::PhysicsPosition(grid.waypoints[w]);
       EXPECT_EQ(car->m_startWaypoint, &grid.waypoints[w]) << i;
-      EXPECT_EQ(car->m_pos, ScriptValues::PhysicsPosition(grid.waypoints[w])) << i;
-      EXPECT_EQ(car->m_section, grid.race.map()->GetRoadSectionForPosition(car->m_pos, -1, true));
+      // On the waypoint (its height the ground's).
+      EXPECT_EQ(car->m_pos.x, at.x) << i;
+      EXPECT_EQ(car->m_pos.z, at.z) << i;
+      EXPECT_EQ(car->m_startSection, grid.race.map()->GetRoadSectionForPosition(at, -1, true));
     }
   }
 }
@@ -60,8 +63,9 @@ TEST(SceneGrid, WithoutSpawnWaypointsRacersStandOnTheirSectionsFacingTheNext) {
   for (int i = 0; i < 8; ++i) {
     CCar* car = s->m_cars[i];
     ASSERT_NE(car, nullptr);
-    EXPECT_EQ(car->m_section, i);
-    EXPECT_EQ(car->m_pos, grid.road().GetSection(i).Centre());
+    EXPECT_EQ(car->m_startSection, i);
+    EXPECT_EQ(car->m_pos.x, grid.road().GetSection(i).Centre().x);
+    EXPECT_EQ(car->m_pos.z, grid.road().GetSection(i).Centre().z);
     EXPECT_EQ(car->m_startWaypoint, nullptr);
     ExpectFacesNextSection(*car, grid.road(), i);
     EXPECT_EQ(car->m_rank, i == 0 ? -1 : 8 - i);
@@ -84,11 +88,12 @@ TEST(SceneGrid, WithoutSpawnWaypointsRacersStandOnTheirSectionsFacingTheNext) {
     EXPECT_TRUE(cop->m_isPolice);
     EXPECT_EQ(cop->m_copType, k % 3 + 1);
     EXPECT_TRUE(cop->m_flags & CarFlag::kDisabled);
-    EXPECT_EQ(cop->m_pos, grid.road().GetSection(0).Centre());
+    EXPECT_EQ(cop->m_pos.x, grid.road().GetSection(0).Centre().x);
+    EXPECT_EQ(cop->m_pos.z, grid.road().GetSection(0).Centre().z);
     EXPECT_EQ(s->m_carList[8 + k], cop);
   }
   EXPECT_EQ(s->m_carList.Count(), 15);
-  EXPECT_EQ(s->GetActiveCopsByType(1), 0);
+  EXPECT_EQ(s->Scene::GetActiveCopsByType(1), 0);
 }
 
 TEST(SceneGrid, RaceTypesWithoutOpponentsOrPolice) {
@@ -245,6 +250,7 @@ TEST(SceneGrid, InitCarColorsPaintsTheOpponentsApart) {
   EXPECT_EQ(g->m_raceAspects[1].m_decal, -1);
 }
 
+// (The harness scene records the police calls of the cars: these call the scene's own.)
 class SceneGridPolice : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -263,8 +269,8 @@ TEST_F(SceneGridPolice, ASuvRequestWithoutAFreeSuvTakesTheLastFreeNormalCar) {
   // Police slots 1 and 4 are the SUVs: both busy.
   Cop(1)->m_flags &= ~CarFlag::kDisabled;
   Cop(4)->m_flags &= ~CarFlag::kDisabled;
-  EXPECT_EQ(s->GetActiveCopsByType(2), 2);
-  EXPECT_EQ(s->SpawnCopBehind(player, 1, 2048, CCar::POLICE_SUV), 1);
+  EXPECT_EQ(s->Scene::GetActiveCopsByType(2), 2);
+  EXPECT_EQ(s->Scene::SpawnCopBehind(player, 1, 2048, CCar::POLICE_SUV), 1);
   // Normal cars are slots 0, 3 and 6: the last one is called.
   CCar* called = Cop(6);
   EXPECT_FALSE(called->m_flags & CarFlag::kDisabled);
@@ -274,9 +280,9 @@ TEST_F(SceneGridPolice, ASuvRequestWithoutAFreeSuvTakesTheLastFreeNormalCar) {
   EXPECT_EQ(called->m_strobes[0].m_delay, 0);
   EXPECT_EQ(called->m_strobes[1].m_delay, 160);
   EXPECT_EQ(called->m_strobes[1].m_pause, 800);
-  EXPECT_EQ(s->GetActiveCopsByType(1), 1);
+  EXPECT_EQ(s->Scene::GetActiveCopsByType(1), 1);
   // The request of a free type takes the last of that type.
-  EXPECT_EQ(s->SpawnCopBehind(player, 1, 2048, CCar::POLICE_HATCH), 1);
+  EXPECT_EQ(s->Scene::SpawnCopBehind(player, 1, 2048, CCar::POLICE_HATCH), 1);
   EXPECT_FALSE(Cop(5)->m_flags & CarFlag::kDisabled);
 }
 
@@ -287,20 +293,20 @@ TEST_F(SceneGridPolice, NoFreeCarOrABustedOrCrashingPlayerGetsNone) {
   // A crashing car is not free either.
   Cop(2)->m_crashFrame = 3;
   Cop(5)->m_crashHold = 1;
-  EXPECT_EQ(s->SpawnCopBehind(player, 1, 2048, CCar::POLICE_HATCH), 0);
+  EXPECT_EQ(s->Scene::SpawnCopBehind(player, 1, 2048, CCar::POLICE_HATCH), 0);
   Cop(2)->m_crashFrame = -1;
   Cop(5)->m_crashHold = 0;
 
   player->m_flags |= CarFlag::kBusted;
-  EXPECT_EQ(s->SpawnCopBehind(player, 1, 2048, CCar::POLICE_HATCH), 0);
+  EXPECT_EQ(s->Scene::SpawnCopBehind(player, 1, 2048, CCar::POLICE_HATCH), 0);
   player->m_flags &= ~CarFlag::kBusted;
   player->m_crashFrame = 0;
-  EXPECT_EQ(s->SpawnCopBehind(player, 1, 2048, CCar::POLICE_HATCH), 0);
+  EXPECT_EQ(s->Scene::SpawnCopBehind(player, 1, 2048, CCar::POLICE_HATCH), 0);
   player->m_crashFrame = -1;
   // An AI car never calls one.
-  EXPECT_EQ(s->SpawnCopBehind(s->m_cars[1], 1, 2048, CCar::POLICE_HATCH), 0);
+  EXPECT_EQ(s->Scene::SpawnCopBehind(s->m_cars[1], 1, 2048, CCar::POLICE_HATCH), 0);
   EXPECT_TRUE(Cop(2)->m_flags & CarFlag::kDisabled);
-  EXPECT_EQ(s->SpawnCopBehind(player, 1, 2048, CCar::POLICE_HATCH), 1);
+  EXPECT_EQ(s->Scene::SpawnCopBehind(player, 1, 2048, CCar::POLICE_HATCH), 1);
 }
 
 }  // namespace

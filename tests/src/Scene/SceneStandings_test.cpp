@@ -110,9 +110,9 @@ TEST_F(SceneStandings, AllOpponentsFinishedLeavesOutThePlayerAndAiPolice) {
   cop->m_isPolice = true;
   scene()->SetCarList(4, 1);
   EXPECT_EQ(scene()->AllOpponentsHaveFinishedRace(), 1);
-  EXPECT_FALSE(scene()->IsRaceOver());
+  EXPECT_FALSE(scene()->Scene::IsRaceOver());
   car(0)->m_raceFinished = true;
-  EXPECT_TRUE(scene()->IsRaceOver());
+  EXPECT_TRUE(scene()->Scene::IsRaceOver());
 }
 
 // One row of the finish rules: the player's state, then what the rule answers.
