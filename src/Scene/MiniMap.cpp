@@ -1,0 +1,3 @@
+#include "Scene/MiniMap.h"
+
+int CMiniMap::m_MinimapStyle = 1;
