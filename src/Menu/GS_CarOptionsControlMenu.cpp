@@ -157,11 +157,7 @@ unsigned short* GS_CarOptionsControlMenu::GetMenuString(int stringId) {
   return m_text;
 }
 
-void GS_CarOptionsControlMenu::ProcessOnMouseButtonDown() {
-  const float spin = m_rot_h_add;
-  GS_MainMenu::ProcessOnMouseButtonDown();
-  m_rot_h_add = spin;
-}
+void GS_CarOptionsControlMenu::ProcessOnMouseButtonDown() { MenuFamily::PressKeepingSpin(*this); }
 
 void GS_CarOptionsControlMenu::Render() {
   if (!RenderTransparentBG()) return;

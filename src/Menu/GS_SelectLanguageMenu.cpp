@@ -164,11 +164,7 @@ void GS_SelectLanguageMenu::DoAction(int action, int value) {
 
 void GS_SelectLanguageMenu::DoBarAction(int barIndex, int) { MenuFamily::BarAction(*this, barIndex); }
 
-void GS_SelectLanguageMenu::ProcessOnMouseButtonDown() {
-  const float spin = m_rot_h_add;
-  GS_MainMenu::ProcessOnMouseButtonDown();
-  m_rot_h_add = spin;
-}
+void GS_SelectLanguageMenu::ProcessOnMouseButtonDown() { MenuFamily::PressKeepingSpin(*this); }
 
 void GS_SelectLanguageMenu::Render() {
   if (Sprite* back = Sprites()->GetSprite(59, 0)) back->PaintFrame(0, 0, 0, 0);

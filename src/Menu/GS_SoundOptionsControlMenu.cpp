@@ -138,11 +138,7 @@ void GS_SoundOptionsControlMenu::DoAction(int action, int value) {
 
 void GS_SoundOptionsControlMenu::DoBarAction(int barIndex, int) { MenuFamily::BarAction(*this, barIndex); }
 
-void GS_SoundOptionsControlMenu::ProcessOnMouseButtonDown() {
-  const float spin = m_rot_h_add;
-  GS_MainMenu::ProcessOnMouseButtonDown();
-  m_rot_h_add = spin;
-}
+void GS_SoundOptionsControlMenu::ProcessOnMouseButtonDown() { MenuFamily::PressKeepingSpin(*this); }
 
 void GS_SoundOptionsControlMenu::Render() {
   const int x = m_bTabBar ? OS_SCREEN_W / 2 - GetRenderBarWidth() / 2 : OS_SCREEN_W / 2;

@@ -103,11 +103,7 @@ void GS_StatisticsMenu::DoAction(int action, int value) {
 
 void GS_StatisticsMenu::DoBarAction(int barIndex, int) { MenuFamily::BarAction(*this, barIndex); }
 
-void GS_StatisticsMenu::ProcessOnMouseButtonDown() {
-  const float spin = m_rot_h_add;
-  GS_MainMenu::ProcessOnMouseButtonDown();
-  m_rot_h_add = spin;
-}
+void GS_StatisticsMenu::ProcessOnMouseButtonDown() { MenuFamily::PressKeepingSpin(*this); }
 
 void GS_StatisticsMenu::Render() {
   Game* game = m_game;

@@ -64,11 +64,7 @@ void GS_TrophiesMenu::DoAction(int action, int value) {
 
 void GS_TrophiesMenu::DoBarAction(int barIndex, int) { MenuFamily::BarAction(*this, barIndex); }
 
-void GS_TrophiesMenu::ProcessOnMouseButtonDown() {
-  const float spin = m_rot_h_add;
-  GS_MainMenu::ProcessOnMouseButtonDown();
-  m_rot_h_add = spin;
-}
+void GS_TrophiesMenu::ProcessOnMouseButtonDown() { MenuFamily::PressKeepingSpin(*this); }
 
 int GS_TrophiesMenu::LastCityShown() const {
   int last = std::min(m_firstCity + kCitiesShown - 1, Game::kMaxCities - 1);

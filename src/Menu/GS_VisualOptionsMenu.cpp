@@ -154,11 +154,7 @@ unsigned short* GS_VisualOptionsMenu::GetMenuString(int stringId) {
   }
 }
 
-void GS_VisualOptionsMenu::ProcessOnMouseButtonDown() {
-  const float spin = m_rot_h_add;
-  GS_MainMenu::ProcessOnMouseButtonDown();
-  m_rot_h_add = spin;
-}
+void GS_VisualOptionsMenu::ProcessOnMouseButtonDown() { MenuFamily::PressKeepingSpin(*this); }
 
 void GS_VisualOptionsMenu::Render() {
   if (!RenderTransparentBG()) return;

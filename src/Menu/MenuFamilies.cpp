@@ -75,6 +75,12 @@ void BarAction(GS_MainMenu& screen, int barIndex) {
   }
 }
 
+void PressKeepingSpin(GS_MainMenu& screen) {
+  const float spin = GS_MainMenu::m_rot_h_add;
+  screen.GS_MainMenu::ProcessOnMouseButtonDown();
+  GS_MainMenu::m_rot_h_add = spin;
+}
+
 // A screen that could not be made is handed on as none: the stack then shows its error
 // state, as for any state that cannot be made.
 void PushOnto(Game* game, gxGameState* screen) {

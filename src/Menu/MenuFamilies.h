@@ -25,6 +25,9 @@ void InitScreenSprites(GS_MainMenu& screen);
 // every other tab (sound 150) leaves at once.
 void BarAction(GS_MainMenu& screen, int barIndex);
 
+// The framework's press, the menu car's spin left as it was (these screens show no car).
+void PressKeepingSpin(GS_MainMenu& screen);
+
 // The menu music goes on (Game::ResumeMusic) unless the in-race options menu is below.
 void ResumeMenuMusic(Game* game);
 // Track 0 made current when another is, then started looped unless it plays.
