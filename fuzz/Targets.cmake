@@ -30,6 +30,11 @@ set(KV_FUZZ_TARGETS
   wav_decoder
   key_value_parser
   object_attributes
+  scene_file
+  lightmap
+  visibility
+  level_emitters
+  nav_line
 )
 
 set(KV_FUZZ_SUPPORT_SOURCES
@@ -37,6 +42,7 @@ set(KV_FUZZ_SUPPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/support/FuzzAssets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/FuzzGL.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/FuzzPackage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/FuzzLevel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/FuzzProfile.cpp)
 set(KV_FUZZ_TARGET_SOURCES "")
 foreach(name IN LISTS KV_FUZZ_TARGETS)

@@ -367,6 +367,8 @@ class Game {
   int m_city = 0;
   int m_eventSlot = 0;
   int m_sceneNumber = 1;
+  // The scene number whose scene file was last read.
+  int m_loadedScene = 0;
   int m_careerRace = 0;
   unsigned char m_noLapCounting = 0;
   unsigned char m_noTraffic = 0;

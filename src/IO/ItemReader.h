@@ -13,6 +13,8 @@ class ItemReader {
   ItemReader(LZMAFile* f, int64_t size) : m_f(f), m_left(size > 0 && f ? size : 0) {}
 
   bool ok() const { return m_ok; }
+  // The file at the cursor, for a reader of its own (then Took).
+  LZMAFile* File() const { return m_f; }
   int64_t Left() const { return m_ok ? m_left : 0; }
   // Whether n more bytes lie inside the item (never for a negative n or a failed cursor).
   bool Fits(int64_t n) const { return m_ok && n >= 0 && n <= m_left; }
@@ -22,6 +24,13 @@ class ItemReader {
   bool Read(void* dst, int64_t n) {
     if (!Fits(n)) return Fail();
     if (n > 0 && m_f->read(dst, static_cast<uint32_t>(n)) != static_cast<uint32_t>(n)) return Fail();
+    m_left -= n;
+    return true;
+  }
+  // n bytes that a reader of its own took from the file at the cursor (checked first
+  // with Fits).
+  bool Took(int64_t n) {
+    if (!Fits(n)) return Fail();
     m_left -= n;
     return true;
   }

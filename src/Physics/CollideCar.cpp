@@ -182,7 +182,7 @@ using Lib3D_NameSpace::FixMag;
 Scene* GameScene() { return CarQueries::CurrentScene(); }
 int PreStartCounter() {
   const Scene* scene = GameScene();
-  return scene ? scene->m_preStartCounter : 0;
+  return scene ? scene->m_startCountdown : 0;
 }
 
 int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }

@@ -214,7 +214,7 @@ void CCollidableBody::Collide(CCar& car) {
 
 void CMap::CollideCarsWithBGObjects(CMultiArray<CCar*>& cars) {
   Scene* scene = BodiesScene();
-  if (scene && scene->m_preStartCounter >= 1) return;
+  if (scene && scene->m_startCountdown >= 1) return;
   m_hitSoundId = kPlainHitSound;
   if (m_bgBodyCount > 0 && !m_bgBodies) {
     AssertFailed(kMapSourceFile, "CollideCarsWithBGObjects", 1147);

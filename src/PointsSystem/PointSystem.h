@@ -11,7 +11,9 @@ class PointSystem {
 
   PointSystem();
   virtual ~PointSystem();
-  void ClearEvents();
+  virtual void ClearEvents();
+  // The font of the point messages (not built yet: nothing is drawn).
+  virtual void RefreshFont();
 
   int m_moneyPerPoint = 1;
   // Points of each race event (row) by point type (column), from "gamecfg.bar".

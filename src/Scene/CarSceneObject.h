@@ -49,7 +49,12 @@ class CarSceneObject : public StaticSceneObject {
 
   // --- what the physics car calls (seams until the drawable car is built) ---
   void RemoveSparksEmitters() {}
-  void ClearDamage() {}
+  void ClearDamage() {
+    for (int& d : m_damage) d = 0;
+  }
+  // --- what the scene's reset calls (seams until the drawable car is built) ---
+  void ClearSmoke() {}
+  void ClearTrails() {}
 
   // --- what the power-ups call ---
   static constexpr int kDamageZones = 4;

@@ -81,7 +81,7 @@ void CPowerup::Update() {
   StaticSceneObject::Update();
   Scene* scene = g_pMainGameClass ? g_pMainGameClass->m_scene : nullptr;
   CCar* car = scene ? scene->GetPlayerCar() : nullptr;
-  if (!car || car->m_crashFrame != -1 || scene->m_preStartCounter > 0) return;
+  if (!car || car->m_crashFrame != -1 || scene->m_startCountdown > 0) return;
   // The car's physics position (x, y, z) stands at (-x, z, y) in drawing coordinates.
   const float dx = -static_cast<float>(car->m_pos.x) - m_position.x;
   const float dy = static_cast<float>(car->m_pos.z) - m_position.y;

@@ -1,11 +1,22 @@
-// The race in progress. (First form: what Game reads and calls; the race grows here.)
+// The race world: one object per loaded race, owned by the Game. It holds the level (road
+// map, scene objects, render groups, sky box, lightmap, visibility, particle emitters,
+// mission resource), every car of the race, the race camera, the weather, the minimap, the
+// money ticker, the cut-scenes and the per-race values the step and the frame read and write.
+// Members are grouped as the scene keeps them; each later part of the race adds its
+// operations and its own members in its marked block below, never elsewhere.
 #pragma once
 
 #include <cstdint>
 
+#include "Lib3D/Matrix.h"
+#include "Lib3D/TexAnim.h"
+#include "Lib3D/Vector.h"
 #include "Lib3D/gxRenderGroup.h"
 #include "Physics/CMultiArray.h"
+#include "Physics/Vector4s.h"
 #include "Physics/staticarray.h"
+#include "GameStates/tarray.h"
+#include "Scene/ObjectList.h"
 #include "Scripting/CGameResource.h"
 
 class CarSceneObject;
@@ -13,14 +24,44 @@ class CCar;
 class CTrafficCar;
 class CGameCamera;
 class CGameObjectAnim;
+class CGameObjectAnimLib;
 class CMap;
+class CMiniMap;
+class CMoneyQueue;
 class CParticlePool;
+class CPowerup;
+class CWeatherManager;
+class Game;
+class ItemReader;
+class LZMAFile;
+class Light;
+class NavLine;
+class ParticleManager;
 class StaticSceneObject;
+class Texture;
+struct TMapOffsets;
 
 class Scene {
  public:
+  static constexpr int kRacerSlots = 8;
+  static constexpr int kPoliceSlots = 7;
+  static constexpr int kCarSlots = kRacerSlots + kPoliceSlots;  // racers, then police cars
+  static constexpr int kMaxAnimatedObjects = 256;
+  static constexpr int kMaxCamAnims = 10;
+  static constexpr int kMaxDelayedScripts = 100;
+  static constexpr int kObjectSounds = 187;  // one per sound id 0-186
+  static constexpr int kGhostSamples = 4800;
+  static constexpr int kSpeedStripes = 80;
+  static constexpr int kStripeRings = 32;
+  static constexpr int kDefaultSkyBox = 999;
+  static constexpr int kRoadReflectionModel = 900;
+  // Sub-files of a level's package.
+  enum { LIB_LIGHTMAP = 4, LIB_SCENE = 9, LIB_EMITTERS = 10, LIB_VISIBILITY = 11, LIB_CUTSCENES = 13 };
+
   Scene();
   virtual ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
 
   void UpdateLogicalFPS();
   virtual void UpdateCamera(bool afterSteps);
@@ -28,7 +69,15 @@ class Scene {
   int Update();
   int Render();
 
-  // Race loading's steps, one per frame: 0 or the step's own negative answer.
+  // Back to the state before the start, in place: the level stays, the cars are rebuilt.
+  virtual void ResetScene();
+  // Steps of the start countdown at fps logic steps a second (68 at 25).
+  static int StartCountdownSteps(int fps);
+  // Empties the 100 delayed-script entries.
+  void ResetDelayedScripts();
+
+  // --- level loading (Scene_Loading.cpp) ---
+  // The race loading's steps 33-56: 0 or the step's own negative answer.
   virtual int LoadSceneScripts(int scene);
   virtual int LoadScene(int scene);
   virtual int LoadVisibility(int scene);
@@ -37,29 +86,204 @@ class Scene {
   virtual void InitCarColors();
   virtual int RunStartupSceneScript();
   virtual int InitSkyboxAndRoadReflection();
-  virtual void ResetScene();
+  // The road map, the display-matrix lists, the cars, the traffic and the minimap: 0, or
+  // the road map's own negative answer.
+  int LoadPhysicsMap(int scene);
+  // The start position handed to the road map: from the map-offset record, if any.
+  Vector4s m_mapStart;
+  bool m_hasMapStart = false;
 
+  // --- the level's files (Scene_LevelFiles.cpp) ---
+  // The scene file item at the reader's position: 0, or -1 (no objects), -2 (no object
+  // array), -3 (an object not made), -5 (lights, a model that does not load, or attribute
+  // text past the item), -6 (an object's Load failed), -9 (the guide line).
+  int LoadSceneFromFile(int scene, LZMAFile*& file);
+  // The light block: 0, or -1 / -2 when an array cannot be had, -5 for an unknown type or a
+  // record past the item.
+  int loadLights(ItemReader& in);
+  // A missing or refused lightmap is an empty one: 0 always, logged.
+  int LoadLightmap(int scene);
+  // Palette index at (column, row); 0 outside the grid or past the row's runs.
+  int GetLightmapColor(int column, int row) const;
+  // A missing sub-file is an empty emitter list: 0 always, logged.
+  int LoadParticleEmitters(int scene);
+  // Frees the visibility lists.
+  void ResetVisibilitySections();
+  // Bytes of the scene-file item LoadSceneFromFile reads (set by LoadScene).
+  int64_t m_sceneItemBytes = 0;
+  // Emitters the level's emitter list started.
+  int m_levelEmitterCount = 0;
+
+  // --- culling and lookups (Scene_Visibility.cpp) ---
+  void SortObjectsDrawOrder();
+  // The road section holding the race camera; 0 without a map.
+  int GetCurrentVisibilitySection();
+  StaticSceneObject* GetObjectById(int id);
+  StaticSceneObject* GetObjectByType(int model);
+  int RayIntersect(Vector3d* from, Vector3d* to, Vector3d* hit, StaticSceneObject** object, Texture** texture,
+                   float* u, float* v);
+
+  // --- race loading's other steps, reloads, finish rules ---
   // After a lost graphics context: what the scene reloads, one step a frame.
   virtual void PrepareInterrupt();
   virtual int ReloadSteps();
   virtual void ReloadNextStep();
-
   void isGameFinished(bool& finished, bool& won, int& value);
   virtual void RespawnPowerups();
   static void ResetGPUBuffers();
-  int GetCurrentVisibilitySection();
 
-  // 0 while the race runs; non-zero once it has ended.
-  int m_raceOver = 0;
-  // Above 0 before the start (the intro and the countdown).
-  int m_startCountdown = 0;
-  // The intro cut-scene, null when there is none.
-  CGameObjectAnim* m_cutscene = nullptr;
-  CGameCamera* m_camera = nullptr;
+  // ===== 1. AI engine sounds, per racer slot =====
+  int m_aiSoundAudible[kRacerSlots] = {};
+  Vector3d m_aiSoundPos[kRacerSlots];
+  int m_aiSoundSample[kRacerSlots] = {};
+  int m_aiSoundInstance[kRacerSlots] = {};
+  float m_aiSoundGain = 0;
+  float m_aiSoundMix[3] = {};  // after the gain: 0, 1.0, 0
+  float m_aiSoundDistance = 0;
+  Vector3d m_aiSoundVelocity;
+  Vector3d m_listenerForward;
+  // ===== 2. the frame draws the 2D interface =====
   bool m_showInterface = true;
-
-  // --- road map and section tracking (Scene_Road.cpp) ---
-  static constexpr int kCarSlots = 15;  // 8 racers, then 7 police cars
+  // ===== 3. high-speed effect: 80 speed stripes between 32 rings =====
+  int m_stripeRingHalfW[kStripeRings] = {};
+  int m_stripeRingHalfH[kStripeRings] = {};
+  int m_activeStripes = 0;
+  int m_stripeProgress[kSpeedStripes] = {};
+  int16_t m_stripeQuads[kSpeedStripes][kStripeRings - 1][8] = {};
+  float m_highSpeedFov = 0;
+  // ===== 4. camera support: scripted field-of-view change, phone rotation =====
+  float m_fovOverride = -1.0f;
+  bool m_fovOverrideAdds = false;
+  float m_fovOverrideStep = 0;
+  int m_fovOverrideSteps = 0;
+  int m_tiltHistory[16] = {};
+  int m_tiltRoll = 0;
+  // ===== 5. rank-trophy animation =====
+  bool m_rankTrophyShown = false;
+  int m_rankTrophyStep = 0;
+  // ===== 6, 7. texture animations, the track's render groups =====
+  CTexAnim m_texAnim;
+  gxRenderGroup m_renderGroup;
+  // ===== 8. step of the reload after a lost context =====
+  int m_reloadStep = -1;
+  // ===== 9. delayed scripts =====
+  struct DelayedScript {
+    int steps;
+    int script;
+  };
+  DelayedScript m_delayedScripts[kMaxDelayedScripts] = {};
+  // ===== 10. the scene's map-offset record (four floats), set while the scripts load =====
+  TMapOffsets* m_mapOffsets = nullptr;
+  // ===== 11. HUD counters (the rank list is m_racerRanks) =====
+  int m_nitroBarState = 0;
+  int m_playerQuit = 0;
+  int m_racerRanks[kRacerSlots] = {};
+  int m_musicBoxState = 0;
+  int m_skillPointsShown = 0;
+  // ===== 12. the guide line =====
+  NavLine* m_navLine = nullptr;
+  // ===== 13. mesh particles: made at the first reset =====
+  CParticlePool* m_particlePool = nullptr;
+  // ===== 14. steering wheel and phone tilt (radians) =====
+  float m_wheelAngle = 0;
+  float m_tiltAngle = 0;
+  // ===== 15. the level's placed objects, in file order =====
+  StaticSceneObject** m_staticObjects = nullptr;
+  int m_staticObjectCount = 0;
+  // ===== 16. objects spawned by scripts (room for 256 made at construction) =====
+  TIArray<StaticSceneObject*> m_spawnedObjects;
+  // ===== 17. draw-order state: the two draw lists =====
+  ObjectList m_drawLists[2];
+  // ===== 18. the Game =====
+  Game* m_game = nullptr;
+  // ===== 19. sky box and road reflection =====
+  int m_skyBoxModel = kDefaultSkyBox;
+  StaticSceneObject* m_skyBox = nullptr;
+  StaticSceneObject* m_roadReflection = nullptr;
+  // ===== 20. touch buttons hidden while a cut-scene caption shows =====
+  uint8_t m_cutsceneCaption = 0;
+  // ===== 21. drawable cars of the racer and police slots =====
+  CarSceneObject* m_racerObjects[kRacerSlots] = {};
+  CarSceneObject* m_policeObjects[kPoliceSlots] = {};
+  CMultiArray<CarSceneObject*> m_carObjectList;
+  // ===== 22. police siren =====
+  uint8_t m_sirenPlaying = 0;
+  int m_sirenSample = 0;
+  // ===== 23. ghost car =====
+  CarSceneObject* m_ghostCar = nullptr;
+  int m_ghostCarState = 0;
+  // ===== 24. steering ranges, percent of 4096 =====
+  float m_steerPercentAtRest = 0;
+  float m_steerPercentAtSpeed = 0;
+  // ===== 25. cut-scenes: the library, the loaded camera animations and the playing one =====
+  CGameObjectAnimLib* m_cutsceneLib = nullptr;
+  CGameObjectAnim* m_camAnims[kMaxCamAnims] = {};
+  int m_camAnimCount = 0;
+  CGameObjectAnim* m_cutscene = nullptr;
+  // ===== 26. crash-replacement cut-scene: animation, two values, flag, script =====
+  int m_pendingFallCutscene = -1;
+  int m_pendingFallValues[2] = {-1, -1};
+  bool m_pendingFallFlag = false;
+  int m_pendingFallScript = -1;
+  // ===== 27. fade =====
+  int m_fadeSteps = 0;
+  float m_fadeAlpha = 0;
+  float m_fadeStep = 0;
+  // ===== 28. police road blocks: three groups of ten cars =====
+  int m_blockingCount[3] = {};
+  CCar* m_blockingCars[30] = {};
+  CarSceneObject** m_blockingObjects = nullptr;
+  CMatrix* m_blockingMatrices = nullptr;
+  int m_blockageCount = 0;
+  WAYPOINT* m_blockages[10] = {};
+  // ===== 29. traffic (m_traffic is the traffic cars, m_trafficActive whether traffic runs) =====
+  int m_trafficCount = 0;
+  StaticArray<CTrafficCar> m_traffic;
+  CMatrix* m_trafficMatrices = nullptr;
+  bool m_trafficActive = false;
+  bool m_trafficAdvanceAll = false;
+  // ===== 30. spawn table =====
+  WAYPOINT* m_spawnWaypoints[6] = {};
+  int m_spawnWaypointCount = 0;
+  // ===== 31. checkpoints: the player car's passing times =====
+  int* m_checkpointTimes = nullptr;
+  int m_checkpointCount = 0;
+  // ===== 32. tunnel and zone-message waypoints =====
+  WAYPOINT* m_tunnelWaypoints[20] = {};
+  int m_tunnelCount = 0;
+  bool m_playerInTunnel = false;
+  WAYPOINT* m_zoneMessageWaypoints[4] = {};
+  int m_zoneMessageCount = 0;
+  // ===== 33. lights of the scene file; light 0 is the sun =====
+  Light** m_lights = nullptr;
+  int m_lightCount = 0;
+  int m_nearestSunLight = 0;
+  // ===== 34. rank badge texture (the texture library's) =====
+  Texture* m_rankTexture = nullptr;
+  // ===== 35. the mission resource: waypoints, categories, scripts, cut-scene tables =====
+  CGameResource m_missionResource;
+  // ===== 36. race camera and two camera values =====
+  CGameCamera* m_camera = nullptr;
+  int m_cameraValues[2] = {};
+  // ===== 37. lightmap: header, palette (B, G, R, x per entry), run-length rows =====
+  struct LightmapHeader {
+    char magic[4];
+    uint16_t width;
+    uint16_t height;
+    uint32_t dataSize;
+  };
+  LightmapHeader m_lightmapHeader = {};
+  uint8_t m_lightmapPalette[1024] = {};
+  uint8_t* m_lightmapData = nullptr;
+  uint32_t* m_lightmapRows = nullptr;
+  // ===== 38. visibility: one list of object indices per road section =====
+  int m_visSectionCount = 0;
+  int16_t* m_visCounts = nullptr;
+  int16_t** m_visLists = nullptr;
+  bool m_precomputedVisibility = false;
+  // ===== 39. particles =====
+  ParticleManager* m_particleManager = nullptr;
+  // ===== 40. road map and section tracking (Scene_Road.cpp) =====
   // Takes the race's map (deleting one held before) and sizes the visited bytes to its road.
   void SetRoadMap(CMap* map);
   void FreeRoadMap();
@@ -68,23 +292,130 @@ class Scene {
   bool IsSectionVisitedByPlayer(int section) const;
   void MarkSectionVisitedByPlayer(int section);
   CMap* m_map = nullptr;
+  // ===== 41. minimap =====
+  CMiniMap* m_miniMap = nullptr;
+  // ===== 43. object sounds: playing byte and nearest distance per sound id =====
+  uint8_t* m_objectSoundPlaying = nullptr;
+  float* m_objectSoundDistance = nullptr;
+  // ===== 44. racers in this race (opponents + 1) =====
+  int m_racerCount = 0;
+  int m_policeCount = 0;
+  // ===== 45. physics cars of the slots, as one list: racers, then police =====
   CCar* m_cars[kCarSlots] = {};
-  // AI shortcut policy: 0 and 3 refuse, 1 only into sections the player visited, 2 racing
-  // cars from m_aiShortcutLaps completed laps on, other values always.
-  int m_aiShortcutMode = 0;
+  CMultiArray<CCar*> m_carList;
+  // ===== 46. police strategy, per police car =====
+  int m_copChasers[kPoliceSlots] = {};
+  int m_copGaps[kPoliceSlots] = {};
+  int m_copOffsets[kPoliceSlots] = {};
+  // ===== 47. the car the camera and the HUD follow; the reverse delay =====
+  int m_viewedCar = 0;
+  int m_reverseDelay = 0;
+  // ===== 48. takedown threshold (MINIM_IMPACT_TO_TAKEDOWN) =====
+  int m_minTakedownImpact = 0;
+  // ===== 49. update counters =====
+  int m_numUpdates[4] = {};
+  // ===== 50. the step updates the camera =====
+  uint8_t m_cameraInStep = 0;
+  // ===== 51. display matrices: sets A and B per car slot, as two lists =====
+  CMatrix* m_displayMatricesA[kCarSlots] = {};
+  CMatrix* m_displayMatricesB[kCarSlots] = {};
+  CMatrix m_scratchRotation;
+  CMultiArray<CMatrix*> m_displayListA;
+  CMultiArray<CMatrix*> m_displayListB;
+  // ===== 52. ghost tracks (best lap and current lap) =====
+  int m_ghostRecTimes[kGhostSamples] = {};
+  int m_ghostShownTimes[kGhostSamples] = {};
+  Vector3d m_ghostShownPositions[kGhostSamples];
+  Quat m_ghostShownRotations[kGhostSamples];
+  Vector3d m_ghostRecPositions[kGhostSamples];
+  Quat m_ghostRecRotations[kGhostSamples];
+  // ===== 53. ghost state (m_ghostRun: the ghost lap started) =====
+  int m_ghostBestTime = 0x7FFFFFFF;
+  int m_ghostRecCount = 0;
+  int m_ghostIndex = 0;
+  bool m_ghostRun = false;
+  // ===== 54. scripts may move the race camera =====
+  uint8_t m_cameraFollowsPlayerView = 1;
+  // ===== 55. AI shortcut rule: 0 and 3 refuse, 1 only into sections the player visited,
+  // 2 racing cars from m_aiShortcutLaps completed laps on, other values always =====
+  int m_aiShortcutMode = 3;
   int m_aiShortcutLaps = 0;
   uint8_t* m_playerVisited = nullptr;  // one byte per road section
   int m_playerVisitedCount = 0;
-
-  // The racers the career and the replay read and write: racers first, then police cars,
-  // in slot order; the first eight slots' drawable cars (null while empty) and ranks.
-  static constexpr int kRacerSlots = 8;
-  int m_racerCount = 0;
-  int m_policeCount = 0;
-  CarSceneObject* m_racerObjects[kRacerSlots] = {};
-  int m_racerRanks[kRacerSlots] = {};
-  // The player car's rank at the finish.
-  int m_playerFinalRank = 0;
+  // ===== 56. race values of the cars' step, the player's start time, AI phase, last rank =====
+  int m_raceValues[4] = {-1, 30000, 0, 0};
+  int m_playerStartTime = 0;
+  int m_aiPhase = -1;
+  int m_playerLastRank = -1;
+  // ===== 57. scratch display matrices =====
+  CMatrix m_scratchMatrices[5];
+  // ===== 58. zone message =====
+  int m_zoneMessage[5] = {-1, -1, -1, -1, -1};
+  // ===== 59, 60. scripted crash speed (km/h, -1 off) and crash-end request (-1 none) =====
+  int m_crashBelowSpeed = -1;
+  int m_finishCrashRequest = -1;
+  // ===== 61. camera motion: road-bank follow flag and two values =====
+  uint8_t m_cameraFollowsRoadBank = 0;
+  int m_cameraMotion[2] = {};
+  // ===== 62. the scene file's animated objects (models of types 98 and 101) =====
+  StaticSceneObject** m_sceneAnimatedObjects = nullptr;
+  int m_sceneAnimatedObjectCount = 0;
+  // ===== 63. power-ups =====
+  int m_powerupCount = 0;
+  CPowerup** m_powerups = nullptr;
+  // ===== 64. HUD message slot =====
+  int m_messageFrame = -1;
+  int m_messageSteps = 0;
+  bool m_messageShown = false;
+  // ===== 65-67. fog density, fog transition, thunder =====
+  float m_fogDensity = 1.0f;
+  float m_fogTransition[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+  int m_thunderStep = -1;
+  int m_thunderValue = -1;
+  // ===== 68. weather =====
+  CWeatherManager* m_weather = nullptr;
+  // ===== 69. fog colours without and with full fog =====
+  uint8_t m_fogColor[3] = {200, 200, 200};
+  uint8_t m_fogColorFull[3] = {80, 80, 80};
+  // ===== 70. logical-FPS change: two targets, the slow-motion amount, a counter =====
+  float m_logicalFpsTargets[2] = {-1.0f, -1.0f};
+  float m_slowMotionAmount = 0;
+  int m_logicalFpsCounter = 0;
+  // ===== 71. engine-sound mix =====
+  int m_engineSoundMix[3] = {};
+  // ===== 72. race state (m_startPhasePlayed: the tick of the phase was played) =====
+  int m_endTimer = 0;
+  // 0 racing, 1 finished and waiting, 3 leaving, 4 done.
+  int m_raceOver = 0;
+  // Above 0 before the start (the intro and the countdown).
+  int m_startCountdown = 0;
+  int m_lastTickTime = 0;
+  // 0 before the start, 6 while racing; the pedals act from 2 on.
+  int m_startPhase = 0;
+  bool m_startPhasePlayed = false;
+  // ===== 73. crash slow motion: the car in the takedown view =====
+  CCar* m_slowMoCar = nullptr;
+  bool m_slowMoCarFlag = false;
+  int m_slowMoCarCounter = 0;
+  // ===== 74, 75. the frame's automatic fade (2 none); the race-start sample still to play =====
+  int m_fadeRequest = 2;
+  uint8_t m_startSamplePending = 1;
+  // ===== 76. nearest sun =====
+  float m_nearestSun[3] = {};
+  // ===== 77. car material and light colours =====
+  float m_carMaterialColors[4][3] = {};
+  float m_carLightColors[4][3] = {};
+  // ===== 78, 79. car shadow colour, car lights on =====
+  float m_shadowColor[4] = {128.0f, 128.0f, 128.0f, 170.0f};
+  uint8_t m_carLightsOn = 0;
+  // ===== 80. money ticker =====
+  CMoneyQueue* m_moneyQueue = nullptr;
+  // ===== 81. the HUD's count-up =====
+  int m_counterAnim[3] = {-1, -1, -1};
+  // ===== 82. finish values (finish test, start-up script) =====
+  int m_finishValues[4] = {};
+  // ===== 83. post-process record of script 520 (owned) =====
+  uint8_t* m_postProcessRecord = nullptr;
 
   // --- what the cars read and call (Scene_Cars.cpp) ---
   // The car list over the slots: the racers, then the police cars.
@@ -99,34 +430,16 @@ class Scene {
   virtual bool IsRaceOver();
   virtual bool IsRainActiveOnLevel();
   virtual void UpdateEngineSound2(int a, int b);
-  CMultiArray<CCar*> m_carList;
-  StaticArray<CTrafficCar> m_traffic;
-  bool m_trafficActive = false;
-  // 0 before the start, 6 while racing; the pedals act from 2 on.
-  int m_startPhase = 0;
-  bool m_startPhasePlayed = false;
-  // 1 or more during the pre-start phase.
-  int m_preStartCounter = 0;
+  // The racers' and police cars' step values the physics keeps in the scene.
   int m_crashCameraCountdown = -1;
   bool m_crashEnd = false;
-  CCar* m_slowMoCar = nullptr;
-  bool m_slowMoCarFlag = false;
-  int m_slowMoCarCounter = 0;
   int m_crashCount = 0;
   int m_playerErrors = 0;
-  int m_minTakedownImpact = 0;
-  int m_pendingFallCutscene = -1;
-  bool m_pendingFallFlag = false;
-  int m_pendingFallScript = -1;
-  bool m_ghostRun = false;
   int m_aiAvoidPlayer = 0;
   int m_aiLaneChange = 0;
   int m_knockedObjects = 0;
-
-  // --- the level's static scenery, handed to the track's render groups at the end of loading ---
-  StaticSceneObject** m_staticObjects = nullptr;
-  int m_staticObjectCount = 0;
-  gxRenderGroup m_renderGroup;
+  // The player car's rank at the finish.
+  int m_playerFinalRank = 0;
 
   // --- display matrices the in-race menus bring up to date before drawing the race behind
   // them (seams until the cars' display matrices are built) ---
@@ -134,18 +447,62 @@ class Scene {
   virtual void UpdateTrafficCarsMatrices() {}
   virtual void UpdateBlockingCarsMatrices() {}
 
-  // --- particles ---
-  // The mesh-particle pool of the race; null until the race makes it.
-  CParticlePool* m_particlePool = nullptr;
-
   // --- scene objects and power-ups (Scene_Objects.cpp) ---
-  // The level's waypoints and scripts; moving objects follow its waypoint links.
-  CGameResource m_missionResource;
   // The drawable car of the map's player slot, null when none.
   CarSceneObject* GetPlayerCarObject() const;
-  // Removes a scripted object from the spawned objects and deletes it; nothing while the
-  // spawned objects are not kept.
+  // Removes a spawned object from the spawned objects and deletes it: 1, or 0 when the
+  // object is not one of them (nothing changes then).
   virtual int DestroyAnimatedObject(StaticSceneObject* object);
+  // Queues each available power-up's transparency item into the transparent list.
+  void RenderPowerups();
   // Raised when an object asks for a texture shift (nothing reads it).
   bool m_objectsShiftUV = false;
+
+  // --- pieces of construction, reset, loading and teardown ---
+  void MakeDisplayMatrices(int slot);
+  void DeleteCars();
+  void ClearCarEffects(CarSceneObject* o);
+  void ResetKnockAwayBodies();
+  void FreePowerups();
+  void SpawnPowerups();
+  void PlaceKnockAwayBoxes();
+  void FreeLights();
+  void FreeLightmap();
+
+  // --- the reset's calls into later parts (each a seam in its part's own file) ---
+  // Racers and police cars on the grid (grid and standings).
+  virtual int InitCarPhysiscs();
+  // Traffic set-up and tear-down (traffic).
+  virtual void TraficInit(bool firstTime);
+  virtual void TraficDeinit();
+  // Road-block cars (road blocks).
+  virtual void DestroyBlockingCars();
+  // Clears the ghost tracks (replay glue).
+  virtual void InitGhost();
+  // Speed stripes for the screen size (scene periphery).
+  virtual void InitSpeedEffectStrips();
+  // The Game's point-message state (points and HUD).
+  virtual void ClearPointMessages();
+  // Checkpoint entries from the waypoints (mission scripts).
+  virtual void InitCheckPoints();
+
+  // ----- mission scripts: waypoints, triggers, checkpoints and the script interpreter -----
+
+  // ----- replay glue: fixed step, slow motion and the recorder -----
+
+  // ----- points and HUD: point system, money ticker, interface, messages -----
+
+  // ----- grid and standings: grid, finish rules, collisions, spawned objects -----
+
+  // ----- traffic, road blocks and race AI phases -----
+
+  // ----- racers: car objects, display matrices, car pre-render -----
+
+  // ----- camera driver -----
+
+  // ----- race step: countdown, end of race, cars' step, in-race state -----
+
+  // ----- scene periphery: sounds, delayed scripts, fades, cut-scenes, minimap, stripes -----
+
+  // ----- race render: pass order, fog, cars, sky, reflections, weather -----
 };

@@ -1,6 +1,7 @@
-// What the scene objects and power-ups read and call of the scene. The spawned objects are
-// not kept yet: removing one answers as a scene without it.
+// What the scene objects and power-ups read and call of the scene: the player's drawable
+// car, the removal of spawned objects, and the power-ups' transparency items.
 #include "Physics/Map.h"
+#include "Scene/PowerUp.h"
 #include "Scene/Scene.h"
 
 CarSceneObject* Scene::GetPlayerCarObject() const {
@@ -9,4 +10,19 @@ CarSceneObject* Scene::GetPlayerCarObject() const {
   return i >= 0 && i < kRacerSlots ? m_racerObjects[i] : nullptr;
 }
 
-int Scene::DestroyAnimatedObject(StaticSceneObject*) { return 0; }
+int Scene::DestroyAnimatedObject(StaticSceneObject* object) {
+  for (int i = 0; i < m_spawnedObjects.Count(); ++i) {
+    if (m_spawnedObjects[i] != object) continue;
+    m_spawnedObjects.RemoveAt(i);
+    delete object;
+    return 1;
+  }
+  return 0;
+}
+
+void Scene::RenderPowerups() {
+  for (int i = 0; i < m_powerupCount && m_powerups; ++i) {
+    CPowerup* p = m_powerups[i];
+    if (p && p->m_available && p->m_renderItem) m_renderGroup.InsertItem(p->m_renderItem);
+  }
+}

@@ -4,6 +4,7 @@
 
 #include "Game.h"
 #include "Lib3D/Animation/CAniObj.h"
+#include "Lib3D/Animation/CAniObjDLists.h"
 #include "Lib3D/Camera.h"
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/MtxStack.h"
@@ -180,6 +181,37 @@ bool StaticSceneObject::RayIntersect(Vector3d* start, Vector3d* direction, Vecto
 void StaticSceneObject::CheckTransparency() { m_hasAlpha = m_aniMgr && m_aniMgr->HasAlpha() ? 1 : 0; }
 
 void StaticSceneObject::OnBodyCollided(int, float) {}
+
+bool StaticSceneObject::HasAnimatedModel() {
+  CAniObj* model = m_aniMgr ? m_aniMgr->GetAniObj() : nullptr;
+  const int type = model ? model->GetType() : -1;
+  return type == CAniObj::TYPE_ANIM || type == CAniObj::TYPE_ANIM_V2;
+}
+
+bool StaticSceneObject::GetCollisionBox(Vector3d& min, Vector3d& max, Quat& rotation) const {
+  rotation = Quat(0.0f, 0.0f, 0.0f, 1.0f);
+  CAniObj* model = m_aniMgr ? m_aniMgr->GetAniObj() : nullptr;
+  if (!model) return false;
+  if (m_aniMgr->ComputeBoundingBox(&min.x, &max.x)) return true;
+  if (model->GetType() == CAniObj::TYPE_DLIST) {
+    const CAniObjDLists* mesh = static_cast<const CAniObjDLists*>(model);
+    if (mesh->m_positions && mesh->m_numPositions > 0) {
+      min = max = Vector3d(mesh->m_positions[0], mesh->m_positions[1], mesh->m_positions[2]);
+      for (int i = 1; i < mesh->m_numPositions; ++i) {
+        const float* p = mesh->m_positions + 3 * i;
+        min = Vector3d(p[0] < min.x ? p[0] : min.x, p[1] < min.y ? p[1] : min.y, p[2] < min.z ? p[2] : min.z);
+        max = Vector3d(p[0] > max.x ? p[0] : max.x, p[1] > max.y ? p[1] : max.y, p[2] > max.z ? p[2] : max.z);
+      }
+      return true;
+    }
+  }
+  const float* c = model->GetBoundingCenter();
+  const float r = model->GetBoundingRadius();
+  if (!c) return false;
+  min = Vector3d(c[0] - r, c[1] - r, c[2] - r);
+  max = Vector3d(c[0] + r, c[1] + r, c[2] + r);
+  return true;
+}
 
 void StaticSceneObject::ShiftUV(float u, float v) {
   m_shiftU = Clamp1(u);

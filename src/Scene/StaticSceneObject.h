@@ -5,12 +5,14 @@
 #pragma once
 #include <cstdint>
 
+#include "Lib3D/Vector.h"
+#include "Physics/CollisionBody.h"
 #include "Scene/SceneObject.h"
 
 class CAniMgr;
 class CStaticCollisionBody;
 
-class StaticSceneObject : public SceneObject {
+class StaticSceneObject : public SceneObject, public CollisionBodyOwner {
  public:
   // Object types (the low nibble of the level file's flags byte) the render groups tell
   // apart; type 4 objects are animated.
@@ -54,7 +56,19 @@ class StaticSceneObject : public SceneObject {
                     float* u, float* v);
   void CheckTransparency();
   // A car touched the object's static box; nothing to do.
-  void OnBodyCollided(int carIndex, float distance);
+  void OnBodyCollided(int carIndex, float distance) override;
+  // Whether the model is an animated one (types 98 and 101).
+  bool HasAnimatedModel();
+
+  // What the road map reads to give the object a box.
+  bool IsCollisionSolid() const override { return (m_flags & FLAG_STATIC_COLLISION) != 0; }
+  bool IsCollisionRamp() const override { return m_attributes.m_ramp != 0; }
+  bool IsPassableFromAir() const override { return m_attributes.m_ignoreInFlight != 0; }
+  // The model's box in its own space: the animated model's bounding box, a mesh's corners,
+  // or the cube around its bounding sphere; no rotation beyond the object's own.
+  bool GetCollisionBox(Vector3d& min, Vector3d& max, Quat& rotation) const override;
+  const CMatrix& GetCollisionMatrix() const override { return m_transform; }
+  void SetCollisionBody(CStaticCollisionBody* body) override { m_collisionBody = body; }
   // Stores a texture shift (each held to -1..1); nothing reads it.
   void ShiftUV(float u, float v);
 
@@ -76,4 +90,9 @@ class StaticSceneObject : public SceneObject {
   uint8_t m_shown = 1;  // read by the drawable cars
   float m_shiftU = 0, m_shiftV = 0;
   uint8_t m_shiftUV = 0;
+  // The level's rotation of the object (its position is m_position); a reset puts knocked
+  // objects back with both.
+  Quat m_rotation;
+  // Knock-away and collision-only objects: 1 (kind 6), 2 (kind 5), 3 (kind 4).
+  uint8_t m_collisionType = 0;
 };

@@ -202,6 +202,7 @@ class CareerRaceTest : public CareerTest {
   void SetUp() override {
     CareerTest::SetUp();
     game->m_scene = new Scene;
+    delete game->m_scene->m_camera;
     game->m_scene->m_camera = &camera;
     game->m_scene->m_racerCount = 8;
   }

@@ -147,6 +147,7 @@ TEST_F(FixedStep, CameraAnimationReplacesTheInterpolation) {
   game->m_scene = new Scene;
   CGameCamera camera;
   camera.m_isAnimating = 1;
+  delete game->m_scene->m_camera;
   game->m_scene->m_camera = &camera;
   StartRace();
   Frame(40);

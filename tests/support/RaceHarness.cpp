@@ -160,7 +160,11 @@ void RaceHarness::Setup(const content::TrackRoad* road) {
   m_game->m_scene = m_scene;
   m_points = new RecordingPointSystem;
   m_game->m_pointSystem = m_points;
+  // The harness starts the race at once, with no traffic until a test adds it.
+  m_scene->m_startCountdown = 0;
+  m_scene->m_trafficActive = false;
   m_camera = new RecordingCamera(&m_scene->log);
+  delete m_scene->m_camera;
   m_scene->m_camera = m_camera;
   CMap* map = new CMap;
   if (map->Init(1, nullptr, 8, 0, 0, nullptr) != 0) {
@@ -177,6 +181,7 @@ void RaceHarness::Setup(const content::TrackRoad* road) {
 RaceHarness::~RaceHarness() {
   if (m_scene) {
     for (CCar*& car : m_scene->m_cars) car = nullptr;
+    m_scene->m_camera = nullptr;
     m_scene->m_traffic.Free();
   }
   m_racers.clear();

@@ -30,7 +30,8 @@ content::Lib0Content DemoLib0() {
     for (int k = 0; k < 4; ++k) s.slots[k] = {(4 * c + k) % 12, 3 - (k % 3), 0};
     lib.scenes.push_back(s);
     // A city of 4 x 3 km around its centre, in tenths.
-    lib.mapOffsets.push_back({40000, 30000, 500 * c, -250 * c});
+    // City 0 keeps its origin at 0: its three floats after the first are 0.
+    lib.mapOffsets.push_back(c == 0 ? content::Lib0MapOffsets{40000, 0, 0, 0} : content::Lib0MapOffsets{40000, 30000, 500 * c, -250 * c});
   }
   for (int i = 0; i < demo::kDemoBaseCars; ++i) {
     content::Lib0PlayerCar car;

@@ -3,13 +3,23 @@
 
 #include "Physics/Vector4s.h"
 
+struct WAYPOINT;
+
 class CGameCamera {
  public:
   virtual ~CGameCamera() = default;
-  void SetView(int view);
+  virtual void SetView(int view);
+  // Back to the player's chosen view.
+  virtual void RestoreBaseView();
+  // Ends the scripted moves (CGameCamera_Chase.cpp).
+  virtual void ResetMovement();
 
   // The view last selected.
   int m_view = 0;
+
+  // Waypoints whose positions replace the camera position and its target in view 3.
+  WAYPOINT* m_fixedPosWaypoint = nullptr;
+  WAYPOINT* m_fixedTargetWaypoint = nullptr;
 
   // Set while the camera plays an animation.
   unsigned char m_isAnimating = 0;

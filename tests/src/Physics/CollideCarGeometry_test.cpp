@@ -197,7 +197,7 @@ class Borders : public ::testing::Test {
 TEST_F(Borders, RearCornersAtTwiceTheRearLengthTouchWallSeven) {
   ASSERT_TRUE(m_h.Ready());
   // While the pre-start phase lasts every footprint point counts.
-  m_h.scene()->m_preStartCounter = 1;
+  m_h.scene()->m_startCountdown = 1;
   CCar* car = CarAt(90);  // front corners 1.1 x 96 = 105 out (195), rear ones 192 (282)
   const Vector4s before = car->m_pos;
   Collide(car);
@@ -396,11 +396,11 @@ TEST(BackgroundObjects, KnockAwayBodyLaunchAndPreStartGate) {
   body->SetBox(at, kZ, kX, 40, 40);
   body->m_restPos = at;
 
-  h.scene()->m_preStartCounter = 1;
+  h.scene()->m_startCountdown = 1;
   map->CollideCarsWithBGObjects(h.scene()->m_carList);
   EXPECT_EQ(body->m_notHit, 1);
 
-  h.scene()->m_preStartCounter = 0;
+  h.scene()->m_startCountdown = 0;
   map->CollideCarsWithBGObjects(h.scene()->m_carList);
   EXPECT_EQ(body->m_notHit, 0);
   EXPECT_EQ(body->m_groundSpeed, 0);

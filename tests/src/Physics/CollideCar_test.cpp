@@ -28,6 +28,7 @@ class Tracking : public ::testing::Test {
     scene()->m_cars[0] = &m_player;
   }
   void TearDown() override {
+    scene()->m_cars[0] = nullptr;  // the test's own car
     delete m_game->m_scene;
     m_game->m_scene = nullptr;
     delete m_game;

@@ -75,11 +75,11 @@ TEST_F(PowerupTest, TheCarCollectsWithinButNotAtThreeHundredUnits) {
 }
 
 TEST_F(PowerupTest, NothingIsCollectedBeforeTheStartDuringACrashOrOutOfView) {
-  h.scene()->m_preStartCounter = 1;
+  h.scene()->m_startCountdown = 1;
   auto p = Powerup(CPowerup::TYPE_NITRO_BIG, 0);
   p->Update();
   EXPECT_TRUE(p->m_available);
-  h.scene()->m_preStartCounter = 0;
+  h.scene()->m_startCountdown = 0;
   m_car->m_crashFrame = 4;
   p->Update();
   EXPECT_TRUE(p->m_available);

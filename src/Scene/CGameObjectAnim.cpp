@@ -1,0 +1,6 @@
+#include "Scene/CGameObjectAnim.h"
+
+int CGameObjectAnimLib::Init(int package) {
+  m_package = package;
+  return 0;
+}

@@ -1,0 +1,10 @@
+#include "Scene/CWeatherManager.h"
+
+void CWeatherManager::Init(int drops, int decals, int delay, int wind) {
+  m_drops = drops;
+  m_decals = decals;
+  m_delay = delay;
+  m_wind = wind;
+}
+
+void CWeatherManager::SetWeatherType(int type) { m_type = type; }

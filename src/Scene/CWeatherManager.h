@@ -1,0 +1,18 @@
+// Rain, wind and thunder over the race. (First form: what the level loading calls; the
+// weather itself comes with the race frame.)
+#pragma once
+
+class CWeatherManager {
+ public:
+  CWeatherManager() = default;
+  virtual ~CWeatherManager() = default;
+  // Keeps the set-up values; nothing falls yet.
+  virtual void Init(int drops, int decals, int delay, int wind);
+  virtual void SetWeatherType(int type);
+
+  int m_drops = 0;
+  int m_decals = 0;
+  int m_delay = 0;
+  int m_wind = 0;
+  int m_type = 0;
+};

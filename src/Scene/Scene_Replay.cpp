@@ -1,0 +1,5 @@
+// The scene's replay glue: the ghost tracks, slow motion and the recorder's frame. (Not
+// built yet: the ghost tracks keep what the scene was made with.)
+#include "Scene/Scene.h"
+
+void Scene::InitGhost() {}

@@ -1,0 +1,35 @@
+// The demo's levels: per scene number (its item in the general package's level libs) the
+// scene file, lightmap, visibility lists and particle emitters. Steps before the level libs
+// step (58) add or extend a level here; scenes without one get empty items.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "content/LevelFiles.h"
+
+namespace demo {
+
+struct DemoLevel {
+  content::SceneFileItem scene;
+  content::LightmapItem lightmap;
+  std::vector<std::vector<int16_t>> visibility;  // one list per road section
+  std::vector<content::LevelEmitter> emitters;
+};
+
+std::map<int, DemoLevel>& DemoLevels();
+
+// Models of the demo level (step 44), in the general package's lib 5.
+enum DemoLevelModel : uint16_t {
+  kModelLevelRoad = 1100,      // the city loop's road surface, in world coordinates
+  kModelBuilding = 1101,       // a block of 12 x 12 x 24 m standing on z = 0
+  kModelTower = 1102,          // a block of 8 x 8 x 48 m
+  kModelPuddle = 1103,         // a flat plane drawn as a blended reflection
+  kModelCone = 1104,           // a traffic cone that cars knock away
+  kModelBarrier = 1105,        // a wall the cars hit (collision only, never drawn)
+  kModelRamp = 1106,           // a wedge to jump from
+  kModelHiddenBlock = 1107,    // a block the level hides
+  kModelGround = 1108,         // the grass the city stands on, just below the road
+};
+
+}  // namespace demo
