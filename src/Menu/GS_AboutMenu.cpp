@@ -28,7 +28,8 @@ SpriteManager* Sprites() { return CSingleton<SpriteManager>::GetInstance(); }
 
 }  // namespace
 
-MenuItem aboutMenuItems[1] = {{0, kActionDone, kTextRow, -1, -1, 0}};
+// The done row sits in the top-left corner.
+MenuItem aboutMenuItems[1] = {{0, kActionDone, kTextRow, 0, 0, 0}};
 
 GS_AboutMenu::GS_AboutMenu(int title, int firstString, int lastString)
     : m_firstString(firstString), m_lastString(lastString), m_title(title) {}
@@ -61,7 +62,6 @@ void GS_AboutMenu::ApplyMenuSettings() {
   m_barCount = 0;
   m_columnY = StartY();
   m_titleId = m_title;
-  UpdateMenuListPositions(m_listItems, m_listCount, 0);
   Sprites()->SetSpriteNeeded(67, true, 0);
   Sprites()->Refresh_GeneralPackage(true);
   ComputeMenuViewportExtents();

@@ -25,11 +25,11 @@ bool Empty(const unsigned short* s) { return !s || s[0] == 0; }
 
 }  // namespace
 
-// The next arrow's x from the width at library load.
+// The next arrow's x from the width at library load; the done row in the top-left corner.
 MenuItem pageMenuItems[3] = {
     {0, GS_PageMenu::kRowPrevious, 0x04000000, 100, kArrowY, 167 | 168 << 8},
     {1, GS_PageMenu::kRowNext, 0x04000000, OS_SCREEN_W - 175, kArrowY, 170 | 171 << 8},
-    {2, kActionDone, kTextRow, -1, -1, 0},
+    {2, kActionDone, kTextRow, 0, 0, 0},
 };
 
 GS_PageMenu::GS_PageMenu(int title, int firstPage, int endPage)
@@ -79,7 +79,6 @@ void GS_PageMenu::ApplyMenuSettings() {
   m_selectedTab = 3;
   m_titleId = m_title;
   if (OS_SCREEN_W == 800) pageMenuItems[1].x = 625;
-  UpdateMenuListPositions(m_listItems, m_listCount, 0);
   // The page text's font, in its language's form too.
   Sprites()->SetSpriteNeeded(67, true, 0);
   if (m_game) Sprites()->SetSpriteNeeded(m_game->GetLanguageFontIndex(67), true, 0);

@@ -6,7 +6,7 @@
 #include "Lib3D/StringManager.h"
 #include "Lib3D/UnicodeUtils.h"
 #include "Menu/MenuFamilies.h"
-#include "Scene/MiniMap.h"
+#include "Scene/CMiniMap.h"
 
 namespace {
 

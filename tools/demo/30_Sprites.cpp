@@ -2,8 +2,8 @@
 // the loading and storage-error sheet, the panels, the menu sheet (21) and the item
 // backgrounds (0 and 57) of tools/demo/MenuSheet, and a small numbered sheet for every other
 // number up to 85 (the start-up screens mark sprites 0 to 85). Every picture is drawn here
-// and sprite n's page is texture id n + 1; sprites 1 and 2 cut the background and
-// font-page pictures that already hold ids 2 and 3.
+// and sprite n's page is texture id n + 1; sprite 1 cuts the background picture that already
+// holds id 2. Sprite 2 is the in-race menus' sheet, 70 the award boxes, 8 the credits' emblems.
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -215,6 +215,18 @@ bool MenuTableSheet(int n, const std::vector<demo::MenuFrame>& table, int frames
     if (panelButtons && (f == 219 || f == 220)) {
       const int m = sheet.AddPicture(f == 219 ? Button(150, 40, kNavyLight, kOrange) : Button(150, 40, kOrange, kWhite));
       file.AddFrame({At(m, 0, 0)});
+    } else if (entry && entry->art == demo::MenuArt::RecordTable) {
+      // The table, then points without a picture of their own up to its cells.
+      const int m = sheet.AddPicture(demo::DrawMenuFrame(*entry));
+      const int dot = sheet.AddPicture(Canvas(1, 1, 0));
+      std::vector<SpriteFModule> parts = {At(m, entry->dx, entry->dy)};
+      while (static_cast<int>(parts.size()) < demo::kRecordTableFirstCell) parts.push_back(At(dot, 0, 0));
+      for (int cell = demo::kRecordTableFirstCell; cell < demo::kRecordTableFirstCell + 20; ++cell) {
+        int x = 0, y = 0;
+        demo::RecordTableCell(cell, x, y);
+        parts.push_back(At(dot, entry->dx + x, entry->dy + y));
+      }
+      file.AddFrame(parts);
     } else if (entry) {
       const int m = sheet.AddPicture(demo::DrawMenuFrame(*entry));
       file.AddFrame({At(m, entry->dx, entry->dy)});
@@ -247,6 +259,68 @@ bool PictureSheet(int w, int h, bool centred, Built& out) {
   return true;
 }
 
+// Sprite 70: the award boxes. Frame f (0, then 2 (n + 1) for award n) unlocked, f + 1
+// locked: the box and award n's badge on its left end; 35 the shade over the list's bottom,
+// 36 over its top.
+bool AwardsSheet(Built& out) {
+  constexpr int kW = 720, kH = 72, kBadge = 60;
+  SpriteSheetBuilder sheet;
+  SpriteFile file;
+  const auto box = [&](bool unlocked) {
+    Canvas c(kW, kH, 0);
+    c.Gradient(2, 2, kW - 4, kH - 4, unlocked ? 0xF0283E66 : 0xF0262A30, unlocked ? 0xF0182238 : 0xF0181A1E);
+    c.Outline(2, 2, kW - 4, kH - 4, 2, unlocked ? kOrange : kGrey);
+    return sheet.AddPicture(c);
+  };
+  const int won = box(true), open = box(false);
+  Canvas lockedBadge(kBadge, kBadge, 0);
+  lockedBadge.Ring(kBadge / 2, kBadge / 2, 28, 4, 0xFF5A606A);
+  lockedBadge.Disc(kBadge / 2, kBadge / 2, 14, 0xFF3A3E46);
+  const int locked = sheet.AddPicture(lockedBadge);
+  std::vector<std::vector<SpriteFModule>> frames(37);
+  for (int n = 0; n < 16; ++n) {
+    Canvas badge(kBadge, kBadge, 0);
+    badge.Ring(kBadge / 2, kBadge / 2, 28, 4, 0xFFFFB040);
+    for (int k = 0; k < 2 + n % 4; ++k) badge.Disc(kBadge / 2, kBadge / 2, 20 - 4 * k, k % 2 ? kNavyLight : 0xFFFFB040);
+    const int f = n == 0 ? 0 : 2 * (n + 1);
+    frames[f] = {At(won, 0, 0), At(sheet.AddPicture(badge), 16, (kH - kBadge) / 2)};
+    frames[f + 1] = {At(open, 0, 0), At(locked, 16, (kH - kBadge) / 2)};
+  }
+  Canvas bottom(738, 35, 0), top(738, 20, 0);
+  bottom.Gradient(0, 0, 738, 35, 0x00000000, 0xE0000000);
+  top.Gradient(0, 0, 738, 20, 0xE0000000, 0x00000000);
+  frames[35] = {At(sheet.AddPicture(bottom), 0, 0)};
+  frames[36] = {At(sheet.AddPicture(top), 0, 0)};
+  const int none = sheet.AddPicture(Canvas(1, 1, 0));
+  for (auto& parts : frames) file.AddFrame(parts.empty() ? std::vector<SpriteFModule>{At(none, 0, 0)} : parts);
+  return Finish(sheet, file, out, "awards");
+}
+
+// Sprite 8: sixteen small emblems for the credits, from their top-left corner.
+bool LogoSheet(Built& out) {
+  SpriteSheetBuilder sheet;
+  SpriteFile file;
+  static const Argb kInks[4] = {kOrange, 0xFF40A0FF, 0xFF60D060, 0xFFFFD040};
+  for (int k = 0; k < 16; ++k) {
+    Canvas c(120, 56, 0);
+    const Argb ink = kInks[k % 4];
+    c.Fill(0, 0, 120, 56, 0xC0182238);
+    c.Outline(0, 0, 120, 56, 2, ink);
+    switch (k % 4) {
+      case 0: c.Ring(60, 28, 20, 5, ink); break;
+      case 1:
+        for (int b = 0; b < 4; ++b) c.Fill(24 + 20 * b, 40 - 8 * b, 14, 8 + 8 * b, ink);
+        break;
+      case 2: c.Disc(60, 28, 18, ink); c.Disc(60, 28, 8, 0xFF182238); break;
+      default:
+        for (int y = 0; y < 28; ++y) c.Fill(60 - y, 14 + y, 2 * y + 1, 1, ink);
+        break;
+    }
+    file.AddFrame({At(sheet.AddPicture(c), 0, 0)});
+  }
+  return Finish(sheet, file, out, "credits emblems");
+}
+
 bool IsFont(int n) {
   for (const demo::DemoFont& f : demo::DemoFontTable())
     if (f.sprite == n) return true;
@@ -262,7 +336,7 @@ bool BuildSprite(int n, Built& out) {
     case 1:
       return PictureSheet(256, 256, false, out);
     case 2:
-      return PictureSheet(256, 128, false, out);
+      return MenuTableSheet(n, demo::InRaceSheetFrames(), 221, true, out);
     case 28:
       return Logo(out);
     case 59:
@@ -270,7 +344,11 @@ bool BuildSprite(int n, Built& out) {
     case 15:
       return PanelSheet(out);
     case 21:
-      return MenuTableSheet(n, demo::MenuSheetFrames(), 221, true, out);
+      return MenuTableSheet(n, demo::MenuSheetFrames(), demo::kMenuSheetFrames, true, out);
+    case 70:
+      return AwardsSheet(out);
+    case 8:
+      return LogoSheet(out);
     case 64:
       return TutorialPanel(n, out);
     default:

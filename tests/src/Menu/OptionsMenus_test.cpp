@@ -12,7 +12,7 @@
 #include "Menu/GS_VisualOptionsMenu.h"
 #include "Menu/MenuFamilies.h"
 #include "MenuScreens.h"
-#include "Scene/MiniMap.h"
+#include "Scene/CMiniMap.h"
 #include "ScreenTest.h"
 #include "support/LogCapture.h"
 

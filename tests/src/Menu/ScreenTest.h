@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "CGameSettings.h"
+#include "CSingleton.h"
+#include "SpriteManager.h"
 #include "Game.h"
 #include "Lib3D/StringManager.h"
 #include "Menu/GS_MainMenu.h"
@@ -30,6 +32,12 @@ class ScreenTest : public kvtest::GLTest {
     m_dataDir = kvtest::MakeTempDir("kvscreens");
     platform_SetDataDir(m_dataDir.c_str());
     game = menu.game();
+    // The sheets the front-end loader loads with the others: the in-race menus', the
+    // credits' emblems, the award boxes.
+    for (int n : {2, 8, 70}) CSingleton<SpriteManager>::GetInstance()->SetSpriteNeeded(n, true, 0);
+    ASSERT_EQ(CSingleton<SpriteManager>::GetInstance()->Refresh_GeneralPackage(true), 0);
+    // Saves write, as after the front-end loader's profile load.
+    game->m_profileLoaded = 1;
     if (!Profile()->IsInitialised()) Profile()->Init();
     Profile()->SetLanguage(0);
     GS_MainMenu::m_rot_h_add = 0.0f;

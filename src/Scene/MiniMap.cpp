@@ -1,3 +1,0 @@
-#include "Scene/MiniMap.h"
-
-int CMiniMap::m_MinimapStyle = 1;
