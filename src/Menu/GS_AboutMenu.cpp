@@ -68,15 +68,11 @@ void GS_AboutMenu::ApplyMenuSettings() {
 }
 
 void GS_AboutMenu::DoAction(int action, int value) {
-  if (GetMenuState() != 1) return;
-  if (action < m_barCount) {
-    DoBarAction(action, value);
-    return;
-  }
-  // Only the rows there are: a number past them (another screen's back item) is no action.
-  const int k = action - m_barCount;
-  if (k < 0 || k >= m_listCount || !m_listItems) return;
-  m_chosenAction = m_listItems[k].stringId;
+  // Only the rows there are: the main menu's update, which this screen runs, queues its
+  // own back item's number too.
+  const int chosen = MenuFamily::ChosenAction(*this, action, value, false);
+  if (chosen == MenuFamily::kNoAction) return;
+  m_chosenAction = chosen;
   SetMenuState(2);
   m_blinkFrames = MenuFamily::EndAnimDuration();
 }
@@ -119,9 +115,7 @@ void GS_AboutMenu::ProcessOnMouseButtonDown() {
 
 void GS_AboutMenu::ProcessOnMouseButtonUp() {
   // No flick spin of the menu car from here.
-  const float spin = m_rot_h_add;
-  GS_MainMenu::ProcessOnMouseButtonUp();
-  m_rot_h_add = spin;
+  MenuFamily::ReleaseKeepingSpin(*this);
   m_touching = false;
 }
 

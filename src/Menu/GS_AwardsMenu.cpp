@@ -94,8 +94,7 @@ void GS_AwardsMenu::ProgressText(Game* game, int n, char* out, int capacity) {
 }
 
 void GS_AwardsMenu::DoAction(int action, int value) {
-  if (GetMenuState() != 1) return;
-  if (action < m_barCount) DoBarAction(action, value);
+  MenuFamily::ChosenAction(*this, action, value, false);
 }
 
 void GS_AwardsMenu::DoBarAction(int barIndex, int) { MenuFamily::BarAction(*this, barIndex); }
@@ -107,9 +106,7 @@ void GS_AwardsMenu::ProcessOnMouseButtonDown() {
 
 void GS_AwardsMenu::ProcessOnMouseButtonUp() {
   // No flick spin of the menu car from here.
-  const float spin = m_rot_h_add;
-  GS_MainMenu::ProcessOnMouseButtonUp();
-  m_rot_h_add = spin;
+  MenuFamily::ReleaseKeepingSpin(*this);
   m_touching = false;
 }
 

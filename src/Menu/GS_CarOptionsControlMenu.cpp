@@ -125,12 +125,9 @@ void GS_CarOptionsControlMenu::CarryOut() {
 void GS_CarOptionsControlMenu::DoAction(int action, int value) {
   if (GetMenuState() != 1) return;
   m_actionFromBar = action < m_barCount;
-  if (m_actionFromBar) {
-    DoBarAction(action, value);
-    return;
-  }
-  const int k = action - m_barCount;
-  m_chosenAction = k < m_listCount && m_listItems ? m_listItems[k].stringId : k;
+  const int chosen = MenuFamily::ChosenAction(*this, action, value, true);
+  if (chosen == MenuFamily::kNoAction) return;
+  m_chosenAction = chosen;
   SetMenuState(2);
   m_blinkFrames = 0;
 }

@@ -97,14 +97,9 @@ void GS_InfoMenu::CarryOut() {
 }
 
 void GS_InfoMenu::DoAction(int action, int value) {
-  if (GetMenuState() != 1) return;
-  if (action < m_barCount) {
-    DoBarAction(action, value);
-    return;
-  }
-  const int k = action - m_barCount;
-  if (k < 0 || k >= m_listCount || !m_listItems) return;
-  m_chosenAction = m_listItems[k].stringId;
+  const int chosen = MenuFamily::ChosenAction(*this, action, value, false);
+  if (chosen == MenuFamily::kNoAction) return;
+  m_chosenAction = chosen;
   SetMenuState(2);
   m_blinkFrames = MenuFamily::EndAnimDuration();
   MenuFamily::PlaySound(m_game, m_chosenAction == kActionDone ? 148 : 150);

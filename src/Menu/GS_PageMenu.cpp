@@ -86,11 +86,8 @@ void GS_PageMenu::ApplyMenuSettings() {
   m_pageShown = -1;
 }
 
-void GS_PageMenu::DoAction(int action, int) {
-  if (GetMenuState() != 1) return;
-  const int k = action - m_barCount;
-  if (k < 0 || k >= m_listCount || !m_listItems) return;
-  switch (m_listItems[k].stringId) {
+void GS_PageMenu::DoAction(int action, int value) {
+  switch (MenuFamily::ChosenAction(*this, action, value, false)) {
     case kRowPrevious:
       m_page = m_page == 2 ? 0 : m_page - 1;
       if (m_page < m_firstPage) m_page = m_endPage - 1;

@@ -149,15 +149,10 @@ void GS_SelectLanguageMenu::ChooseLanguage(int language) {
 }
 
 void GS_SelectLanguageMenu::DoAction(int action, int value) {
-  if (GetMenuState() != 1) return;
-  if (action < m_barCount) {
-    DoBarAction(action, value);
-    return;
-  }
-  const int k = action - m_barCount;
-  if (k < 0 || k >= m_listCount || !m_listItems) return;
+  const int chosen = MenuFamily::ChosenAction(*this, action, value, false);
+  if (chosen == MenuFamily::kNoAction) return;
   m_selected = action;
-  m_chosenAction = m_listItems[k].stringId;
+  m_chosenAction = chosen;
   SetMenuState(2);
   m_blinkFrames = MenuFamily::EndAnimDuration();
 }

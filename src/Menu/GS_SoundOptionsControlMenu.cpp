@@ -125,13 +125,9 @@ void GS_SoundOptionsControlMenu::CarryOut() {
 }
 
 void GS_SoundOptionsControlMenu::DoAction(int action, int value) {
-  if (GetMenuState() != 1) return;
-  if (action < m_barCount) {
-    DoBarAction(action, value);
-    return;
-  }
-  const int k = action - m_barCount;
-  m_chosenAction = k < m_listCount && m_listItems ? m_listItems[k].stringId : k;
+  const int chosen = MenuFamily::ChosenAction(*this, action, value, true);
+  if (chosen == MenuFamily::kNoAction) return;
+  m_chosenAction = chosen;
   // Only done leaves; the arrows' numbers are taken by the slide bars as they draw.
   if (m_chosenAction == kActionDone) SetMenuState(2);
 }

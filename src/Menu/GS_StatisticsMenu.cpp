@@ -97,8 +97,7 @@ void GS_StatisticsMenu::Update() {
 }
 
 void GS_StatisticsMenu::DoAction(int action, int value) {
-  if (GetMenuState() != 1) return;
-  if (action < m_barCount) DoBarAction(action, value);
+  MenuFamily::ChosenAction(*this, action, value, false);
 }
 
 void GS_StatisticsMenu::DoBarAction(int barIndex, int) { MenuFamily::BarAction(*this, barIndex); }

@@ -51,15 +51,9 @@ void GS_TrophiesMenu::Update() {
 }
 
 void GS_TrophiesMenu::DoAction(int action, int value) {
-  if (GetMenuState() != 1) return;
-  if (action < m_barCount) {
-    DoBarAction(action, value);
-    return;
-  }
-  const int k = action - m_barCount;
-  if (k < 0 || k >= m_listCount || !m_listItems) return;
-  if (m_listItems[k].stringId == kRowUp) m_firstCity = std::max(0, m_firstCity - 1);
-  if (m_listItems[k].stringId == kRowDown) m_firstCity = std::min(kLastFirstCity, m_firstCity + 1);
+  const int chosen = MenuFamily::ChosenAction(*this, action, value, false);
+  if (chosen == kRowUp) m_firstCity = std::max(0, m_firstCity - 1);
+  if (chosen == kRowDown) m_firstCity = std::min(kLastFirstCity, m_firstCity + 1);
 }
 
 void GS_TrophiesMenu::DoBarAction(int barIndex, int) { MenuFamily::BarAction(*this, barIndex); }

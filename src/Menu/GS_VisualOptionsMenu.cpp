@@ -111,13 +111,9 @@ void GS_VisualOptionsMenu::CarryOut() {
 }
 
 void GS_VisualOptionsMenu::DoAction(int action, int value) {
-  if (GetMenuState() != 1) return;
-  if (action < m_barCount) {
-    DoBarAction(action, value);
-    return;
-  }
-  const int k = action - m_barCount;
-  m_chosenAction = k < m_listCount && m_listItems ? m_listItems[k].stringId : k;
+  const int chosen = MenuFamily::ChosenAction(*this, action, value, true);
+  if (chosen == MenuFamily::kNoAction) return;
+  m_chosenAction = chosen;
   SetMenuState(2);
   m_blinkFrames = 0;
   m_selected = action;

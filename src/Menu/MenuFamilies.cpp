@@ -81,6 +81,25 @@ void PressKeepingSpin(GS_MainMenu& screen) {
   GS_MainMenu::m_rot_h_add = spin;
 }
 
+void ReleaseKeepingSpin(GS_MainMenu& screen) {
+  const float spin = GS_MainMenu::m_rot_h_add;
+  screen.GS_MainMenu::ProcessOnMouseButtonUp();
+  GS_MainMenu::m_rot_h_add = spin;
+}
+
+int ChosenAction(GS_MainMenu& screen, int action, int value, bool extras) {
+  if (screen.GetMenuState() != 1) return kNoAction;
+  if (action < screen.m_barCount) {
+    screen.DoBarAction(action, value);
+    return kNoAction;
+  }
+  const int k = action - screen.m_barCount;
+  if (k >= 0 && k < screen.m_listCount && screen.m_listItems) return screen.m_listItems[k].stringId;
+  // A number past the rows on a screen without extra rectangles (another screen's back
+  // item, say) chooses nothing.
+  return extras && k >= 0 ? k : kNoAction;
+}
+
 // A screen that could not be made is handed on as none: the stack then shows its error
 // state, as for any state that cannot be made.
 void PushOnto(Game* game, gxGameState* screen) {

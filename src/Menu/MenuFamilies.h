@@ -25,8 +25,16 @@ void InitScreenSprites(GS_MainMenu& screen);
 // every other tab (sound 150) leaves at once.
 void BarAction(GS_MainMenu& screen, int barIndex);
 
-// The framework's press, the menu car's spin left as it was (these screens show no car).
+// The framework's press and release, the menu car's spin left as it was (these screens
+// show no car).
 void PressKeepingSpin(GS_MainMenu& screen);
+void ReleaseKeepingSpin(GS_MainMenu& screen);
+
+// What a delayed action chooses, in phase 1 only: a bar index goes to the screen's
+// DoBarAction (kNoAction); a list row gives its string id; past the rows the number past
+// them when `extras` (the slide bars' rectangles), else kNoAction.
+constexpr int kNoAction = -0x7FFFFFFF;
+int ChosenAction(GS_MainMenu& screen, int action, int value, bool extras);
 
 // The menu music goes on (Game::ResumeMusic) unless the in-race options menu is below.
 void ResumeMenuMusic(Game* game);
