@@ -12,30 +12,18 @@
 #include "Scene/Scene.h"
 #include "Scene/StaticSceneObject.h"
 #include "support/DemoGame.h"
+#include "support/DemoLevelRace.h"
 #include "support/GLFixture.h"
 #include "support/LogCapture.h"
 
 namespace {
 
-// The level scripts and the cars are not there yet: their steps answer 0.
-class ScriptsDoubleScene : public Scene {
- public:
-  int LoadSceneScripts(int scene) override {
-    m_mapOffsets = m_game ? m_game->GetSceneMapOffsets(scene) : nullptr;
-    return 0;
-  }
-  int RunStartupSceneScript() override { return 0; }
-  int LoadCars(int) override { return 0; }
-};
-
 class SceneLevelPixels : public kvtest::GLTest {
  protected:
   void SetUp() override {
     kvtest::GLTest::SetUp();
-    ASSERT_TRUE(demo.StartWithStrings());
+    ASSERT_TRUE(demo.StartGame());
     game = demo.game();
-    ASSERT_EQ(game->InitStrings(), 0);
-    ASSERT_EQ(game->InitGame(), 0);
   }
   kvtest::DemoGame demo;
   Game* game = nullptr;
@@ -43,23 +31,9 @@ class SceneLevelPixels : public kvtest::GLTest {
 
 TEST_F(SceneLevelPixels, TheDemoLevelLoadsAndShowsFromTheRoadsStart) {
   kvtest::LogCapture log;
-  game->m_sceneNumber = 1;
-  game->m_raceType = 1;
-  game->m_careerRace = 0;
-  int count = 0;
-  for (int step = 0; step < 33; ++step) ASSERT_EQ(game->LoadGame(step, 200, count, 0, 0), 0) << step;
-  // Step 33 with the double in place of the Game's new scene.
-  delete game->m_scene;
-  auto* scene = new ScriptsDoubleScene;
-  game->m_scene = scene;
-  scene->InitCarModels();
-  ASSERT_EQ(scene->LoadSceneScripts(1), 0);
-  for (int step = 34; step <= 56; ++step) ASSERT_EQ(game->LoadGame(step, 200, count, 0, 0), 0) << step;
-  // The level's textures (the demo's texture streams 100-105), then the last step.
-  for (unsigned short id = 100; id <= 105; ++id) g_pTexLib->SetTexFlags(id, 1, 0);
-  ASSERT_EQ(g_pTexLib->RefreshRange(0, g_pTexLib->GetSlotCount(0) - 1, 0, false), 0);
-  int last = 60;
-  ASSERT_EQ(game->LoadGame(last, 61, count, 0, 0), 0);
+  kvtest::ScriptsDoubleScene* scene = kvtest::LoadDemoLevel(game);
+  ASSERT_NE(scene, nullptr);
+  ASSERT_TRUE(kvtest::FinishDemoLevel(game));
 
   EXPECT_GE(scene->m_staticObjectCount, 12);
   EXPECT_EQ(scene->m_lightCount, 2);
@@ -80,7 +54,7 @@ TEST_F(SceneLevelPixels, TheDemoLevelLoadsAndShowsFromTheRoadsStart) {
   camera->update();
   camera->LookAt(static_cast<float>(-b.x), static_cast<float>(b.z), static_cast<float>(b.y) + 120.0f);
   camera->update();
-  scene->m_camera->m_position = a;
+  scene->m_camera->m_pos = a;
   scene->SortObjectsDrawOrder();
   int visible = 0, culled = 0;
   for (int i = 0; i < scene->m_staticObjectCount; ++i) (scene->m_staticObjects[i]->m_visible ? visible : culled) += 1;
