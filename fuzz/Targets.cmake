@@ -37,6 +37,7 @@ set(KV_FUZZ_TARGETS
   visibility
   level_emitters
   nav_line
+  cutscene
   replay_file
 )
 

@@ -74,7 +74,7 @@ void GS_AboutMenu::DoAction(int action, int value) {
   if (chosen == MenuFamily::kNoAction) return;
   m_chosenAction = chosen;
   SetMenuState(2);
-  m_blinkFrames = MenuFamily::EndAnimDuration();
+  m_blinkFrames = EndAnimDuration();
 }
 
 void GS_AboutMenu::Update() {
@@ -97,7 +97,7 @@ void GS_AboutMenu::Update() {
     case 2:
       if (UpdateOutro()) {
         if (m_chosenAction == kActionDone) {
-          MenuFamily::PlaySound(game, 148);
+          PlaySound(game, 148);
           game->PopState(true);
           return;
         }

@@ -102,18 +102,18 @@ void GS_CarOptionsControlMenu::CarryOut() {
       game->m_layOutControls = 1;
       m_selected = -1;
       m_chosenAction = -1;
-      MenuFamily::PlaySound(game, 150);
+      PlaySound(game, 150);
       break;
     }
     case kRowAutoAcceleration:
       if (profile->GetControlMode() == kTiltMode) {
         profile->m_buttonVariant = profile->m_buttonVariant ? 0 : 1;
-        MenuFamily::PlaySound(game, 150);
+        PlaySound(game, 150);
         game->m_layOutControls = 1;
       }
       break;
     case kActionDone:
-      MenuFamily::PlaySound(game, 148);
+      PlaySound(game, 148);
       profile->ApplyPerformanceSettings();
       game->PopState(true);
       return;

@@ -75,10 +75,10 @@ void GS_InfoMenu::Update() {
 void GS_InfoMenu::CarryOut() {
   Game* game = m_game;
   switch (m_chosenAction) {
-    case kRowTips: MenuFamily::PushNew<GS_PageMenu>(game, kTipsTitle, 5, 21); break;
-    case kRowHelp: MenuFamily::PushNew<GS_PageMenu>(game, static_cast<int>(kRowHelp), 0, 5); break;
+    case kRowTips: PushScreen<GS_PageMenu>(game, kTipsTitle, 5, 21); break;
+    case kRowHelp: PushScreen<GS_PageMenu>(game, static_cast<int>(kRowHelp), 0, 5); break;
     case kRowCredits:
-      MenuFamily::PushNew<GS_AboutMenu>(game, static_cast<int>(kRowCredits), kFirstCredit, kLastCredit);
+      PushScreen<GS_AboutMenu>(game, static_cast<int>(kRowCredits), kFirstCredit, kLastCredit);
       break;
     case kActionDone: game->PopState(true); break;
     case kRowReset: {
@@ -101,8 +101,8 @@ void GS_InfoMenu::DoAction(int action, int value) {
   if (chosen == MenuFamily::kNoAction) return;
   m_chosenAction = chosen;
   SetMenuState(2);
-  m_blinkFrames = MenuFamily::EndAnimDuration();
-  MenuFamily::PlaySound(m_game, m_chosenAction == kActionDone ? 148 : 150);
+  m_blinkFrames = EndAnimDuration();
+  PlaySound(m_game, m_chosenAction == kActionDone ? 148 : 150);
 }
 
 void GS_InfoMenu::DoBarAction(int barIndex, int value) { GS_MainMenu::DoBarAction(barIndex, value); }

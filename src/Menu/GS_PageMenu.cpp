@@ -92,19 +92,19 @@ void GS_PageMenu::DoAction(int action, int value) {
       m_page = m_page == 2 ? 0 : m_page - 1;
       if (m_page < m_firstPage) m_page = m_endPage - 1;
       m_selected = -1;
-      MenuFamily::PlaySound(m_game, 149);
+      PlaySound(m_game, 149);
       break;
     case kRowNext:
       m_page = m_page == 0 ? 2 : m_page + 1;
       if (m_page > m_endPage - 1) m_page = m_firstPage;
       m_selected = -1;
-      MenuFamily::PlaySound(m_game, 149);
+      PlaySound(m_game, 149);
       break;
     case kActionDone:
-      MenuFamily::PlaySound(m_game, 148);
+      PlaySound(m_game, 148);
       m_chosenAction = kActionDone;
       SetMenuState(2);
-      m_blinkFrames = MenuFamily::EndAnimDuration();
+      m_blinkFrames = EndAnimDuration();
       break;
     default: break;
   }
@@ -113,20 +113,11 @@ void GS_PageMenu::DoAction(int action, int value) {
 void GS_PageMenu::Update() {
   Game* game = m_game;
   if (!game) return;
-  switch (GetMenuState()) {
-    case 0: UpdateIntro(); break;
-    case 1: CheckClearKey(2); break;
-    case 2:
-      if (UpdateOutro()) {
-        if (m_chosenAction == kActionDone) {
-          game->PopState(true);
-          return;
-        }
-        SetMenuState(1);
-      }
-      break;
-    default: break;
-  }
+  if (!UpdatePhases(2)) return;
+  if (m_chosenAction == kActionDone)
+    game->PopState(true);
+  else
+    SetMenuState(1);
 }
 
 void GS_PageMenu::Render() {

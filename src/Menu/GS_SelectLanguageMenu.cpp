@@ -110,7 +110,7 @@ void GS_SelectLanguageMenu::Update() {
 void GS_SelectLanguageMenu::CarryOut() {
   const int action = m_chosenAction;
   if (action == kActionDone) {
-    MenuFamily::PlaySound(m_game, 148);
+    PlaySound(m_game, 148);
     m_game->PopState(true);
     return;
   }
@@ -123,7 +123,7 @@ void GS_SelectLanguageMenu::ChooseLanguage(int language) {
   StringManager* strings = game->m_stringManager;
   CGameSettings* profile = Profile();
   m_selected = -1;
-  MenuFamily::PlaySound(game, 150);
+  PlaySound(game, 150);
   const int current = game->GetOwnerLanguage();
   if (IsFirstStart() || language != current) {
     const bool swapFonts = language == kOwnFontsLanguage || current == kOwnFontsLanguage;
@@ -140,7 +140,7 @@ void GS_SelectLanguageMenu::ChooseLanguage(int language) {
     }
     if (IsFirstStart()) {
       if (profile->GetMasterVolume() == -1) profile->SetMasterVolume(100);
-      MenuFamily::ChangeTo<GS_Splash>(game);
+      ChangeScreen<GS_Splash>(game);
       return;
     }
     refreshFonts();
@@ -154,7 +154,7 @@ void GS_SelectLanguageMenu::DoAction(int action, int value) {
   m_selected = action;
   m_chosenAction = chosen;
   SetMenuState(2);
-  m_blinkFrames = MenuFamily::EndAnimDuration();
+  m_blinkFrames = EndAnimDuration();
 }
 
 void GS_SelectLanguageMenu::DoBarAction(int barIndex, int) { MenuFamily::BarAction(*this, barIndex); }

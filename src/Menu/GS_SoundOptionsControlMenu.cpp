@@ -110,7 +110,7 @@ void GS_SoundOptionsControlMenu::CarryOut() {
   if (MenuFamily::LeaveOptions(*this, action)) return;
   if (action == kActionDone) {
     CGameSettings* profile = Profile();
-    MenuFamily::PlaySound(game, 148);
+    PlaySound(game, 148);
     const int master = profile->GetMasterVolume();
     game->SetMasterVolume(master);
     if (master > 0) {

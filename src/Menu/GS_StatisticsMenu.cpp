@@ -85,15 +85,8 @@ void GS_StatisticsMenu::Populate() {
 void GS_StatisticsMenu::Update() {
   Game* game = m_game;
   if (!game) return;
-  MenuFamily::KeepMenuMusic(game);
-  switch (GetMenuState()) {
-    case 0: UpdateIntro(); break;
-    case 1: CheckClearKey(kBackRect); break;
-    case 2:
-      if (UpdateOutro()) MenuFamily::LeaveRecords(*this, m_chosenAction);
-      break;
-    default: break;
-  }
+  KeepMenuMusic();
+  if (UpdatePhases(kBackRect)) MenuFamily::LeaveRecords(*this, m_chosenAction);
 }
 
 void GS_StatisticsMenu::DoAction(int action, int value) {

@@ -40,7 +40,7 @@ void GS_TrophiesMenu::ApplyMenuSettings() {
 void GS_TrophiesMenu::Update() {
   Game* game = m_game;
   if (!game) return;
-  MenuFamily::KeepMenuMusic(game);
+  KeepMenuMusic();
   switch (GetMenuState()) {
     case 0: UpdateIntro(); break;
     case 2:

@@ -64,14 +64,7 @@ void GS_VisualOptionsMenu::Update() {
   Game* game = m_game;
   if (!game) return;
   MenuFamily::ResumeMenuMusic(game);
-  switch (GetMenuState()) {
-    case 0: UpdateIntro(); break;
-    case 1: CheckClearKey(InRace() ? 3 : 4); break;
-    case 2:
-      if (UpdateOutro()) CarryOut();
-      break;
-    default: break;
-  }
+  if (UpdatePhases(InRace() ? 3 : 4)) CarryOut();
 }
 
 void GS_VisualOptionsMenu::CarryOut() {
@@ -97,13 +90,13 @@ void GS_VisualOptionsMenu::CarryOut() {
     }
     case kRowRankMarkers: profile->m_showRankBadges = profile->m_showRankBadges ? 0 : 1; break;
     case kActionDone:
-      MenuFamily::PlaySound(game, 148);
+      PlaySound(game, 148);
       game->PopState(true);
       return;
     default: changed = false; break;
   }
   if (changed) {
-    MenuFamily::PlaySound(game, 150);
+    PlaySound(game, 150);
     m_selected = -1;
     m_chosenAction = -1;
   }

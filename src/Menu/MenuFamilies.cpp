@@ -1,6 +1,5 @@
 #include "Menu/MenuFamilies.h"
 
-#include "CFG.h"
 #include "CSingleton.h"
 #include "Game.h"
 #include "Menu/GS_AwardsMenu.h"
@@ -10,7 +9,6 @@
 #include "Menu/GS_StatisticsMenu.h"
 #include "Menu/GS_TrophiesMenu.h"
 #include "Menu/GS_VisualOptionsMenu.h"
-#include "Sound/SoundManager.h"
 #include "SpriteManager.h"
 
 MenuItem optionsMenuBarItems[5] = {
@@ -31,19 +29,9 @@ namespace MenuFamily {
 
 namespace {
 
-constexpr int kCfgFadeFrames = 70;     // MENU_FADE_EFFECT_FRAME_DURATION
-constexpr int kCfgEndAnimFrames = 72;  // MENU_END_ANIM_TIME
-
 Sprite* GeneralSprite(int n) { return CSingleton<SpriteManager>::GetInstance()->GetSprite(n, 0); }
 
 }  // namespace
-
-int FadeDuration() { return static_cast<int>(CFG::Get(kCfgFadeFrames)); }
-int EndAnimDuration() { return static_cast<int>(CFG::Get(kCfgEndAnimFrames)); }
-
-void PlaySound(Game* game, int sampleId) {
-  if (game && game->m_soundManager) game->m_soundManager->SampleStart(sampleId, false, 0, 0);
-}
 
 void InitScreenSprites(GS_MainMenu& screen) {
   Game* game = screen.GetGame();
@@ -62,12 +50,12 @@ void BarAction(GS_MainMenu& screen, int barIndex) {
   screen.SetSelectedTab(barIndex);
   screen.m_chosenAction = screen.m_barItems[barIndex].stringId;
   screen.SetMenuState(2);
-  screen.m_blinkFrames = EndAnimDuration();
+  screen.m_blinkFrames = GS_MainMenu::EndAnimDuration();
   const bool back = screen.m_chosenAction == GS_MainMenu::kActionBack;
-  PlaySound(screen.GetGame(), back ? 148 : 150);
+  GS_MainMenu::PlaySound(screen.GetGame(), back ? 148 : 150);
   if (back) {
     screen.m_bFade = 1;
-    screen.m_fadeFrames = FadeDuration();
+    screen.m_fadeFrames = GS_MainMenu::FadeDuration();
   } else {
     // A sibling screen replaces this one at once.
     screen.m_blinkFrames = 0;
@@ -100,37 +88,11 @@ int ChosenAction(GS_MainMenu& screen, int action, int value, bool extras) {
   return extras && k >= 0 ? k : kNoAction;
 }
 
-// A screen that could not be made is handed on as none: the stack then shows its error
-// state, as for any state that cannot be made.
-void PushOnto(Game* game, gxGameState* screen) {
-  if (!game) {
-    delete screen;
-    return;
-  }
-  if (screen) screen->SetGame(game);
-  game->PushState(screen);
-}
-
-void ChangeOnto(Game* game, gxGameState* screen) {
-  if (!game) {
-    delete screen;
-    return;
-  }
-  if (screen) screen->SetGame(game);
-  game->ChangeState(screen);
-}
-
 void ResumeMenuMusic(Game* game) {
   if (!game) return;
   gxGameState* below = game->ParentState();
   if (below && below->isKindOf(STATE_INGAME_OPTIONS)) return;
   game->ResumeMusic();
-}
-
-void KeepMenuMusic(Game* game) {
-  if (!game) return;
-  if (game->m_crtMusic != 0) game->CreateMusic(0);
-  game->PlayMusic(true, true);
 }
 
 bool LeaveOptions(GS_MainMenu& screen, int action, bool languageCounts) {
@@ -155,10 +117,10 @@ bool LeaveOptions(GS_MainMenu& screen, int action, bool languageCounts) {
     return true;
   }
   switch (kind) {
-    case STATE_CONTROLS: ChangeTo<GS_CarOptionsControlMenu>(game, tabBar); break;
-    case STATE_VISUAL_OPTIONS: ChangeTo<GS_VisualOptionsMenu>(game, tabBar); break;
-    case STATE_SOUND_OPTIONS: ChangeTo<GS_SoundOptionsControlMenu>(game, tabBar); break;
-    default: ChangeTo<GS_SelectLanguageMenu>(game, tabBar, false); break;
+    case STATE_CONTROLS: GS_MainMenu::ChangeScreen<GS_CarOptionsControlMenu>(game, tabBar); break;
+    case STATE_VISUAL_OPTIONS: GS_MainMenu::ChangeScreen<GS_VisualOptionsMenu>(game, tabBar); break;
+    case STATE_SOUND_OPTIONS: GS_MainMenu::ChangeScreen<GS_SoundOptionsControlMenu>(game, tabBar); break;
+    default: GS_MainMenu::ChangeScreen<GS_SelectLanguageMenu>(game, tabBar, false); break;
   }
   return true;
 }
@@ -180,9 +142,9 @@ void LeaveRecords(GS_MainMenu& screen, int action) {
     return;
   }
   switch (kind) {
-    case STATE_STATISTICS: ChangeTo<GS_StatisticsMenu>(game, screen.m_bTabBar != 0, false); break;
-    case STATE_TROPHIES: ChangeTo<GS_TrophiesMenu>(game, true); break;
-    default: ChangeTo<GS_AwardsMenu>(game, true); break;
+    case STATE_STATISTICS: GS_MainMenu::ChangeScreen<GS_StatisticsMenu>(game, screen.m_bTabBar != 0, false); break;
+    case STATE_TROPHIES: GS_MainMenu::ChangeScreen<GS_TrophiesMenu>(game, true); break;
+    default: GS_MainMenu::ChangeScreen<GS_AwardsMenu>(game, true); break;
   }
 }
 

@@ -1,20 +1,12 @@
-// What the screens of the options, help and career-record groups share: the menu timings
-// and sounds, the sprites they fetch, the tab press of a family that shares one bar (the
-// options tabs and the statistics tabs), how such a family leaves for a sibling, and the
-// menu music they keep going.
+// What the screens of the options, help and career-record groups share: the sprites they
+// fetch, the tab press of a family that shares one bar (the options tabs and the statistics
+// tabs), how such a family leaves for a sibling, and the menu music they keep going.
 #pragma once
-#include <new>
-
 #include "Menu/GS_MainMenu.h"
 
 class Game;
 
 namespace MenuFamily {
-
-// MENU_FADE_EFFECT_FRAME_DURATION and MENU_END_ANIM_TIME, in frames.
-int FadeDuration();
-int EndAnimDuration();
-void PlaySound(Game* game, int sampleId);
 
 // Fonts 66, 13, 63 and 62 (language-mapped), the menu sheet (sprite 2 while the pause menu
 // is on the stack, else 21) and sprite 0.
@@ -38,22 +30,6 @@ int ChosenAction(GS_MainMenu& screen, int action, int value, bool extras);
 
 // The menu music goes on (Game::ResumeMusic) unless the in-race options menu is below.
 void ResumeMenuMusic(Game* game);
-// Track 0 made current when another is, then started looped unless it plays.
-void KeepMenuMusic(Game* game);
-
-// A new screen pushed over the current one.
-void PushOnto(Game* game, gxGameState* screen);
-template <class T, class... Args>
-void PushNew(Game* game, Args... args) {
-  PushOnto(game, new (std::nothrow) T(args...));
-}
-
-// A new screen of the family in place of the current one (the current one is deleted).
-void ChangeOnto(Game* game, gxGameState* screen);
-template <class T, class... Args>
-void ChangeTo(Game* game, Args... args) {
-  ChangeOnto(game, new (std::nothrow) T(args...));
-}
 
 // The options family's leaving rules for the chosen action, once the outro is over: 1209
 // pops the screen, 1272, 1248, 1462 and 2 change to the control, visual, sound or language

@@ -81,7 +81,7 @@ class EngineGlobals {
     g_nCrtCheatIndex = 0;
     OS_SCREEN_W = 854;
     OS_SCREEN_H = 480;
-    CMiniMap::m_MinimapStyle = 0;
+    CMiniMap::m_MinimapStyle = CMiniMap::STYLE_PICTURE;
     SetAllocator(nullptr);
     platform_SetVirtualClock(0, 0);
     ResetSound();

@@ -14,7 +14,16 @@ namespace {
 struct State {
   bool recording = false;
   std::vector<GLCall> calls;
+  std::vector<Drawn2D> drawn2D;
   const char* extensions = nullptr;
+  // The client arrays as the driver holds them, for the 2D draws' vertices.
+  GLint vertexSize = 0, colorSize = 0;
+  GLenum vertexType = 0, colorType = 0;
+  GLsizei vertexStride = 0, colorStride = 0;
+  const void* vertices = nullptr;
+  const void* colors = nullptr;
+  GLenum clientUnit = GL_TEXTURE0;
+  bool texCoords0 = false;
 };
 
 State& S() {
@@ -54,13 +63,17 @@ std::ostream& operator<<(std::ostream& os, const GLCall& c) {
 
 GLRecorder::GLRecorder() {
   S().calls.clear();
+  S().drawn2D.clear();
   S().recording = true;
 }
 
 GLRecorder::~GLRecorder() {
   S().recording = false;
   S().calls.clear();
+  S().drawn2D.clear();
 }
+
+const std::vector<Drawn2D>& GLRecorder::Drawn() const { return S().drawn2D; }
 
 const std::vector<GLCall>& GLRecorder::Calls() const { return S().calls; }
 
@@ -73,7 +86,10 @@ std::vector<GLCall> GLRecorder::Calls(const std::string& fn) const {
 
 int GLRecorder::Count(const std::string& fn) const { return static_cast<int>(Calls(fn).size()); }
 
-void GLRecorder::Clear() { S().calls.clear(); }
+void GLRecorder::Clear() {
+  S().calls.clear();
+  S().drawn2D.clear();
+}
 
 FakeGLExtensions::FakeGLExtensions(const char* extensions) : m_text(extensions ? extensions : "") {
   S().extensions = m_text.c_str();
@@ -131,14 +147,17 @@ void glTexEnvi(GLenum target, GLenum pname, GLint param) {
   KV_FORWARD(glTexEnvi, target, pname, param);
 }
 void glEnableClientState(GLenum array) {
+  if (array == GL_TEXTURE_COORD_ARRAY && S().clientUnit == GL_TEXTURE0) S().texCoords0 = true;
   Record("glEnableClientState", {double(array)});
   KV_FORWARD(glEnableClientState, array);
 }
 void glDisableClientState(GLenum array) {
+  if (array == GL_TEXTURE_COORD_ARRAY && S().clientUnit == GL_TEXTURE0) S().texCoords0 = false;
   Record("glDisableClientState", {double(array)});
   KV_FORWARD(glDisableClientState, array);
 }
 void glClientActiveTexture(GLenum texture) {
+  S().clientUnit = texture;
   Record("glClientActiveTexture", {double(texture)});
   KV_FORWARD(glClientActiveTexture, texture);
 }
@@ -228,6 +247,21 @@ void glFogfv(GLenum pname, const GLfloat* params) {
 }
 void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
   Record("glDrawArrays", {double(mode), double(first), double(count)});
+  // The 2D batch's vertices: 2 shorts each, colours of 4 bytes, both packed.
+  kvtest::State& st = S();
+  if (st.recording && st.vertexType == GL_SHORT && st.vertexSize == 2 && st.vertexStride == 0 && st.vertices &&
+      count > 0) {
+    kvtest::Drawn2D d;
+    d.mode = mode;
+    d.textured = st.texCoords0;
+    const short* v = static_cast<const short*>(st.vertices) + 2 * first;
+    d.xy.assign(v, v + 2 * count);
+    if (st.colors && st.colorType == GL_UNSIGNED_BYTE && st.colorSize == 4 && st.colorStride == 0) {
+      const unsigned char* c = static_cast<const unsigned char*>(st.colors) + 4 * first;
+      d.rgba.assign(c, c + 4 * count);
+    }
+    st.drawn2D.push_back(d);
+  }
   KV_FORWARD(glDrawArrays, mode, first, count);
 }
 // Indexed drawing, client array pointers and the OpenGL matrix stack (the render groups).
@@ -236,6 +270,7 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices
   KV_FORWARD(glDrawElements, mode, count, type, indices);
 }
 void glVertexPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
+  S().vertexSize = size, S().vertexType = type, S().vertexStride = stride, S().vertices = p;
   Record("glVertexPointer", {double(size), double(type), double(stride), double(reinterpret_cast<uintptr_t>(p))});
   KV_FORWARD(glVertexPointer, size, type, stride, p);
 }
@@ -244,6 +279,7 @@ void glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
   KV_FORWARD(glTexCoordPointer, size, type, stride, p);
 }
 void glColorPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
+  S().colorSize = size, S().colorType = type, S().colorStride = stride, S().colors = p;
   Record("glColorPointer", {double(size), double(type), double(stride), double(reinterpret_cast<uintptr_t>(p))});
   KV_FORWARD(glColorPointer, size, type, stride, p);
 }

@@ -1,19 +1,22 @@
-// The general package's sprites other than the fonts, and their texture pages: the logo,
-// the loading and storage-error sheet, the panels, the menu sheet (21) and the item
-// backgrounds (0 and 57) of tools/demo/MenuSheet, and a small numbered sheet for every other
-// number up to 85 (the start-up screens mark sprites 0 to 85). Every picture is drawn here
-// and sprite n's page is texture id n + 1; sprite 1 cuts the background picture that already
-// holds id 2. Sprite 2 is the in-race menus' sheet, 70 the award boxes, 8 the credits' emblems.
+// The general package's sprites other than the fonts, and their texture pages: the title
+// picture (1), the logo, the loading and storage-error sheet, the panels, the menu sheet (21)
+// and the item backgrounds (0 and 57) of tools/demo/MenuSheet, the city maps (26) and city
+// pictures (27), and a small numbered sheet for every other number up to 85 (the start-up
+// screens mark sprites 0 to 85). Every picture is drawn here and sprite n's page is texture
+// id n + 1. Sprite 2 is the in-race menus' sheet, 70 the award boxes, 8 the credits' emblems.
+#include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "DemoCareer.h"
 #include "DemoFonts.h"
 #include "DemoStep.h"
+#include "FrontEndArt.h"
 #include "GeneralSprites.h"
 #include "GeneralTextures.h"
 #include "MenuSheet.h"
+#include "RaceSprites.h"
 #include "content/PixelCanvas.h"
 #include "content/SpriteFile.h"
 #include "content/SpriteSheet.h"
@@ -26,6 +29,8 @@ using content::SpriteAFrame;
 using content::SpriteFile;
 using content::SpriteFModule;
 using content::SpriteSheetBuilder;
+using demo::FinishSprite;
+using demo::ModuleAt;
 
 constexpr int kSpriteCount = 86;
 
@@ -38,26 +43,8 @@ constexpr Argb kShadow = 0xB0000000;
 constexpr Argb kPanel = 0xF0283650;
 constexpr Argb kBox = 0xE0182238;
 
-struct Built {
-  std::vector<uint8_t> file;
-  std::vector<uint8_t> texture;  // empty: the sprite's id is another step's picture
-};
-
-bool Finish(SpriteSheetBuilder& sheet, SpriteFile& file, Built& out, const char* what) {
-  std::string error;
-  if (!sheet.Pack(&error)) {
-    fprintf(stderr, "sprite %s: %s\n", what, error.c_str());
-    return false;
-  }
-  file.modules = sheet.Modules();
-  out.file = content::WriteSpriteFile(file);
-  out.texture = sheet.TextureStream();
-  return true;
-}
-
-SpriteFModule At(int module, int dx, int dy, uint8_t flags = 0) {
-  return {static_cast<uint16_t>(module), static_cast<int16_t>(dx), static_cast<int16_t>(dy), flags};
-}
+// A sprite file and its page (no page: the sprite's id is another step's picture).
+using Built = demo::BuiltSprite;
 
 // ---- panels: nine tiles of t x t pixels laid out over a w x h box
 
@@ -97,7 +84,7 @@ std::vector<SpriteFModule> BoxParts(const NineSlice& n, int cols, int rows, int 
     for (int c = 0; c < cols; ++c) {
       const int tx = c == 0 ? 0 : (c == cols - 1 ? 2 : 1);
       const int ty = r == 0 ? 0 : (r == rows - 1 ? 2 : 1);
-      parts.push_back(At(n.first + ty * 3 + tx, x + c * n.tile, y + r * n.tile));
+      parts.push_back(ModuleAt(n.first + ty * 3 + tx, x + c * n.tile, y + r * n.tile));
     }
   return parts;
 }
@@ -129,9 +116,9 @@ bool Logo(Built& out) {
   const int e = sheet.AddPicture(emblem);
   const int w = sheet.AddPicture(word);
   SpriteFile file;
-  file.AddFrame({At(e, -48, -90), At(w, -word.width() / 2, 14)});
+  file.AddFrame({ModuleAt(e, -48, -90), ModuleAt(w, -word.width() / 2, 14)});
   file.AddAnim({{0, 1, 0, 0, 0}});
-  return Finish(sheet, file, out, "logo");
+  return FinishSprite(sheet, file, out, "logo");
 }
 
 // Frame 0 the full-screen background, 1 to 3 the progress bar's back, front and fill,
@@ -154,23 +141,23 @@ bool LoadingSheet(Built& out) {
   SpriteFile file;
   std::vector<SpriteFModule> screen;
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 14; ++x) screen.push_back(At(bg, 64 * x, 64 * y));
-  for (int x = 0; x < 14; ++x) screen.push_back(At(top, 64 * x, 0));
+    for (int x = 0; x < 14; ++x) screen.push_back(ModuleAt(bg, 64 * x, 64 * y));
+  for (int x = 0; x < 14; ++x) screen.push_back(ModuleAt(top, 64 * x, 0));
   file.AddFrame(screen);
   std::vector<SpriteFModule> barBack, barFront, barFill;
   for (int k = 0; k < 14; ++k) {
-    barBack.push_back(At(back, 32 * k, 0));
-    barFront.push_back(At(line, 32 * k, 0));
-    barFront.push_back(At(line, 32 * k, 12));
-    barFill.push_back(At(fillM, 32 * k, 2));
+    barBack.push_back(ModuleAt(back, 32 * k, 0));
+    barFront.push_back(ModuleAt(line, 32 * k, 0));
+    barFront.push_back(ModuleAt(line, 32 * k, 12));
+    barFill.push_back(ModuleAt(fillM, 32 * k, 2));
   }
-  barFront.push_back(At(cap, 0, 0));
-  barFront.push_back(At(cap, 446, 0));
+  barFront.push_back(ModuleAt(cap, 0, 0));
+  barFront.push_back(ModuleAt(cap, 446, 0));
   file.AddFrame(barBack);
   file.AddFrame(barFront);
   file.AddFrame(barFill);
   file.AddFrame(BoxParts(box, 18, 6));
-  return Finish(sheet, file, out, "loading sheet");
+  return FinishSprite(sheet, file, out, "loading sheet");
 }
 
 // Frame 0: the confirmation panel, 400 x 200 from its top-left corner.
@@ -179,7 +166,7 @@ bool PanelSheet(Built& out) {
   const NineSlice box = AddNineSlice(sheet, 40, kPanel, kOrange, 14);
   SpriteFile file;
   file.AddFrame(BoxParts(box, 10, 5));
-  return Finish(sheet, file, out, "panel");
+  return FinishSprite(sheet, file, out, "panel");
 }
 
 Canvas Numbered(int n) {
@@ -197,10 +184,26 @@ bool TutorialPanel(int n, Built& out) {
   const NineSlice box = AddNineSlice(sheet, 32, kPanel, kGrey, 12);
   const int button = sheet.AddPicture(Button(160, 44, kNavyLight, kOrange));
   SpriteFile file;
-  for (int f = 0; f < 3; ++f) file.AddFrame({At(label, 0, 0)});
+  for (int f = 0; f < 3; ++f) file.AddFrame({ModuleAt(label, 0, 0)});
   file.AddFrame(BoxParts(box, 14, 6));
-  file.AddFrame({At(button, 0, 0)});
-  return Finish(sheet, file, out, "tutorial panel");
+  file.AddFrame({ModuleAt(button, 0, 0)});
+  return FinishSprite(sheet, file, out, "tutorial panel");
+}
+
+// A picture as modules of bands at most 96 pixels high placed from (dx, dy): the page's
+// shelves are as high as their tallest picture, so a tall one would leave most of its shelf
+// empty.
+std::vector<SpriteFModule> AddBands(SpriteSheetBuilder& sheet, const Canvas& c, int dx, int dy) {
+  constexpr int kBand = 96;
+  std::vector<SpriteFModule> parts;
+  for (int top = 0; top < c.height(); top += kBand) {
+    const int h = std::min(kBand, c.height() - top);
+    Canvas band(c.width(), h, 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < c.width(); ++x) band.Set(x, y, c.At(x, top + y));
+    parts.push_back(ModuleAt(sheet.AddPicture(band), dx, dy + top));
+  }
+  return parts;
 }
 
 // A sheet of the menu table's frames; the numbers it leaves out up to `frames` show the
@@ -209,32 +212,30 @@ bool MenuTableSheet(int n, const std::vector<demo::MenuFrame>& table, int frames
   SpriteSheetBuilder sheet;
   const int label = sheet.AddPicture(Numbered(n));
   SpriteFile file;
-  file.fmodules.push_back(At(label, 0, 0));
+  file.fmodules.push_back(ModuleAt(label, 0, 0));
   for (int f = 0; f < frames; ++f) {
     const demo::MenuFrame* entry = demo::FindMenuFrame(table, f);
     if (panelButtons && (f == 219 || f == 220)) {
       const int m = sheet.AddPicture(f == 219 ? Button(150, 40, kNavyLight, kOrange) : Button(150, 40, kOrange, kWhite));
-      file.AddFrame({At(m, 0, 0)});
+      file.AddFrame({ModuleAt(m, 0, 0)});
     } else if (entry && entry->art == demo::MenuArt::RecordTable) {
       // The table, then points without a picture of their own up to its cells.
-      const int m = sheet.AddPicture(demo::DrawMenuFrame(*entry));
+      std::vector<SpriteFModule> parts = AddBands(sheet, demo::DrawMenuFrame(*entry), entry->dx, entry->dy);
       const int dot = sheet.AddPicture(Canvas(1, 1, 0));
-      std::vector<SpriteFModule> parts = {At(m, entry->dx, entry->dy)};
-      while (static_cast<int>(parts.size()) < demo::kRecordTableFirstCell) parts.push_back(At(dot, 0, 0));
+      while (static_cast<int>(parts.size()) < demo::kRecordTableFirstCell) parts.push_back(ModuleAt(dot, 0, 0));
       for (int cell = demo::kRecordTableFirstCell; cell < demo::kRecordTableFirstCell + 20; ++cell) {
         int x = 0, y = 0;
         demo::RecordTableCell(cell, x, y);
-        parts.push_back(At(dot, entry->dx + x, entry->dy + y));
+        parts.push_back(ModuleAt(dot, entry->dx + x, entry->dy + y));
       }
       file.AddFrame(parts);
     } else if (entry) {
-      const int m = sheet.AddPicture(demo::DrawMenuFrame(*entry));
-      file.AddFrame({At(m, entry->dx, entry->dy)});
+      file.AddFrame(AddBands(sheet, demo::DrawMenuFrame(*entry), entry->dx, entry->dy));
     } else {
       file.AddFrameOver(0, 1);
     }
   }
-  return Finish(sheet, file, out, "menu sheet");
+  return FinishSprite(sheet, file, out, "menu sheet");
 }
 
 // One numbered picture: frame 0, and animation 0 showing it.
@@ -242,21 +243,9 @@ bool NumberedSheet(int n, Built& out) {
   SpriteSheetBuilder sheet;
   const int m = sheet.AddPicture(Numbered(n));
   SpriteFile file;
-  file.AddFrame({At(m, 0, 0)});
+  file.AddFrame({ModuleAt(m, 0, 0)});
   file.AddAnim({{0, 1, 0, 0, 0}});
-  return Finish(sheet, file, out, "numbered");
-}
-
-// Sprites 1 and 2 show whole the pictures of texture ids 2 and 3 (their rows top first, so
-// the frame module turns them the right way up).
-bool PictureSheet(int w, int h, bool centred, Built& out) {
-  SpriteFile file;
-  file.modules = {{0, 0, static_cast<uint16_t>(w), static_cast<uint16_t>(h)}};
-  file.fmodules = {At(0, centred ? -w / 2 : 0, centred ? -h / 2 : 0, content::kSpriteMirrorY)};
-  // The in-race panel buttons are frames 219 and 220 of sprite 2.
-  for (int f = 0; f < 221; ++f) file.AddFrameOver(0, 1);
-  out.file = content::WriteSpriteFile(file);
-  return true;
+  return FinishSprite(sheet, file, out, "numbered");
 }
 
 // Sprite 70: the award boxes. Frame f (0, then 2 (n + 1) for award n) unlocked, f + 1
@@ -283,17 +272,17 @@ bool AwardsSheet(Built& out) {
     badge.Ring(kBadge / 2, kBadge / 2, 28, 4, 0xFFFFB040);
     for (int k = 0; k < 2 + n % 4; ++k) badge.Disc(kBadge / 2, kBadge / 2, 20 - 4 * k, k % 2 ? kNavyLight : 0xFFFFB040);
     const int f = n == 0 ? 0 : 2 * (n + 1);
-    frames[f] = {At(won, 0, 0), At(sheet.AddPicture(badge), 16, (kH - kBadge) / 2)};
-    frames[f + 1] = {At(open, 0, 0), At(locked, 16, (kH - kBadge) / 2)};
+    frames[f] = {ModuleAt(won, 0, 0), ModuleAt(sheet.AddPicture(badge), 16, (kH - kBadge) / 2)};
+    frames[f + 1] = {ModuleAt(open, 0, 0), ModuleAt(locked, 16, (kH - kBadge) / 2)};
   }
   Canvas bottom(738, 35, 0), top(738, 20, 0);
   bottom.Gradient(0, 0, 738, 35, 0x00000000, 0xE0000000);
   top.Gradient(0, 0, 738, 20, 0xE0000000, 0x00000000);
-  frames[35] = {At(sheet.AddPicture(bottom), 0, 0)};
-  frames[36] = {At(sheet.AddPicture(top), 0, 0)};
+  frames[35] = {ModuleAt(sheet.AddPicture(bottom), 0, 0)};
+  frames[36] = {ModuleAt(sheet.AddPicture(top), 0, 0)};
   const int none = sheet.AddPicture(Canvas(1, 1, 0));
-  for (auto& parts : frames) file.AddFrame(parts.empty() ? std::vector<SpriteFModule>{At(none, 0, 0)} : parts);
-  return Finish(sheet, file, out, "awards");
+  for (auto& parts : frames) file.AddFrame(parts.empty() ? std::vector<SpriteFModule>{ModuleAt(none, 0, 0)} : parts);
+  return FinishSprite(sheet, file, out, "awards");
 }
 
 // Sprite 8: sixteen small emblems for the credits, from their top-left corner.
@@ -316,9 +305,39 @@ bool LogoSheet(Built& out) {
         for (int y = 0; y < 28; ++y) c.Fill(60 - y, 14 + y, 2 * y + 1, 1, ink);
         break;
     }
-    file.AddFrame({At(sheet.AddPicture(c), 0, 0)});
+    file.AddFrame({ModuleAt(sheet.AddPicture(c), 0, 0)});
   }
-  return Finish(sheet, file, out, "credits emblems");
+  return FinishSprite(sheet, file, out, "credits emblems");
+}
+
+// Sprite 1: the title picture, frame 0 from its top-left corner.
+bool TitleSheet(Built& out) {
+  SpriteSheetBuilder sheet;
+  const int m = sheet.AddPicture(demo::TitlePicture());
+  SpriteFile file;
+  file.AddFrame({ModuleAt(m, 0, 0)});
+  return FinishSprite(sheet, file, out, "title picture");
+}
+
+// Sprite 26: the cities' street maps, frame c the map of city c, centred on its point.
+bool CityMapSheet(Built& out) {
+  SpriteSheetBuilder sheet;
+  SpriteFile file;
+  for (int c = 0; c < demo::kDemoCities; ++c)
+    file.AddFrame({ModuleAt(sheet.AddPicture(demo::CityMap(c)), -demo::kCityMapW / 2, 0)});
+  return FinishSprite(sheet, file, out, "city maps");
+}
+
+// Sprite 27: the general package's city pictures. Frame c is city c's map placed so that the
+// location screen's locked-city point puts it where sprite 26 shows it; frame 14 the backdrop.
+bool CityPictureSheet(Built& out) {
+  SpriteSheetBuilder sheet;
+  SpriteFile file;
+  for (int c = 0; c < demo::kDemoCities; ++c)
+    file.AddFrame({ModuleAt(sheet.AddPicture(demo::CityMap(c)), 427 - 392 - demo::kCityMapW / 2, 150 - 112)});
+  while (static_cast<int>(file.frames.size()) < 14) file.AddFrame({});
+  file.AddFrame({ModuleAt(sheet.AddPicture(demo::CityBackdrop()), 0, 0)});
+  return FinishSprite(sheet, file, out, "city pictures");
 }
 
 bool IsFont(int n) {
@@ -328,13 +347,23 @@ bool IsFont(int n) {
 }
 
 bool BuildSprite(int n, Built& out) {
+  if (n >= demo::kFirstMinimapSprite && n < demo::kFirstMinimapSprite + demo::kDemoCities)
+    return demo::BuildMinimapSprite(n - demo::kFirstMinimapSprite, out);
   switch (n) {
+    case demo::kDotSprite:
+      return demo::BuildDotSprite(out);
+    case demo::kStripeSprite:
+      return demo::BuildStripeSprite(out);
     case 0:
       return MenuTableSheet(n, demo::ItemBackgroundFrames(0), 4, false, out);
     case 57:
       return MenuTableSheet(n, demo::ItemBackgroundFrames(57), 4, false, out);
     case 1:
-      return PictureSheet(256, 256, false, out);
+      return TitleSheet(out);
+    case 26:
+      return CityMapSheet(out);
+    case 27:
+      return CityPictureSheet(out);
     case 2:
       return MenuTableSheet(n, demo::InRaceSheetFrames(), 221, true, out);
     case 28:

@@ -4,14 +4,14 @@
 #include "DemoCareer.h"
 #include "DemoStep.h"
 #include "GeneralContent.h"
+#include "RaceSprites.h"
 #include "content/PackageConfig.h"
 
 namespace {
 
 constexpr int kCities = demo::kDemoCities;
-// Picture and minimap sprites of city c.
-constexpr int kFirstCitySprite = 60;
-constexpr int kFirstMinimapSprite = 70;
+// The cities' picture sprite (the general package's city pictures); minimaps: RaceSprites.h.
+constexpr int kCityPictureSprite = 27;
 constexpr int kFirstCityName = 1300;
 constexpr int kFirstCarName = 1320;
 
@@ -19,11 +19,11 @@ content::Lib0Content DemoLib0() {
   content::Lib0Content lib;
   for (int c = 0; c < kCities; ++c) {
     content::Lib0Scene s;
-    s.pictureSprite = kFirstCitySprite + c;
+    s.pictureSprite = kCityPictureSprite;
     s.locationMenuIndex = c;
     s.regionStringId = c < 4 ? 1239 : 1238;
     s.nameStringId = kFirstCityName + c;
-    s.minimapSprite = kFirstMinimapSprite + c;
+    s.minimapSprite = demo::kFirstMinimapSprite + c;
     s.bestScore = 0;
     for (int o = 0; o < 6; ++o) s.objectives[o] = 1000 * (o + 1) + 100 * c;
     // Race types 1-12 twice over: city c, slot k holds type (4c + k) mod 12 + 1.

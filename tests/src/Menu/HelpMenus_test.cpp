@@ -203,7 +203,8 @@ TEST_F(HelpMenus, TheBackKeyLeavesTheCredits) {
   menu.Back();
   menu.Frames(8);
   EXPECT_EQ(menu.TopId(), STATE_INFORMATION);
-  EXPECT_EQ(menu.SoundsStarted(), std::vector<int>{148});
+  // The menu music, which the main menu's update keeps going, then the back sound.
+  EXPECT_EQ(menu.SoundsStarted(), (std::vector<int>{0, 148}));
 }
 
 TEST_F(HelpMenus, VersionLineReplacesTheFirstPercentSOnly) {

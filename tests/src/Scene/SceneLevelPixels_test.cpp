@@ -4,15 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "Game.h"
-#include "Lib3D/Camera.h"
-#include "Lib3D/GameCameras/CGameCamera.h"
 #include "Lib3D/Lib3D.h"
-#include "Lib3D/TexturesLibrary.h"
 #include "Physics/Map.h"
 #include "Scene/Scene.h"
-#include "Scene/StaticSceneObject.h"
 #include "support/DemoGame.h"
-#include "support/DemoLevelRace.h"
+#include "support/DemoRace.h"
 #include "support/GLFixture.h"
 #include "support/LogCapture.h"
 
@@ -49,26 +45,11 @@ TEST_F(SceneLevelPixels, TheDemoLevelLoadsAndShowsFromTheRoadsStart) {
   const RoadStruct& road = scene->m_map->m_roadData;
   const Vector4s& a = road.m_sections[0].m_points[4];
   const Vector4s& b = road.m_sections[6].m_points[4];
-  CCamera* camera = g_pLib3D->m_camera;
-  camera->setPos(static_cast<float>(-a.x), static_cast<float>(a.z), static_cast<float>(a.y) + 192.0f, IPARAM::kImmediate, 0);
-  camera->update();
-  camera->LookAt(static_cast<float>(-b.x), static_cast<float>(b.z), static_cast<float>(b.y) + 120.0f);
-  camera->update();
-  scene->m_camera->m_pos = a;
-  scene->SortObjectsDrawOrder();
+  kvtest::DrawDemoLevel(scene, kvtest::DrawingPoint(a, 192.0f), kvtest::DrawingPoint(b, 120.0f));
   int visible = 0, culled = 0;
   for (int i = 0; i < scene->m_staticObjectCount; ++i) (scene->m_staticObjects[i]->m_visible ? visible : culled) += 1;
   EXPECT_GT(visible, 4);
   EXPECT_GT(culled, 0) << "the buildings beyond the last corner are out of view";
-
-  g_pLib3D->BeginRendering();
-  StaticSceneObject* sky = scene->m_skyBox;
-  const Vector3d eye = camera->GetPosition();
-  sky->SetTranslation(eye.x, eye.y, eye.z);
-  if (sky->IsVisible()) sky->Render(0);
-  scene->m_renderGroup.OrderRenderGroups(scene->m_staticObjects, scene->m_staticObjectCount);
-  for (int list = 0; list < gxRenderGroup::kNumLists; ++list) scene->m_renderGroup.RenderGroups(list, true);
-  Scene::ResetGPUBuffers();
   g_pLib3D->EndRendering();
   const std::vector<uint8_t> screen = kvtest::ReadScreen();
   kvtest::SaveScreen("scene_shell_level");
