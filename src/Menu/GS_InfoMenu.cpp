@@ -1,15 +1,11 @@
 #include "Menu/GS_InfoMenu.h"
 
-#include <new>
-
 #include "CGameSettings.h"
 #include "CSingleton.h"
 #include "Game.h"
-#include "Lib3D/StringManager.h"
 #include "Menu/GS_AboutMenu.h"
 #include "Menu/GS_PageMenu.h"
 #include "Menu/MenuFamilies.h"
-#include "Panel.h"
 #include "Sprite.h"
 #include "SpriteManager.h"
 
@@ -81,17 +77,11 @@ void GS_InfoMenu::CarryOut() {
       PushScreen<GS_AboutMenu>(game, static_cast<int>(kRowCredits), kFirstCredit, kLastCredit);
       break;
     case kActionDone: game->PopState(true); break;
-    case kRowReset: {
+    case kRowReset:
       m_chosenAction = -1;
       SetMenuState(1);
-      CPanel* panel = new (std::nothrow) CPanel;
-      if (!panel) break;
-      panel->SetGame(game);
-      game->PushState(panel);
-      // After the push, so that the panel finds this menu below it.
-      panel->SetActive(1, GetStringShort(kResetQuestion), &m_resetAnswer);
+      AskYesNo(game, kResetQuestion, &m_resetAnswer);
       break;
-    }
     default: SetMenuState(1); break;
   }
 }

@@ -188,6 +188,9 @@ class GS_MainMenu : public gxMainMenu {
     ChangeOnto(game, screen);
   }
   static void ChangeOnto(Game* game, gxGameState* screen);
+  // Pushes the yes/no panel asking the question (a string id) over the current screen; the
+  // panel writes its answer into *answer (2 for yes) as it closes.
+  static void AskYesNo(Game* game, int questionId, int* answer);
 
   bool MustBlink() const;
   static bool CanBlink();

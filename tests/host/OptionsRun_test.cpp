@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -88,10 +87,7 @@ TEST(OptionsRun, TheOptionsScriptVisitsEveryScreenAndTheProfileKeepsTheOptions) 
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("the engine logged 0 error lines and 0 assertions"), std::string::npos) << r.output;
 
-  std::vector<int> states;
-  const std::regex line(R"(I/host: frame \d+: state (-?\d+))");
-  for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), line); it != std::sregex_iterator(); ++it)
-    states.push_back(std::stoi((*it)[1]));
+  const std::vector<int> states = kvtest::StateIds(r.output);
   // The start-up states and the title; the main menu, controls, visuals, sound, language, the
   // main menu; information, a help page, information, the credits, information, the main
   // menu; the career hub, statistics, awards and the hub.

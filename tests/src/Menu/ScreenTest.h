@@ -51,10 +51,7 @@ class ScreenTest : public kvtest::GLTest {
   // Pushes the screen and runs its intro until it is active.
   template <class T>
   T* Open(T* screen) {
-    menu.Push(screen);
-    for (int i = 0; i < 20 && screen->GetMenuState() != 1; ++i) menu.Frames(1);
-    menu.ClearRecords();
-    return screen;
+    return menu.Open(screen);
   }
 
   static bool Centre(GS_MainMenu* s, int id, int& x, int& y) {
@@ -66,9 +63,7 @@ class ScreenTest : public kvtest::GLTest {
   }
   // A tap on the rectangle, then the frames for the release and the delayed action.
   void TapRect(GS_MainMenu* s, int id, int frames = 2) {
-    int x = 0, y = 0;
-    ASSERT_TRUE(Centre(s, id, x, y)) << "rectangle " << id << " has no box";
-    menu.Tap(x, y);
+    ASSERT_TRUE(menu.TapRect(s, id)) << "rectangle " << id << " has no box";
     menu.Frames(frames);
   }
   // The rectangle id of the screen's list row with this string id (-1 none).
