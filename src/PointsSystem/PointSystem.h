@@ -14,6 +14,8 @@ class PointSystem {
   virtual void ClearEvents();
   // The font of the point messages (not built yet: nothing is drawn).
   virtual void RefreshFont();
+  // One step of the point messages (not built yet: none shows).
+  virtual void UpdatePointMessage() {}
 
   int m_moneyPerPoint = 1;
   // Points of each race event (row) by point type (column), from "gamecfg.bar".

@@ -6,3 +6,4 @@ void Scene::ClearPointMessages() {}
 void Scene::Message_Set(int, int, int) {}
 void Scene::Message_Disable() {}
 void Scene::ResetRaceDisplayState() {}
+void Scene::Zone_Message_Update() {}

@@ -3,3 +3,5 @@
 #include "Scene/Scene.h"
 
 void Scene::InitRaceAI() {}
+void Scene::UpdateAIStrategy() {}
+void Scene::UpdateAICopsStrategy() {}

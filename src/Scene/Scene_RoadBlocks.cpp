@@ -4,3 +4,4 @@
 
 void Scene::InitBlockingCars() {}
 void Scene::DestroyBlockingCars() {}
+void Scene::UpdateBlockages() {}

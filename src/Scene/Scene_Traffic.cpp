@@ -3,3 +3,4 @@
 
 void Scene::TraficInit(bool) {}
 void Scene::TraficDeinit() {}
+void Scene::TraficGenerate(int, const RoadStruct&) {}
