@@ -73,6 +73,20 @@ class RecordingScene : public Scene {
     Note("SetFade", static_cast<int>(from), static_cast<int>(to), frames);
   }
   void ResetCarsQuadrant() override { Note("ResetCarsQuadrant"); }
+  // The race step's calls into later parts and the screens it opens.
+  void TraficGenerate(int section, const RoadStruct&) override { Note("TraficGenerate", section); }
+  void UpdateAIStrategy() override { Note("UpdateAIStrategy"); }
+  void UpdateAICopsStrategy() override { Note("UpdateAICopsStrategy"); }
+  void UpdateBlockages() override { Note("UpdateBlockages"); }
+  void UpdateFOG() override { Note("UpdateFOG"); }
+  void Zone_Message_Update() override { Note("Zone_Message_Update"); }
+  void UpdateCarsMatrices() override { Note("UpdateCarsMatrices"); }
+  void UpdateTrafficCarsMatrices() override { Note("UpdateTrafficCarsMatrices"); }
+  void UpdateBlockingCarsMatrices() override { Note("UpdateBlockingCarsMatrices"); }
+  void UpdateCarsInSlowMotion() override { Note("UpdateCarsInSlowMotion"); }
+  void UpdateCarsConstFPS() override { Note("UpdateCarsConstFPS"); }
+  void PushEndRaceScreen() override { Note("PushEndRaceScreen"); }
+  void PushRaceSummary(int timing, int rank) override { Note("PushRaceSummary", timing, rank); }
 
   template <class... A>
   void Note(const char* name, A... args) {
@@ -112,6 +126,7 @@ class RecordingPointSystem : public PointSystem {
   }
   void MarkTimeExpMultiplierCall(int event) override { marks.push_back(event); }
   void ResetTimeExpMultipliers() override { ++resets; }
+  void UpdatePointMessage() override { ++pointMessages; }
   int Count(int event) const {
     int n = 0;
     for (const Event& e : events) n += e.event == event;
@@ -120,6 +135,7 @@ class RecordingPointSystem : public PointSystem {
   std::vector<Event> events;
   std::vector<int> marks;
   int resets = 0;
+  int pointMessages = 0;
 };
 
 class RaceHarness {

@@ -1,0 +1,114 @@
+// The in-race state over the race harness: which controls show and which are disabled in
+// each control mode, a replay's two controls, touches after the finish, the pause request in
+// slow motion, a tutorial holding the race and the lay-out request.
+#include <gtest/gtest.h>
+
+#include "CGameSettings.h"
+#include "CSingleton.h"
+#include "GameStates/CTouchScreen.h"
+#include "GameStates/GS_Run.h"
+#include "support/RaceHarness.h"
+
+namespace {
+
+using kvtest::RaceHarness;
+
+class GSRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(race.Ready());
+    race.map()->m_carCount = 2;
+    ASSERT_NE(race.AddCar(0, 20), nullptr);
+    ASSERT_NE(race.AddCar(1, 24), nullptr);
+    run.SetGame(race.game());
+  }
+  void TearDown() override {
+    profile()->SetControlMode(1);
+    profile()->m_buttonVariant = 1;
+    CTouchScreen::ClearEvents();
+  }
+  static CGameSettings* profile() { return CSingleton<CGameSettings>::GetInstance(); }
+  Scene* scene() { return race.scene(); }
+  bool Shown(int id) { return !run.isHiddenRectangle(id) && run.FindRect(id) && run.FindRect(id)->m_left >= 0; }
+  bool Disabled(int id) { return run.FindRect(id) && run.FindRect(id)->m_top == -1; }
+  RaceHarness race;
+  GS_Run run{false};
+};
+
+TEST_F(GSRun, ControlsByModeAndAutoAcceleration) {
+  struct Case {
+    int mode;
+    bool autoAccel;
+    bool wheel, nitro, brakeRight, accelerator, left, brakeLeft;
+  };
+  const Case cases[] = {
+      {0, false, true, true, true, true, false, false},
+      {1, false, false, true, false, true, false, true},
+      {1, true, false, true, false, false, false, true},
+      {2, false, false, true, true, true, true, true},
+      {3, false, false, false, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    profile()->SetControlMode(c.mode);
+    profile()->m_buttonVariant = c.autoAccel ? 1 : 0;
+    ASSERT_EQ(run.Create(), 0);
+    scene()->m_startPhase = 6;
+    run.Update();
+    EXPECT_EQ(Shown(GS_Run::kWheel), c.wheel) << "mode " << c.mode;
+    EXPECT_EQ(Shown(GS_Run::kNitro), c.nitro) << "mode " << c.mode;
+    EXPECT_EQ(Shown(GS_Run::kBrakeRight), c.brakeRight) << "mode " << c.mode;
+    EXPECT_EQ(Shown(GS_Run::kAccelerator) && !Disabled(GS_Run::kAccelerator), c.accelerator && c.mode != 3)
+        << "mode " << c.mode << " auto " << c.autoAccel;
+    EXPECT_EQ(Shown(GS_Run::kLeft), c.left) << "mode " << c.mode;
+    EXPECT_EQ(Shown(GS_Run::kBrakeLeft), c.brakeLeft) << "mode " << c.mode;
+    EXPECT_EQ(Disabled(GS_Run::kWheel), c.mode != 0) << "mode " << c.mode;
+  }
+}
+
+TEST_F(GSRun, ReplayShowsPauseAndCameraOnly) {
+  profile()->SetControlMode(2);
+  ASSERT_EQ(run.Create(), 0);
+  race.game()->m_isReplay = 1;
+  run.Update();
+  race.game()->m_isReplay = 0;
+  for (int id = 0; id < GS_Run::kControlCount; ++id)
+    EXPECT_EQ(!run.isHiddenRectangle(id), id == GS_Run::kPause || id == GS_Run::kCamera) << id;
+}
+
+TEST_F(GSRun, TouchesInTheFirstTenStepsAfterTheFinishAreDiscarded) {
+  ASSERT_EQ(run.Create(), 0);
+  scene()->m_raceOver = 1;
+  scene()->m_endTimer = 5;
+  CTouchScreen::AddTouch(400, 240, reinterpret_cast<void*>(1));
+  run.Update();
+  EXPECT_EQ(CTouchScreen::s_mouseCount, 0);
+  EXPECT_EQ(scene()->m_raceOver, 1);
+}
+
+TEST_F(GSRun, TutorialHoldsTheRaceAndSlowMotionPauseOnlyResumesMusic) {
+  ASSERT_EQ(run.Create(), 0);
+  scene()->m_startPhase = 6;
+  race.game()->m_tutorialPhase = 0;
+  scene()->log.clear();
+  run.Update();
+  EXPECT_TRUE(scene()->log.empty());
+  race.game()->m_tutorialPhase = -1;
+  // A pause request in slow motion opens no pause menu.
+  race.game()->m_slowMotionDivisor = 2;
+  race.game()->m_pauseRequest = 1;
+  const int top = race.game()->m_stateTop;
+  run.Update();
+  EXPECT_EQ(race.game()->m_pauseRequest, 0);
+  EXPECT_EQ(race.game()->m_stateTop, top);
+  race.game()->m_slowMotionDivisor = 0;
+}
+
+TEST_F(GSRun, LayOutRequestIsReadAndCleared) {
+  ASSERT_EQ(run.Create(), 0);
+  EXPECT_EQ(race.game()->m_layOutControls, 1);
+  scene()->m_startPhase = 6;
+  run.Update();
+  EXPECT_EQ(race.game()->m_layOutControls, 0);
+}
+
+}  // namespace
