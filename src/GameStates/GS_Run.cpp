@@ -306,9 +306,9 @@ void GS_Run::Update() {
     if (scene->m_raceOver == 1 && scene->m_endTimer < 10) CTouchScreen::ClearEvents();
     if (CTouchScreen::s_mouseCount > 0) {
       CTouchScreen::ClearEvents();
+      // Pressed and released in one update: held for this step, up at the next.
       PressKey(kKeySkip);
       ReleaseKey(kKeySkip);
-      if (GamePadManager* pads = GamePadManager::s_instance) pads->Update();
     }
   } else {
     // 7. A tutorial holds the race.
@@ -550,6 +550,7 @@ void GS_Run::Render() {
   // 1.
   scene->Render();
   const bool intro = IntroPlays(scene);
+  if (g_pLib3D) g_pLib3D->Begin2DRendering();
   // 2.
   if (!scene->m_cutsceneCaption) {
     Sprite* sprite = ControlsSprite();
@@ -599,5 +600,9 @@ void GS_Run::Render() {
   if ((intro || scene->m_raceOver) && static_cast<unsigned>(GetCurrentTimeMiliseconds()) % 900 < 600) {
     if (Sprite* font = game->getFontSpr(kPromptFont))
       font->DrawString(GetStringShort(scene->m_raceOver == 1 ? kPromptFinished : kPromptTap), W / 2, H - 30, 1, 0);
+  }
+  if (g_pLib3D) {
+    g_pLib3D->Flush2D();
+    g_pLib3D->End2DRendering();
   }
 }

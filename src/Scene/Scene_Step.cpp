@@ -209,7 +209,7 @@ void Scene::UpdateEndOfRace() {
       UpdateEngineSound2(0, 0);
       if (game && game->IsReplay()) {
         m_raceOver = 3;
-        break;
+        return;
       }
       if (CCar* player = GetPlayerCar()) player->CleanEmitters();
       ++m_endTimer;

@@ -7,6 +7,7 @@
 #include "CSingleton.h"
 #include "GameStates/CTouchScreen.h"
 #include "GameStates/GS_Run.h"
+#include "GameStates/GamePad.h"
 #include "support/RaceHarness.h"
 
 namespace {
@@ -28,7 +29,7 @@ class GSRun : public ::testing::Test {
     CTouchScreen::ClearEvents();
   }
   static CGameSettings* profile() { return CSingleton<CGameSettings>::GetInstance(); }
-  Scene* scene() { return race.scene(); }
+  kvtest::RecordingScene* scene() { return race.scene(); }
   bool Shown(int id) { return !run.isHiddenRectangle(id) && run.FindRect(id) && run.FindRect(id)->m_left >= 0; }
   bool Disabled(int id) { return run.FindRect(id) && run.FindRect(id)->m_top == -1; }
   RaceHarness race;
@@ -53,6 +54,9 @@ TEST_F(GSRun, ControlsByModeAndAutoAcceleration) {
     profile()->m_buttonVariant = c.autoAccel ? 1 : 0;
     ASSERT_EQ(run.Create(), 0);
     scene()->m_startPhase = 6;
+    // The first update ends with the lay-out the constructor asked for; the second shows
+    // the step's own visibility.
+    run.Update();
     run.Update();
     EXPECT_EQ(Shown(GS_Run::kWheel), c.wheel) << "mode " << c.mode;
     EXPECT_EQ(Shown(GS_Run::kNitro), c.nitro) << "mode " << c.mode;
@@ -70,9 +74,13 @@ TEST_F(GSRun, ReplayShowsPauseAndCameraOnly) {
   ASSERT_EQ(run.Create(), 0);
   race.game()->m_isReplay = 1;
   run.Update();
+  run.Update();
   race.game()->m_isReplay = 0;
-  for (int id = 0; id < GS_Run::kControlCount; ++id)
-    EXPECT_EQ(!run.isHiddenRectangle(id), id == GS_Run::kPause || id == GS_Run::kCamera) << id;
+  // (Without sprite 3 the right button's box starts at the screen's right edge: off screen.)
+  for (int id = 0; id < GS_Run::kControlCount; ++id) {
+    const bool onScreen = !run.isHiddenRectangle(id) && run.FindRect(id)->m_left < OS_SCREEN_W;
+    EXPECT_EQ(onScreen, id == GS_Run::kPause || id == GS_Run::kCamera) << id;
+  }
 }
 
 TEST_F(GSRun, TouchesInTheFirstTenStepsAfterTheFinishAreDiscarded) {
@@ -82,6 +90,21 @@ TEST_F(GSRun, TouchesInTheFirstTenStepsAfterTheFinishAreDiscarded) {
   CTouchScreen::AddTouch(400, 240, reinterpret_cast<void*>(1));
   run.Update();
   EXPECT_EQ(CTouchScreen::s_mouseCount, 0);
+  EXPECT_EQ(scene()->m_raceOver, 1);
+}
+
+TEST_F(GSRun, ATapAfterTheFirstTenEndStepsIsTheSkipKeyTheSameStepSees) {
+  ASSERT_NE(GamePadManager::GetInstance(), nullptr);
+  ASSERT_EQ(run.Create(), 0);
+  scene()->m_raceOver = 1;
+  scene()->m_endTimer = 10;
+  CTouchScreen::AddTouch(400, 240, reinterpret_cast<void*>(1));
+  run.Update();
+  EXPECT_EQ(CTouchScreen::s_mouseCount, 0);
+  EXPECT_EQ(scene()->m_raceOver, 3);
+  // The key is released by the next update.
+  scene()->m_raceOver = 1;
+  run.Update();
   EXPECT_EQ(scene()->m_raceOver, 1);
 }
 

@@ -139,8 +139,9 @@ TEST_F(SceneCarStep, WheelClampsAt100And99PercentAndSnapsBackToTheCentre) {
   while (scene()->m_wheelAngle != Scene::kWheelCentre && updates < 50) {
     const float before = std::fabs(scene()->m_wheelAngle - Scene::kWheelCentre);
     scene()->UpdateWheelPosition(0, 0, false);
-    if (scene()->m_wheelAngle != Scene::kWheelCentre)
+    if (scene()->m_wheelAngle != Scene::kWheelCentre) {
       EXPECT_NEAR(std::fabs(scene()->m_wheelAngle - Scene::kWheelCentre), before * 0.75f, 1e-4f);
+    }
     ++updates;
   }
   EXPECT_LT(updates, 50);
@@ -163,8 +164,7 @@ TEST_F(SceneCarStep, EliminationTakesTheLastCarOneLapDownOneAStepNeverThePlayer)
   // Slot 3 last, a lap behind slot 2: out; the next one only in a later step.
   const int ranks2[4] = {0, 1, 2, 3};
   for (int k = 0; k < 4; ++k) scene()->m_racerRanks[k] = ranks2[k];
-  car(0)->m_lapsDone = 4;
-  car(2)->m_lapsDone = 2;
+  for (int s = 0; s < 4; ++s) car(s)->m_lapsDone = 5 - s;
   scene()->UpdateElimination();
   EXPECT_NE(car(3)->m_flags & CarFlag::kDisabled, 0u);
   EXPECT_EQ(race.map()->m_raceCarCount, 3);

@@ -26,7 +26,7 @@ class SceneStep : public ::testing::Test {
     ASSERT_NE(race.AddCar(1, 24), nullptr);
     scene()->ResetDelayedScripts();
   }
-  Scene* scene() { return race.scene(); }
+  kvtest::RecordingScene* scene() { return race.scene(); }
   CCar* player() { return scene()->m_cars[0]; }
   // The calls of the log that are among `names`, in order.
   std::vector<std::string> Calls(const std::vector<std::string>& names) {
