@@ -578,7 +578,8 @@ void GS_Run::Render() {
             RectEntry* wheel = FindRect(kWheel);
             if (wheel) {
               const int module = (game->IsPortrait() ? 3 : 0) + (wheel->IsSelected(x, y) ? 39 : 38);
-              sprite->PaintRotatedModule(module, static_cast<int>((wheel->m_left + wheel->m_right) / 2), H - 10,
+              const int width = static_cast<int>(wheel->m_right - wheel->m_left) + 1;
+              sprite->PaintRotatedModule(module, (static_cast<int>(wheel->m_left) + width) / 2, H - 10,
                                          Scene::kWheelCentre - scene->m_wheelAngle);
             }
           }

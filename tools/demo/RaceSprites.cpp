@@ -4,6 +4,7 @@
 #include <map>
 
 #include "DemoRoad.h"
+#include "RaceControls.h"
 #include "content/PixelCanvas.h"
 #include "content/SpriteFile.h"
 #include "content/SpriteSheet.h"
@@ -24,51 +25,6 @@ Canvas Dot(int r, Argb fill) {
   return c;
 }
 
-// A rounded pad of the in-race controls: a dark face, a coloured rim, a label.
-Canvas Pad(int w, int h, Argb rim, const std::string& label, bool held) {
-  Canvas c(w, h, 0);
-  const Argb face = held ? 0xE0505860 : 0xB0202428;
-  c.Fill(3, 3, w - 6, h - 6, face);
-  c.Outline(0, 0, w, h, 3, held ? 0xFFFFFFFF : rim);
-  const int tw = Canvas::TextWidth(label, 2);
-  c.Text((w - tw) / 2, (h - 14) / 2, label, 2, held ? 0xFFFFFFFF : rim);
-  return c;
-}
-
-// A round button with an arrow pointing left (dir -1) or right (+1).
-Canvas Arrow(int size, int dir, Argb colour, bool held, bool square) {
-  Canvas c(size, size, 0);
-  const int r = size / 2;
-  if (square) {
-    c.Fill(2, 2, size - 4, size - 4, held ? 0xD0606870 : 0x90202428);
-    c.Outline(0, 0, size, size, 3, colour);
-  } else {
-    c.Disc(r, r, r, colour);
-    c.Disc(r, r, r - 3, held ? 0xD0606870 : 0x90202428);
-  }
-  // The arrow head: rows narrowing toward the point.
-  const int len = size / 3;
-  for (int k = 0; k < len; ++k) {
-    const int half = len - k;
-    const int x = dir < 0 ? r - len / 2 + k : r + len / 2 - k;
-    c.Fill(x, r - half, 1, 2 * half, held ? 0xFFFFFFFF : colour);
-  }
-  return c;
-}
-
-// The steering wheel seen from the driver: rim, three spokes and a hub.
-Canvas Wheel(int size, bool held) {
-  Canvas c(size, size, 0);
-  const int r = size / 2;
-  const Argb rim = held ? 0xFFF0F0F0 : 0xFFB8BCC4;
-  c.Ring(r, r, r - 1, size / 10, rim);
-  c.Fill(r - size / 3, r - 3, 2 * size / 3, 6, rim);
-  c.Fill(r - 3, r, 6, r - size / 10, rim);
-  c.Disc(r, r, size / 8, held ? 0xFFFF6040 : 0xFFC03020);
-  c.Fill(r - 2, size / 10, 4, size / 12, 0xFFFF3020);  // the top mark
-  return c;
-}
-
 }  // namespace
 
 bool BuildDotSprite(BuiltSprite& out) {
@@ -81,35 +37,12 @@ bool BuildDotSprite(BuiltSprite& out) {
   std::map<int, Part> frames;
   frames[kCarDotFrame] = {Dot(3, 0xFFFF3020), -3, -3};
   frames[kPlayerDotFrame] = {Dot(4, 0xFF20E040), -4, -4};
-  // The in-race touch controls (the in-race state draws them at their rectangles' corners).
-  frames[kBrakeFrame] = {Pad(84, 84, 0xFFE03020, "BRAKE", false), 0, 0};
-  frames[kBrakeFrame + 1] = {Pad(84, 84, 0xFFE03020, "BRAKE", true), 0, 0};
-  frames[kAcceleratorFrame] = {Pad(84, 110, 0xFF30D050, "GAS", false), 0, 0};
-  frames[kAcceleratorFrame + 1] = {Pad(84, 110, 0xFF30D050, "GAS", true), 0, 0};
-  frames[kLeftFrame] = {Arrow(96, -1, 0xFFE8E8E8, false, false), 0, 0};
-  frames[kLeftFrame + 1] = {Arrow(96, -1, 0xFFE8E8E8, true, false), 0, 0};
-  frames[kRightFrame] = {Arrow(96, 1, 0xFFE8E8E8, false, false), 0, 0};
-  frames[kRightFrame + 1] = {Arrow(96, 1, 0xFFE8E8E8, true, false), 0, 0};
-  frames[kPauseAreaFrame] = {Pad(200, 40, 0xFFE8E8E8, "II", false), 0, 0};
-  {
-    Canvas mark(64, 24, 0);
-    mark.Disc(10, 12, 8, 0xFFE02020);
-    mark.Text(22, 5, "REC", 2, 0xFFFFFFFF);
-    frames[kReplayFrame] = {mark, 0, 0};
+  // The in-race touch controls.
+  constexpr int kLastControlFrame = 68;
+  for (int f = 0; f <= kLastControlFrame; ++f) {
+    Canvas picture;
+    if (frames.count(f) == 0 && ControlFramePicture(f, picture)) frames[f] = {picture, 0, 0};
   }
-  frames[kAltLeftFrame] = {Arrow(96, -1, 0xFFF0C030, false, true), 0, 0};
-  frames[kAltLeftFrame + 1] = {Arrow(96, -1, 0xFFF0C030, true, true), 0, 0};
-  frames[kAltLeftFrame + 2] = {Arrow(96, 1, 0xFFF0C030, false, true), 0, 0};
-  frames[kAltLeftFrame + 3] = {Arrow(96, 1, 0xFFF0C030, true, true), 0, 0};
-  frames[kNitroFrame] = {Pad(72, 72, 0xFF30A0FF, "N2O", false), 0, 0};
-  frames[kNitroFrame + 1] = {Pad(72, 72, 0xFF707478, "N2O", false), 0, 0};
-  frames[kNitroFrame + 2] = {Pad(72, 72, 0xFF30A0FF, "N2O", true), 0, 0};
-  const int musicFrames[] = {35, 36, 39, 40, 41, 42, 44, 45};
-  const char* musicLabels[] = {"<<", "<<", ">", ">", ">>", ">>", "MUSIC", "MUSIC"};
-  for (int k = 0; k < 8; ++k)
-    frames[musicFrames[k]] = {Pad(k >= 6 ? 100 : 50, k >= 6 ? 45 : 20, 0xFFE8E8E8, musicLabels[k], k % 2 == 1), 0, 0};
-  frames[kWheelAreaFrame] = {Canvas(150, 150, 0), 0, 0};
-  frames[kWheelAreaFrame + 1] = {Canvas(130, 130, 0), 0, 0};
   const int blank = sheet.AddPicture(Canvas(1, 1, 0));
   SpriteFile file;
   const int last = frames.rbegin()->first;
@@ -122,14 +55,7 @@ bool BuildDotSprite(BuiltSprite& out) {
     const int m = sheet.AddPicture(it->second.picture);
     file.AddFrame({ModuleAt(m, it->second.dx, it->second.dy)});
   }
-  // The wheel's modules at fixed numbers (the in-race state draws them rotated): landscape
-  // and portrait, each normal and held.
-  while (sheet.PictureCount() < kWheelModule) sheet.AddPicture(Canvas(1, 1, 0));
-  sheet.AddPicture(Wheel(150, false));
-  sheet.AddPicture(Wheel(150, true));
-  sheet.AddPicture(Canvas(1, 1, 0));
-  sheet.AddPicture(Wheel(130, false));
-  sheet.AddPicture(Wheel(130, true));
+  if (!AddWheelModules(sheet)) return false;
   return FinishSprite(sheet, file, out, "minimap dots and in-race controls");
 }
 

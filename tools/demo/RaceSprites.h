@@ -1,6 +1,6 @@
 // Sprites of the race's interface that the sprites step (30) draws through these builders:
-// the dots of the minimap and the in-race touch controls (sprite 3, frames 10 and 11 and
-// the controls below), the speed stripe (sprite 6,
+// the dots of the minimap (sprite 3, frames 10 and 11, beside the in-race controls of
+// RaceControls), the speed stripe (sprite 6,
 // module 0) and each city's minimap picture (sprites 78 on, named by the scene records;
 // sprite 70 is the award boxes').
 // Sprite 3 is one table of frames by frame number: a part of the interface adds its
@@ -12,11 +12,6 @@ namespace demo {
 
 constexpr int kDotSprite = 3;
 constexpr int kCarDotFrame = 10, kPlayerDotFrame = 11;
-// The in-race touch controls on sprite 3: brake 0-1, accelerator 4-5, steering 13-16 (21-24
-// the alternative icons), the pause area 18, the replay mark 20, nitro 25-27, the music
-// box 35-45, the wheel's areas 67-68 and its modules 38-39 (41-42 in portrait).
-constexpr int kBrakeFrame = 0, kAcceleratorFrame = 4, kLeftFrame = 13, kRightFrame = 15, kPauseAreaFrame = 18,
-              kReplayFrame = 20, kAltLeftFrame = 21, kNitroFrame = 25, kWheelAreaFrame = 67, kWheelModule = 38;
 constexpr int kStripeSprite = 6;
 constexpr int kFirstMinimapSprite = 78;
 // The minimap picture maps world (x, z) to pixels at -1.5 per 1000 units from its origin.

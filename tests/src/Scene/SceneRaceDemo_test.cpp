@@ -14,6 +14,7 @@
 #include "GameStates/GS_Run.h"
 #include "GameStates/GamePad.h"
 #include "Lib3D/Lib3D.h"
+#include "SpriteManager.h"
 #include "app.h"
 #include "platform/Platform.h"
 #include "src/Scene/GridDemoFixture.h"
@@ -37,6 +38,7 @@ class SceneRaceDemo : public GridDemoTest {
  protected:
   void TearDown() override {
     CSingleton<CGameSettings>::GetInstance()->SetControlMode(1);
+    if (seenBefore >= 0) CSingleton<CGameSettings>::GetInstance()->m_tutorialCount = seenBefore;
     CTouchScreen::ClearEvents();
     GridDemoTest::TearDown();
   }
@@ -48,6 +50,7 @@ class SceneRaceDemo : public GridDemoTest {
     g_pLib3D->EndRendering();
     kvtest::SaveScreen(name);
   }
+  int seenBefore = -1;
 };
 
 TEST_F(SceneRaceDemo, CountdownLapsAndFinishToTheEndOfRaceScreen) {
@@ -56,12 +59,21 @@ TEST_F(SceneRaceDemo, CountdownLapsAndFinishToTheEndOfRaceScreen) {
   profile->SetControlMode(2);
   LoadWithGrid(1);
   if (HasFatalFailure()) return;
+  // The prompt's font, as the race's loading marks it.
+  SpriteManager* sprites = CSingleton<SpriteManager>::GetInstance();
+  sprites->SetSpriteNeeded(game->GetLanguageFontIndex(66), true, 0);
+  ASSERT_EQ(sprites->Package_RefreshSprites(0, true), 0);
+  ASSERT_NE(game->getFontSpr(66), nullptr);
   Scene* s = grid;
+  scene = grid;  // the level is drawn from behind the player's car
   game->m_raceType = 1;
   game->m_lapCount = 2;
   game->m_careerRace = 0;
   s->m_trafficActive = false;
   for (int i = 1; i < 8; ++i) s->m_cars[i]->m_aiState = CCar::AI_STATE_NEUTRAL;
+  // A player who has seen the interface tutorials (one would hold the race until tapped away).
+  seenBefore = profile->m_tutorialCount;
+  for (int id = 3137; id <= 3171; id += 2) profile->markTutorialAsSeen(id);
   CCar* player = s->GetPlayerCar();
   ASSERT_NE(player, nullptr);
   GamePadManager* pads = GamePadManager::GetInstance();
@@ -107,6 +119,7 @@ TEST_F(SceneRaceDemo, CountdownLapsAndFinishToTheEndOfRaceScreen) {
       Shot(*run, "race_controls_mode2");
       profile->SetControlMode(0);
       run->InitialiseButtons();
+      run->Update();
       Shot(*run, "race_controls_mode0");
       profile->SetControlMode(2);
       run->InitialiseButtons();
