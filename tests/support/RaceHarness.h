@@ -185,6 +185,14 @@ class RaceHarness {
   // placed on the section at rest; slot 0 is the player's (human-driven, flag 0x4000 set
   // after InitCar). Null when InitCar refuses the record.
   CCar* AddCar(int slot, int section, int record = 0, int carIndex = 0, bool applyTuning = false);
+  // n racers by AddCar in slots 0 to n - 1, `spacing` sections apart from `first`, and the
+  // map's car count n: false when one is refused.
+  bool AddCarsOnGrid(int n, int first = 20, int spacing = 4) {
+    map()->m_carCount = n;
+    for (int slot = 0; slot < n; ++slot)
+      if (!AddCar(slot, first + spacing * slot)) return false;
+    return true;
+  }
   // The settings AddCar hands to InitCar (position and rotation point into the harness).
   CCarSettings SettingsFor(int slot, int section, int record);
 

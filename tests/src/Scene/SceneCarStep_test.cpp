@@ -19,8 +19,7 @@ class SceneCarStep : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(race.Ready());
-    race.map()->m_carCount = 4;
-    for (int slot = 0; slot < 4; ++slot) ASSERT_NE(race.AddCar(slot, 20 + 4 * slot), nullptr);
+    ASSERT_TRUE(race.AddCarsOnGrid(4));
     profile()->SetControlMode(2);
     profile()->m_steeringSensitivity = 100;
     race.game()->m_orientation = 1;

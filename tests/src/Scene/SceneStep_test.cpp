@@ -21,9 +21,7 @@ class SceneStep : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(race.Ready());
-    race.map()->m_carCount = 2;
-    ASSERT_NE(race.AddCar(0, 20), nullptr);
-    ASSERT_NE(race.AddCar(1, 24), nullptr);
+    ASSERT_TRUE(race.AddCarsOnGrid(2));
     scene()->ResetDelayedScripts();
   }
   kvtest::RecordingScene* scene() { return race.scene(); }
