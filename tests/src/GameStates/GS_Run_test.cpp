@@ -5,6 +5,7 @@
 
 #include "CGameSettings.h"
 #include "CSingleton.h"
+#include "GameStates/CKeyQueue.h"
 #include "GameStates/CTouchScreen.h"
 #include "GameStates/GS_Run.h"
 #include "GameStates/GamePad.h"
@@ -122,6 +123,107 @@ TEST_F(GSRun, TutorialHoldsTheRaceAndSlowMotionPauseOnlyResumesMusic) {
   EXPECT_EQ(race.game()->m_pauseRequest, 0);
   EXPECT_EQ(race.game()->m_stateTop, top);
   race.game()->m_slowMotionDivisor = 0;
+}
+
+TEST_F(GSRun, NitroGreyAt200OrWithABrakeHeld) {
+  ASSERT_EQ(run.Create(), 0);
+  scene()->m_startPhase = 6;
+  CCar* player = scene()->GetPlayerCar();
+  struct Case {
+    float nitro;
+    bool brake;
+    int icon;
+  };
+  for (const Case& c : {Case{200.9f, false, 26}, Case{201.0f, false, 25}, Case{1500.0f, true, 26}}) {
+    player->m_nitro = c.nitro;
+    run.m_brakeRightHeld = c.brake;
+    run.Update();
+    EXPECT_EQ(run.IconNormal(GS_Run::kNitro), c.icon) << c.nitro;
+  }
+}
+
+TEST_F(GSRun, AutoAccelerationBelow56UnitsAStep) {
+  ASSERT_NE(GamePadManager::GetInstance(), nullptr);
+  profile()->SetControlMode(1);
+  profile()->m_buttonVariant = 1;
+  ASSERT_EQ(run.Create(), 0);
+  scene()->m_startPhase = 6;
+  race.camera()->m_view = 5;  // past the intro
+  CCar* player = scene()->GetPlayerCar();
+  GamePad* pad = GamePadManager::GetInstance()->m_pad;
+  for (float speed : {55.9f, 56.0f}) {
+    pad->KeyboardKeyReleased(0x8);
+    GamePadManager::GetInstance()->Update();
+    GamePadManager::GetInstance()->Update();
+    player->m_driveSpeed = speed;
+    player->m_fullLockSteps = 20;
+    run.Update();
+    EXPECT_EQ((pad->GetKeys() & 0x8) != 0, speed < 56.0f) << speed;
+  }
+}
+
+TEST_F(GSRun, SmallWheelDragsAreIgnoredLeftAndRightOfX170) {
+  profile()->SetControlMode(0);
+  ASSERT_EQ(run.Create(), 0);
+  scene()->m_startPhase = 6;
+  run.Update();  // the constructor's lay-out
+  run.AdjustRectangle(GS_Run::kWheel, 0, 280, 400, 200);
+  void* finger = reinterpret_cast<void*>(3);
+  struct Case {
+    int from, to, fromY, toY;
+    bool turns;
+  };
+  const Case cases[] = {
+      {100, 103, 400, 400, false}, {100, 104, 400, 400, true},  {200, 201, 400, 400, false},
+      {200, 198, 400, 400, true},  {100, 100, 400, 402, false}, {200, 200, 400, 401, false},
+  };
+  for (const Case& c : cases) {
+    scene()->m_wheelAngle = Scene::kWheelCentre;
+    CTouchScreen::ClearEvents();
+    CTouchScreen::AddTouch(c.from, c.fromY, finger);
+    run.Update();
+    const float before = scene()->m_wheelAngle;
+    CTouchScreen::s_mouseItems[0].x = static_cast<short>(c.to);
+    CTouchScreen::s_mouseItems[0].y = static_cast<short>(c.toY);
+    run.Update();
+    EXPECT_EQ(scene()->m_wheelAngle != before, c.turns) << c.from << " to " << c.to;
+  }
+}
+
+TEST_F(GSRun, RightButtonIgnoredWhileNitroIsHeldOrWasLastPressed) {
+  GamePadManager* pads = GamePadManager::GetInstance();
+  ASSERT_NE(pads, nullptr);
+  profile()->SetControlMode(2);
+  ASSERT_EQ(run.Create(), 0);
+  scene()->m_startPhase = 6;
+  run.Update();  // the constructor's lay-out
+  run.AdjustRectangle(GS_Run::kRight, 700, 200, 100, 100);
+  CKeyQueue* queue = CSingleton<CKeyQueue>::GetInstance();
+  const auto release = [&] {
+    queue->UpdateKeys();
+    queue->UpdateKeys();
+    pads->m_pad->KeyboardKeyReleased(0xFFFFFFFFu);
+    pads->Update();
+    pads->Update();
+  };
+  struct Case {
+    bool nitroHeld;
+    int lastPressed;
+    bool steers;
+  };
+  for (const Case& c : {Case{false, -1, true}, Case{true, -1, false}, Case{false, GS_Run::kNitro, false}}) {
+    release();
+    CTouchScreen::ClearEvents();
+    if (c.nitroHeld) {
+      pads->m_pad->KeyboardKeyPressed(0x4000);
+      pads->Update();
+    }
+    run.m_lastPressed = c.lastPressed;
+    CTouchScreen::AddTouch(750, 250, reinterpret_cast<void*>(5));
+    run.Update();
+    EXPECT_EQ((pads->GetKeys() & 0x2) != 0, c.steers) << c.nitroHeld << " " << c.lastPressed;
+  }
+  release();
 }
 
 TEST_F(GSRun, LayOutRequestIsReadAndCleared) {

@@ -193,7 +193,11 @@ TEST_F(SceneCarStep, WonRaceEndsWithTrack1Sample186AndThePoliceDisabled) {
   race.game()->m_raceType = 1;
   race.game()->m_lapCount = 1;
   player()->m_lapsDone = 1;
+  CCar police(Scene::kRacerSlots);
+  scene()->m_cars[Scene::kRacerSlots] = &police;
   scene()->UpdateCars();
+  scene()->m_cars[Scene::kRacerSlots] = nullptr;
+  EXPECT_NE(police.m_flags & CarFlag::kDisabled, 0u);
   EXPECT_EQ(scene()->m_raceOver, 1);
   EXPECT_TRUE(scene()->m_rankTrophyShown);
   for (int s = 0; s < 4; ++s) EXPECT_TRUE(car(s)->m_raceFinished);
