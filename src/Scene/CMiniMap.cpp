@@ -8,3 +8,5 @@ int CMiniMap::Init(const RoadStruct* road, int, int sceneId, int style) {
   m_MinimapStyle = style;
   return 0;
 }
+
+void CMiniMap::Render(const CCar*, CCar**, int) {}

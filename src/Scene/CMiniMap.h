@@ -2,6 +2,7 @@
 // the scene periphery.)
 #pragma once
 
+class CCar;
 class RoadStruct;
 
 class CMiniMap {
@@ -10,6 +11,8 @@ class CMiniMap {
   virtual ~CMiniMap() = default;
   // Keeps the road, the scene and the style; 0.
   virtual int Init(const RoadStruct* road, int, int sceneId, int style);
+  // The map with the player and the cars (not built yet: draws nothing).
+  virtual void Render(const CCar* player, CCar** cars, int count);
 
   // The style read when the minimap is drawn: 0 none, 1 picture, 2 road outline.
   static int m_MinimapStyle;
