@@ -11,10 +11,25 @@
 namespace kvtest {
 namespace {
 
+struct ClientArray {
+  GLint size = 0;
+  GLenum type = 0;
+  GLsizei stride = 0;
+  const void* p = nullptr;
+};
+
 struct State {
   bool recording = false;
   std::vector<GLCall> calls;
   const char* extensions = nullptr;
+  // What the quad spy reads: always tracked, so a spy made mid-frame sees the cached state.
+  bool spying = false;
+  std::vector<DrawnQuad> quads;
+  ClientArray vertex, texCoord, colour;
+  GLuint arrayBuffer = 0;
+  GLenum clientUnit = GL_TEXTURE0, activeUnit = GL_TEXTURE0;
+  bool texCoordOn = false;  // client unit 0
+  GLuint bound[8] = {};
 };
 
 State& S() {
@@ -42,7 +57,59 @@ void* Next(const char* name) {
   return p;
 }
 
+// The 2D batch's quads: corners P0 P1 P2 P3 sent as P0 P1 P2 P3 P0 P2.
+void SpyOnDraw(GLenum mode, GLint first, GLsizei count) {
+  State& s = S();
+  if (!s.spying || mode != GL_TRIANGLES || s.arrayBuffer != 0) return;
+  if (s.vertex.size != 2 || s.vertex.type != GL_SHORT || s.vertex.stride != 0 || !s.vertex.p) return;
+  if (s.colour.size != 4 || s.colour.type != GL_UNSIGNED_BYTE || s.colour.stride != 0 || !s.colour.p) return;
+  const bool textured = s.texCoordOn && s.texCoord.size == 2 && s.texCoord.type == GL_FLOAT && s.texCoord.p;
+  const GLshort* xy = static_cast<const GLshort*>(s.vertex.p);
+  const GLubyte* rgba = static_cast<const GLubyte*>(s.colour.p);
+  const GLfloat* st = static_cast<const GLfloat*>(s.texCoord.p);
+  for (GLint q = first; q + 6 <= first + count; q += 6) {
+    DrawnQuad d;
+    d.texture = textured ? s.bound[0] : 0;
+    d.x0 = d.x1 = xy[2 * q];
+    d.y0 = d.y1 = xy[2 * q + 1];
+    if (textured) {
+      d.s0 = d.s1 = st[2 * q];
+      d.t0 = d.t1 = st[2 * q + 1];
+    }
+    for (int v = 1; v < 4; ++v) {
+      const int x = xy[2 * (q + v)], y = xy[2 * (q + v) + 1];
+      d.x0 = x < d.x0 ? x : d.x0;
+      d.x1 = x > d.x1 ? x : d.x1;
+      d.y0 = y < d.y0 ? y : d.y0;
+      d.y1 = y > d.y1 ? y : d.y1;
+      if (textured) {
+        const float u = st[2 * (q + v)], w = st[2 * (q + v) + 1];
+        d.s0 = u < d.s0 ? u : d.s0;
+        d.s1 = u > d.s1 ? u : d.s1;
+        d.t0 = w < d.t0 ? w : d.t0;
+        d.t1 = w > d.t1 ? w : d.t1;
+      }
+    }
+    d.r = rgba[4 * q];
+    d.g = rgba[4 * q + 1];
+    d.b = rgba[4 * q + 2];
+    d.a = rgba[4 * q + 3];
+    s.quads.push_back(d);
+  }
+}
+
 }  // namespace
+
+QuadSpy::QuadSpy() {
+  S().quads.clear();
+  S().spying = true;
+}
+QuadSpy::~QuadSpy() {
+  S().spying = false;
+  S().quads.clear();
+}
+const std::vector<DrawnQuad>& QuadSpy::Quads() const { return S().quads; }
+void QuadSpy::Clear() { S().quads.clear(); }
 
 bool operator==(const GLCall& a, const GLCall& b) { return a.fn == b.fn && a.args == b.args; }
 
@@ -131,22 +198,28 @@ void glTexEnvi(GLenum target, GLenum pname, GLint param) {
   KV_FORWARD(glTexEnvi, target, pname, param);
 }
 void glEnableClientState(GLenum array) {
+  if (array == GL_TEXTURE_COORD_ARRAY && S().clientUnit == GL_TEXTURE0) S().texCoordOn = true;
   Record("glEnableClientState", {double(array)});
   KV_FORWARD(glEnableClientState, array);
 }
 void glDisableClientState(GLenum array) {
+  if (array == GL_TEXTURE_COORD_ARRAY && S().clientUnit == GL_TEXTURE0) S().texCoordOn = false;
   Record("glDisableClientState", {double(array)});
   KV_FORWARD(glDisableClientState, array);
 }
 void glClientActiveTexture(GLenum texture) {
+  S().clientUnit = texture;
   Record("glClientActiveTexture", {double(texture)});
   KV_FORWARD(glClientActiveTexture, texture);
 }
 void glActiveTexture(GLenum texture) {
+  S().activeUnit = texture;
   Record("glActiveTexture", {double(texture)});
   KV_FORWARD(glActiveTexture, texture);
 }
 void glBindTexture(GLenum target, GLuint name) {
+  const unsigned unit = S().activeUnit - GL_TEXTURE0;
+  if (target == GL_TEXTURE_2D && unit < 8) S().bound[unit] = name;
   Record("glBindTexture", {double(target), double(name)});
   KV_FORWARD(glBindTexture, target, name);
 }
@@ -227,6 +300,7 @@ void glFogfv(GLenum pname, const GLfloat* params) {
   KV_FORWARD(glFogfv, pname, params);
 }
 void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+  kvtest::SpyOnDraw(mode, first, count);
   Record("glDrawArrays", {double(mode), double(first), double(count)});
   KV_FORWARD(glDrawArrays, mode, first, count);
 }
@@ -236,14 +310,17 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices
   KV_FORWARD(glDrawElements, mode, count, type, indices);
 }
 void glVertexPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
+  S().vertex = {size, type, stride, p};
   Record("glVertexPointer", {double(size), double(type), double(stride), double(reinterpret_cast<uintptr_t>(p))});
   KV_FORWARD(glVertexPointer, size, type, stride, p);
 }
 void glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
+  if (S().clientUnit == GL_TEXTURE0) S().texCoord = {size, type, stride, p};
   Record("glTexCoordPointer", {double(size), double(type), double(stride), double(reinterpret_cast<uintptr_t>(p))});
   KV_FORWARD(glTexCoordPointer, size, type, stride, p);
 }
 void glColorPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
+  S().colour = {size, type, stride, p};
   Record("glColorPointer", {double(size), double(type), double(stride), double(reinterpret_cast<uintptr_t>(p))});
   KV_FORWARD(glColorPointer, size, type, stride, p);
 }
@@ -260,6 +337,7 @@ void glPopMatrix(void) {
   KV_FORWARD(glPopMatrix);
 }
 void glBindBuffer(GLenum target, GLuint buffer) {
+  if (target == GL_ARRAY_BUFFER) S().arrayBuffer = buffer;
   Record("glBindBuffer", {double(target), double(buffer)});
   KV_FORWARD(glBindBuffer, target, buffer);
 }
