@@ -218,7 +218,8 @@ void Scene::RenderInterface() {
       Vector2d forward(static_cast<float>(f.x) / 4096.0f, static_cast<float>(f.z) / 4096.0f);
       Vector2d toward(static_cast<float>(cop->m_pos.x - car->m_pos.x), static_cast<float>(cop->m_pos.z - car->m_pos.z));
       toward.Normalize();
-      const float a = Wrap2Pi(Vector2d::AngleBetween(forward, toward));
+      float a = Wrap2Pi(Vector2d::AngleBetween(forward, toward));
+      if (!(a >= 0.0f && a < 2.0f * kPi)) a = 0.0f;  // a car without a heading
       int frame = static_cast<int>((a + kPi / 8) / (kPi / 4));
       if (frame >= 8) frame = 0;
       const float b = Wrap2Pi(kPi / 2 - a);

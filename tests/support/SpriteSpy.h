@@ -2,7 +2,9 @@
 // its texture, to a module by its texture coordinates; frames are their frame modules placed
 // at their offsets. (Header-only: it reaches the engine's sprites and texture library.)
 #pragma once
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Lib3D/Texture.h"
@@ -72,6 +74,47 @@ inline int FramePaints(const QuadSpy& spy, const Sprite* s, int n, int x, int y,
     fewest = fewest < 0 || seen < fewest ? seen : fewest;
   }
   return fewest;
+}
+
+// The text a font (8-bit glyph order) drew with its glyphs' tops between y0 and y1, read left
+// to right; a glyph of several codes reads as the lowest (capitals before small letters).
+inline std::string TextDrawn(const QuadSpy& spy, const Sprite* font, int y0 = -100000, int y1 = 100000) {
+  std::vector<std::pair<int, char>> glyphs;
+  const int count = font->GetFrameModuleCount(0);
+  for (const SpritePaint& p : PaintsOf(spy, font)) {
+    if (p.quad.y0 < y0 || p.quad.y0 > y1 || p.module < 0) continue;
+    int glyph = -1;
+    for (int g = 0; g < count && glyph < 0; ++g) {
+      const uint8_t* r = font->_fmodules + 6 * (font->_frames_startfm[0] + g);
+      if ((r[0] | ((r[5] & 0xC0) << 2)) == p.module) glyph = g;
+    }
+    char c = '?';
+    for (int code = 32; code < 256 && glyph >= 0; ++code)
+      if (Sprite::_map_char[code] == glyph) {
+        c = static_cast<char>(code);
+        break;
+      }
+    glyphs.push_back({p.quad.x0, c});
+  }
+  std::stable_sort(glyphs.begin(), glyphs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string out;
+  for (const auto& g : glyphs) out += g.second;
+  return out;
+}
+
+// The box of everything a sprite drew (x0, y0, x1, y1), all 0 when it drew nothing.
+inline DrawnQuad ExtentOf(const QuadSpy& spy, const Sprite* s) {
+  DrawnQuad box;
+  bool any = false;
+  for (const SpritePaint& p : PaintsOf(spy, s)) {
+    if (!any) box = p.quad;
+    box.x0 = std::min(box.x0, p.quad.x0);
+    box.y0 = std::min(box.y0, p.quad.y0);
+    box.x1 = std::max(box.x1, p.quad.x1);
+    box.y1 = std::max(box.y1, p.quad.y1);
+    any = true;
+  }
+  return box;
 }
 
 }  // namespace kvtest

@@ -1,6 +1,7 @@
 // The general package's sprites other than the fonts, and their texture pages: the logo,
 // the loading and storage-error sheet, the panels, the menu sheet (21) and the item
-// backgrounds (0 and 57) of tools/demo/MenuSheet, and a small numbered sheet for every other
+// backgrounds (0 and 57) of tools/demo/MenuSheet, the race interface's sheets (3, 6, 50, 61,
+// 71, 77-82 and the countdown of 64) of tools/demo/RaceHudSheets, and a small numbered sheet for every other
 // number up to 85 (the start-up screens mark sprites 0 to 85). Every picture is drawn here
 // and sprite n's page is texture id n + 1; sprites 1 and 2 cut the background and
 // font-page pictures that already hold ids 2 and 3.
@@ -14,6 +15,7 @@
 #include "GeneralSprites.h"
 #include "GeneralTextures.h"
 #include "MenuSheet.h"
+#include "RaceHudSheets.h"
 #include "content/PixelCanvas.h"
 #include "content/SpriteFile.h"
 #include "content/SpriteSheet.h"
@@ -190,12 +192,15 @@ Canvas Numbered(int n) {
   return c;
 }
 
-// Frames 0 to 2 numbered, 3 the tutorial box, 4 its button.
+// Frames 0 to 2 numbered, 3 the tutorial box, 4 its button; modules 3 to 6 the race's
+// countdown.
 bool TutorialPanel(int n, Built& out) {
   SpriteSheetBuilder sheet;
   const int label = sheet.AddPicture(Numbered(n));
-  const NineSlice box = AddNineSlice(sheet, 32, kPanel, kGrey, 12);
   const int button = sheet.AddPicture(Button(160, 44, kNavyLight, kOrange));
+  sheet.AddPicture(Canvas(1, 1, 0));
+  demo::AddCountdownPictures(sheet);
+  const NineSlice box = AddNineSlice(sheet, 32, kPanel, kGrey, 12);
   SpriteFile file;
   for (int f = 0; f < 3; ++f) file.AddFrame({At(label, 0, 0)});
   file.AddFrame(BoxParts(box, 14, 6));
@@ -273,8 +278,12 @@ bool BuildSprite(int n, Built& out) {
       return MenuTableSheet(n, demo::MenuSheetFrames(), 221, true, out);
     case 64:
       return TutorialPanel(n, out);
-    default:
+    default: {
+      SpriteSheetBuilder sheet;
+      SpriteFile file;
+      if (demo::BuildRaceHudSheet(n, sheet, file)) return Finish(sheet, file, out, "race interface");
       return NumberedSheet(n, out);
+    }
   }
 }
 

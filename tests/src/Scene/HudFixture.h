@@ -1,0 +1,130 @@
+// The race interface on the demo content: a Game started on it with the race's sprites and
+// fonts loaded as the race loading loads them, a scene with an empty road map and the
+// player's car in slot 0, a 2D frame to draw into and a quad spy over what it drew.
+#pragma once
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+#include <platform/Platform.h>
+
+#include <memory>
+#include <string>
+
+#include "CFG.h"
+#include "CSingleton.h"
+#include "Game.h"
+#include "Lib3D/GameCameras/CGameCamera.h"
+#include "Lib3D/Lib3D.h"
+#include "Lib3D/TexturesLibrary.h"
+#include "Physics/CCar.h"
+#include "Physics/Map.h"
+#include "PointsSystem/PointSystem.h"
+#include "Scene/Scene.h"
+#include "Scene/Scene_HUD.h"
+#include "Sprite.h"
+#include "SpriteManager.h"
+#include "support/DemoGame.h"
+#include "support/GLFixture.h"
+#include "support/GLRecorder.h"
+#include "support/LogCapture.h"
+#include "support/SpriteSpy.h"
+#include "support/TestDirs.h"
+
+namespace kvtest {
+
+// Stripes with corners of their own, a won race when asked, and a nitro bar that grows
+// half its way a frame.
+class HudScene : public Scene {
+ public:
+  int increaseNr(int from, int to, int) override { return to - from >= -1 && to - from <= 1 ? to : from + (to - from) / 2; }
+  short* GetBoostStripeCoords(int stripe, int state, int, bool) override {
+    short* c = m_corners[stripe % 4];
+    const short x = static_cast<short>(40 + 20 * stripe), y = static_cast<short>(300 + state);
+    const short q[8] = {x, y, static_cast<short>(x + 12), y, static_cast<short>(x + 12), static_cast<short>(y + 60), x,
+                        static_cast<short>(y + 60)};
+    for (int i = 0; i < 8; ++i) c[i] = q[i];
+    return c;
+  }
+  void isGameFinished(bool& finished, bool& won, int&) override {
+    finished = m_finished;
+    won = m_won;
+  }
+  bool m_finished = false, m_won = false;
+  short m_corners[4][8] = {};
+};
+
+class HudTest : public GLTest {
+ protected:
+  static const std::string& ContentDir() {
+    static const std::string dir = [] {
+      const std::string d = MakeTempDir("kvhud");
+      return BuildDemoContent(d) == 0 ? d : std::string();
+    }();
+    return dir;
+  }
+
+  void SetUp() override {
+    GLTest::SetUp();
+    ASSERT_TRUE(HaveContentTool());
+    ASSERT_FALSE(ContentDir().empty()) << "the content builder failed";
+    ASSERT_TRUE(demo.StartOn(ContentDir(), true));
+    game = demo.game();
+    ASSERT_EQ(game->InitStrings(), 0);
+    ASSERT_EQ(game->InitGame(), 0);
+    SpriteManager* sprites = CSingleton<SpriteManager>::GetInstance();
+    for (int s : {2, 3, 6, 50, 61, 64, 71, 77, 10, 13, 47, 49, 60, 67}) sprites->SetSpriteNeeded(s, true, 0);
+    sprites->Refresh_GeneralPackage(true);
+    ASSERT_EQ(g_pTexLib->RefreshRange(0, g_pTexLib->GetSlotCount(0) - 1, 0, false), 0);
+    hud = sprites->GetSprite(3, 0);
+    ASSERT_NE(hud, nullptr);
+    scene = new HudScene;
+    game->m_scene = scene;
+    scene->SetRoadMap(new CMap);
+    car = new CCar(0);
+    car->m_flags |= CarFlag::kHuman;
+    car->m_nitroCapacity = 100;
+    car->m_rank = 3;
+    car->m_forward = Vector4s(0, 0, 4096);
+    Game::SetAchievementCrtStatus(4, 0);
+    scene->m_cars[0] = car;
+    scene->m_racerCount = 6;
+    game->m_opponentCount = 5;
+    game->m_lapCount = 3;
+    game->m_raceType = 1;
+    scene->ResetInterfaceState();
+    platform_AdvanceClockBy(1000);
+  }
+  void TearDown() override {
+    GLTest::TearDown();
+  }
+
+  Sprite* SpriteNo(int n) const { return CSingleton<SpriteManager>::GetInstance()->GetSprite(n, 0); }
+  Sprite* FontNo(int n) const { return game->getFontSpr(n); }
+
+  // One 2D frame: what draw does, flushed, seen by the spy.
+  template <class F>
+  void Frame(F draw) {
+    spy.Clear();
+    g_pLib3D->BeginRendering();
+    g_pLib3D->Begin2DRendering();
+    draw();
+    g_pLib3D->Flush2D();
+    g_pLib3D->End2DRendering();
+    g_pLib3D->EndRendering();
+    ++game->m_frameCount;
+  }
+  void Hud() {
+    Frame([this] { scene->RenderInterface(); });
+  }
+  int Frames(int sprite, int frame, int x, int y, int alpha = -1) const {
+    return FramePaints(spy, SpriteNo(sprite), frame, x, y, alpha);
+  }
+
+  DemoGame demo;
+  Game* game = nullptr;
+  HudScene* scene = nullptr;
+  CCar* car = nullptr;
+  Sprite* hud = nullptr;
+  QuadSpy spy;
+};
+
+}  // namespace kvtest
