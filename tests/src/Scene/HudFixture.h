@@ -22,6 +22,7 @@
 #include "Scene/Scene_HUD.h"
 #include "Sprite.h"
 #include "SpriteManager.h"
+#include "DemoLevelLoad.h"
 #include "support/DemoGame.h"
 #include "support/GLFixture.h"
 #include "support/GLRecorder.h"
@@ -33,7 +34,7 @@ namespace kvtest {
 
 // Stripes with corners of their own, a won race when asked, and a nitro bar that grows
 // half its way a frame.
-class HudScene : public Scene {
+class HudScene : public LevelDoubleScene {
  public:
   int increaseNr(int from, int to, int) override { return to - from >= -1 && to - from <= 1 ? to : from + (to - from) / 2; }
   short* GetBoostStripeCoords(int stripe, int state, int, bool) override {

@@ -11,22 +11,12 @@
 #include "Physics/Map.h"
 #include "Scene/Scene.h"
 #include "Scene/StaticSceneObject.h"
+#include "DemoLevelLoad.h"
 #include "support/DemoGame.h"
 #include "support/GLFixture.h"
 #include "support/LogCapture.h"
 
 namespace {
-
-// The level scripts and the cars are not there yet: their steps answer 0.
-class ScriptsDoubleScene : public Scene {
- public:
-  int LoadSceneScripts(int scene) override {
-    m_mapOffsets = m_game ? m_game->GetSceneMapOffsets(scene) : nullptr;
-    return 0;
-  }
-  int RunStartupSceneScript() override { return 0; }
-  int LoadCars(int) override { return 0; }
-};
 
 class SceneLevelPixels : public kvtest::GLTest {
  protected:
@@ -43,23 +33,9 @@ class SceneLevelPixels : public kvtest::GLTest {
 
 TEST_F(SceneLevelPixels, TheDemoLevelLoadsAndShowsFromTheRoadsStart) {
   kvtest::LogCapture log;
-  game->m_sceneNumber = 1;
   game->m_raceType = 1;
-  game->m_careerRace = 0;
-  int count = 0;
-  for (int step = 0; step < 33; ++step) ASSERT_EQ(game->LoadGame(step, 200, count, 0, 0), 0) << step;
-  // Step 33 with the double in place of the Game's new scene.
-  delete game->m_scene;
-  auto* scene = new ScriptsDoubleScene;
-  game->m_scene = scene;
-  scene->InitCarModels();
-  ASSERT_EQ(scene->LoadSceneScripts(1), 0);
-  for (int step = 34; step <= 56; ++step) ASSERT_EQ(game->LoadGame(step, 200, count, 0, 0), 0) << step;
-  // The level's textures (the demo's texture streams 100-105), then the last step.
-  for (unsigned short id = 100; id <= 105; ++id) g_pTexLib->SetTexFlags(id, 1, 0);
-  ASSERT_EQ(g_pTexLib->RefreshRange(0, g_pTexLib->GetSlotCount(0) - 1, 0, false), 0);
-  int last = 60;
-  ASSERT_EQ(game->LoadGame(last, 61, count, 0, 0), 0);
+  auto* scene = new kvtest::LevelDoubleScene;
+  ASSERT_TRUE(kvtest::LoadDemoLevel(game, scene));
 
   EXPECT_GE(scene->m_staticObjectCount, 12);
   EXPECT_EQ(scene->m_lightCount, 2);
@@ -72,29 +48,14 @@ TEST_F(SceneLevelPixels, TheDemoLevelLoadsAndShowsFromTheRoadsStart) {
   EXPECT_GT(game->m_scene->m_renderGroup.GetItemCount(), 0);
 
   // From 3 m above the start line, looking along the road.
-  const RoadStruct& road = scene->m_map->m_roadData;
-  const Vector4s& a = road.m_sections[0].m_points[4];
-  const Vector4s& b = road.m_sections[6].m_points[4];
-  CCamera* camera = g_pLib3D->m_camera;
-  camera->setPos(static_cast<float>(-a.x), static_cast<float>(a.z), static_cast<float>(a.y) + 192.0f, IPARAM::kImmediate, 0);
-  camera->update();
-  camera->LookAt(static_cast<float>(-b.x), static_cast<float>(b.z), static_cast<float>(b.y) + 120.0f);
-  camera->update();
-  scene->m_camera->m_position = a;
-  scene->SortObjectsDrawOrder();
+  kvtest::LookAlongTheRoad(scene);
   int visible = 0, culled = 0;
   for (int i = 0; i < scene->m_staticObjectCount; ++i) (scene->m_staticObjects[i]->m_visible ? visible : culled) += 1;
   EXPECT_GT(visible, 4);
   EXPECT_GT(culled, 0) << "the buildings beyond the last corner are out of view";
 
   g_pLib3D->BeginRendering();
-  StaticSceneObject* sky = scene->m_skyBox;
-  const Vector3d eye = camera->GetPosition();
-  sky->SetTranslation(eye.x, eye.y, eye.z);
-  if (sky->IsVisible()) sky->Render(0);
-  scene->m_renderGroup.OrderRenderGroups(scene->m_staticObjects, scene->m_staticObjectCount);
-  for (int list = 0; list < gxRenderGroup::kNumLists; ++list) scene->m_renderGroup.RenderGroups(list, true);
-  Scene::ResetGPUBuffers();
+  kvtest::DrawLevel(scene);
   g_pLib3D->EndRendering();
   const std::vector<uint8_t> screen = kvtest::ReadScreen();
   kvtest::SaveScreen("scene_shell_level");
