@@ -13,10 +13,11 @@ namespace {
 content::GameConfigFile DemoConfig() {
   content::GameConfigFile f;
   // Per event: base points (the money it pays), nitro, crime points and a value nothing reads.
-  // Near misses, takedowns, traffic hits, jumps, skill points and laps pay; traffic hits and
-  // wrecks raise the crime level.
+  // Near misses, takedowns, traffic hits, jumps, skill points and laps pay, drifting adds
+  // drift points; traffic hits and wrecks raise the crime level.
   f.eventPoints.assign(content::kCfgEventRows, {0, 0, 0, 0});
   f.eventPoints[0] = {150, 15, 0, 0};
+  f.eventPoints[2] = {5, 0, 0, 0};  // drift points a drifting step (the race money takes them too)
   f.eventPoints[4] = {0, 20, 0, 0};
   f.eventPoints[5] = {0, 30, 0, 0};
   f.eventPoints[6] = {0, 40, 0, 0};
