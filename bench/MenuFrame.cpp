@@ -5,12 +5,12 @@
 // called, so driver_share_pct is the part of the frame spent inside the driver.
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
+#include "DriverTiming.h"
 #include "Game.h"
 #include "Lib3D/Lib3D.h"
 #include "Menu/GS_MainMenu.h"
@@ -20,23 +20,8 @@
 
 namespace {
 
-double g_driverNs = 0;
-
 using Clock = std::chrono::steady_clock;
-
-void* Next(const char* name) {
-  void* p = dlsym(RTLD_NEXT, name);
-  if (!p) {
-    fprintf(stderr, "menu bench: the driver has no %s\n", name);
-    std::abort();
-  }
-  return p;
-}
-
-struct DriverTime {
-  Clock::time_point t0 = Clock::now();
-  ~DriverTime() { g_driverNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count(); }
-};
+using kvbench::g_driverNs;
 
 // The screen of the menu tests: tabs, rows, title and slide bar.
 class BenchScreen : public GS_MainMenu {
@@ -102,31 +87,3 @@ BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-// The timed entry points: the engine's calls land here first, then go to the driver.
-extern "C" {
-void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
-  static auto real = reinterpret_cast<decltype(&glDrawArrays)>(Next("glDrawArrays"));
-  DriverTime t;
-  real(mode, first, count);
-}
-void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-  static auto real = reinterpret_cast<decltype(&glDrawElements)>(Next("glDrawElements"));
-  DriverTime t;
-  real(mode, count, type, indices);
-}
-void glClear(GLbitfield mask) {
-  static auto real = reinterpret_cast<decltype(&glClear)>(Next("glClear"));
-  DriverTime t;
-  real(mask);
-}
-void glFinish() {
-  static auto real = reinterpret_cast<decltype(&glFinish)>(Next("glFinish"));
-  DriverTime t;
-  real();
-}
-void glFlush() {
-  static auto real = reinterpret_cast<decltype(&glFlush)>(Next("glFlush"));
-  DriverTime t;
-  real();
-}
-}
