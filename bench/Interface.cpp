@@ -18,13 +18,11 @@
 #include "PointsSystem/PointSystem.h"
 #include "PointsSystem/money_queue.h"
 #include "SpriteManager.h"
-#include "content/ByteWriter.h"
 #include "src/Scene/DemoLevelLoad.h"
 #include "support/DemoGame.h"
+#include "support/DemoPointTable.h"
 #include "support/GLFixture.h"
-#include "support/MemoryAssets.h"
 #include "support/RaceSetup.h"
-#include "support/TestDirs.h"
 
 namespace {
 
@@ -34,21 +32,13 @@ constexpr double kStepNs = 40e6;
 double Ns(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::nano>(b - a).count(); }
 
 void BM_PointsStep(benchmark::State& state) {
-  const std::string dir = kvtest::MakeTempDir("kvbenchpoints");
-  std::vector<uint8_t> config;
-  if (kvtest::BuildDemoContent(dir) != 0 || !content::ReadFile(dir + "/gamecfg.bar", config))
-    return state.SkipWithError("the demo content cannot be built");
   kvtest::RaceHarness h;
   if (!kvtest::SetUpDemoRace(h, 0)) return state.SkipWithError("no race");
   Game* game = h.game();
   auto* points = new PointSystem;
   delete game->m_pointSystem;
   game->m_pointSystem = points;
-  {
-    kvtest::MemoryAssets assets;
-    assets.Add("gamecfg.bar", config);
-    game->LoadConfigFiles();
-  }
+  if (!kvtest::LoadDemoConfiguration(*game)) return state.SkipWithError("the demo content cannot be built");
   h.scene()->m_moneyQueue = new CMoneyQueue;
   CCar& player = *h.scene()->m_cars[0];
   const PointSystem::EEvent others[4] = {PointSystem::EVENT_NEAR_MISS, PointSystem::EVENT_TAKEDOWN,
@@ -84,22 +74,8 @@ void BM_DemoRaceFrameWithInterface(benchmark::State& state) {
   for (int s : {13, 67}) sprites->SetSpriteNeeded(game->GetLanguageFontIndex(s), true, 0);
   sprites->Refresh_GeneralPackage(true);
   CSingleton<CGameSettings>::GetInstance()->m_totalPoints = 100000;
-  auto* car = new CCar(0);
-  car->m_flags |= CarFlag::kHuman;
-  car->m_forward = Vector4s(0, 0, 4096);
-  car->m_crimeLevel = 3;
-  car->m_rank = 2;
-  car->m_speed = 170;
-  car->m_engineRevs = 6000;
-  car->m_gear = 4;
-  car->m_nitroCapacity = 100;
-  car->m_nitro = 60;
-  scene->m_cars[scene->m_map->m_playerCarIndex] = car;
-  auto* cop = new CCar(Scene::kRacerSlots);
-  cop->m_isPolice = true;
-  cop->m_pos = Vector4s(-3000, 0, -9000);
-  scene->m_cars[Scene::kRacerSlots] = cop;
-  scene->m_racerCount = 6;
+  CCar* car = kvtest::PutRacingPlayer(scene);
+  kvtest::PutPoliceBehind(scene, *car);
   game->m_opponentCount = 5;
   scene->ResetInterfaceState();
   kvtest::LookAlongTheRoad(scene);

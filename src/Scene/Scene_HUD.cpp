@@ -303,19 +303,22 @@ void Scene::RenderRaceTypeInterface() {
   auto target = [record](int byteOffset) { return record ? record->objectives[byteOffset / 4 - 15] : 0; };
   int label = -1;
   char value[64] = {};
+  // "a / b", both grouped (the formatter has one buffer).
+  auto numbers = [&](int a, int b) {
+    char first[24];
+    snprintf(first, sizeof first, "%s", game->FormatNumber(a));
+    snprintf(value, sizeof value, "%s / %s", first, game->FormatNumber(b));
+  };
   int valueY = 105;
   switch (game->m_raceType) {
     case 2:
       label = 115;
       snprintf(value, sizeof value, "%d", (m_map ? m_map->m_raceCarCount : 0) - 1);
       break;
-    case 6: {
+    case 6:
       label = 1396;
-      char skill[24];
-      snprintf(skill, sizeof skill, "%s", game->FormatNumber(car->m_skillTotal));
-      snprintf(value, sizeof value, "%s / %s", skill, game->FormatNumber(target(64)));
+      numbers(car->m_skillTotal, target(64));
       break;
-    }
     case 7:
       label = 117;
       snprintf(value, sizeof value, "%d / %d", car->m_takedowns, target(76));
@@ -332,13 +335,10 @@ void Scene::RenderRaceTypeInterface() {
                static_cast<int>(a / 1000 % 60), static_cast<int>(a / 100 % 10));
       break;
     }
-    case 10: {
+    case 10:
       label = 114;
-      char money[24];
-      snprintf(money, sizeof money, "%s", game->FormatNumber(car->m_raceMoney));
-      snprintf(value, sizeof value, "%s / %s", money, game->FormatNumber(target(72)));
+      numbers(car->m_raceMoney, target(72));
       break;
-    }
     case 12:
       label = 1390;
       valueY = 95;

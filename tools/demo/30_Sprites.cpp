@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DemoFonts.h"
+#include "DemoPalette.h"
 #include "DemoStep.h"
 #include "GeneralSprites.h"
 #include "GeneralTextures.h"
@@ -31,11 +32,11 @@ using content::SpriteSheetBuilder;
 
 constexpr int kSpriteCount = 86;
 
-constexpr Argb kNavy = 0xFF101828;
-constexpr Argb kNavyLight = 0xFF24344F;
-constexpr Argb kOrange = 0xFFFF8A00;
-constexpr Argb kWhite = 0xFFFFFFFF;
-constexpr Argb kGrey = 0xFF8894A8;
+using demo::kGrey;
+using demo::kNavy;
+using demo::kNavyLight;
+using demo::kOrange;
+using demo::kWhite;
 constexpr Argb kShadow = 0xB0000000;
 constexpr Argb kPanel = 0xF0283650;
 constexpr Argb kBox = 0xE0182238;
@@ -57,9 +58,7 @@ bool Finish(SpriteSheetBuilder& sheet, SpriteFile& file, Built& out, const char*
   return true;
 }
 
-SpriteFModule At(int module, int dx, int dy, uint8_t flags = 0) {
-  return {static_cast<uint16_t>(module), static_cast<int16_t>(dx), static_cast<int16_t>(dy), flags};
-}
+SpriteFModule At(int module, int dx, int dy, uint8_t flags = 0) { return demo::FModuleAt(module, dx, dy, flags); }
 
 // ---- panels: nine tiles of t x t pixels laid out over a w x h box
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoPalette.h"
 #include "content/PixelCanvas.h"
 
 namespace demo {
@@ -19,9 +20,6 @@ using content::SpriteSheetBuilder;
 
 constexpr Argb kPanel = 0xC0101828;
 constexpr Argb kPanelEdge = 0xFF3A4A68;
-constexpr Argb kOrange = 0xFFFF8A00;
-constexpr Argb kWhite = 0xFFFFFFFF;
-constexpr Argb kGrey = 0xFF8894A8;
 constexpr Argb kDark = 0xFF05080F;
 constexpr Argb kShadow = 0xA0000000;
 constexpr Argb kRed = 0xFFE0202A;
@@ -31,9 +29,7 @@ constexpr Argb kSilver = 0xFFC8CED8;
 constexpr Argb kBronze = 0xFFC07838;
 constexpr double kPi = 3.14159265358979;
 
-SpriteFModule At(int module, int dx, int dy) {
-  return {static_cast<uint16_t>(module), static_cast<int16_t>(dx), static_cast<int16_t>(dy), 0};
-}
+SpriteFModule At(int module, int dx, int dy) { return FModuleAt(module, dx, dy); }
 
 // A rounded panel with an edge.
 Canvas Panel(int w, int h, Argb fill = kPanel, Argb edge = kPanelEdge) {

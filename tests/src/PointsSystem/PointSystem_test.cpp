@@ -87,6 +87,14 @@ class PointSystemTest : public ::testing::Test {
     game->LoadConfigFiles();
   }
   void Score(CCar* car, int e, int n = 1) { points->ManageEvent(static_cast<E>(e), *car, n); }
+  // Only the nitro of the event reached the car: no money, count, takedown or message.
+  void ExpectOnlyNitro(float nitro) const {
+    EXPECT_FLOAT_EQ(player->m_nitro, nitro);
+    EXPECT_EQ(player->m_raceMoney, 0);
+    EXPECT_EQ(player->m_eventCounts[9], 0);
+    EXPECT_EQ(player->m_takedowns, 0);
+    EXPECT_EQ(points->m_count, 0);
+  }
   int Queued(int e) const {
     int n = 0;
     for (int i = 0; i < points->m_count; ++i) n += points->m_ring[(points->m_readIndex + i) % 50].event == e;
@@ -148,11 +156,7 @@ TEST_F(PointSystemTest, ABustTakesHalfTheRaceMoneyAQuarterWithGirlThreeAndNothin
 TEST_F(PointSystemTest, ACarInACrashGetsOnlyTheNitroOfAnEventThatPays) {
   player->m_crashFrame = 3;
   Score(player, 9);
-  EXPECT_FLOAT_EQ(player->m_nitro, 20.0f);
-  EXPECT_EQ(player->m_raceMoney, 0);
-  EXPECT_EQ(player->m_eventCounts[9], 0);
-  EXPECT_EQ(player->m_takedowns, 0);
-  EXPECT_EQ(points->m_count, 0);
+  ExpectOnlyNitro(20.0f);
   // An event of no points goes through in full.
   player->m_crashFrame = -1;
   player->m_flags |= CarFlag::kCrashed;
@@ -202,11 +206,7 @@ TEST_F(PointSystemTest, OfAnotherCarsEventsOnlyTheCaromReachesTheTicker) {
 TEST_F(PointSystemTest, RaceTypeTwelveScoresNoMoneyNoCountAndNoMessage) {
   game->m_raceType = 12;
   Score(player, 9);
-  EXPECT_FLOAT_EQ(player->m_nitro, 20.0f);
-  EXPECT_EQ(player->m_raceMoney, 0);
-  EXPECT_EQ(player->m_eventCounts[9], 0);
-  EXPECT_EQ(player->m_takedowns, 0);
-  EXPECT_EQ(points->m_count, 0);
+  ExpectOnlyNitro(20.0f);
   EXPECT_EQ(ticker->m_count, 0);
 }
 

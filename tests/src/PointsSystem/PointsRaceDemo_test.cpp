@@ -12,12 +12,9 @@
 #include "Physics/CCar.h"
 #include "PointsSystem/PointSystem.h"
 #include "PointsSystem/money_queue.h"
-#include "content/ByteWriter.h"
-#include "support/DemoContent.h"
-#include "support/MemoryAssets.h"
+#include "support/DemoPointTable.h"
 #include "support/RaceSetup.h"
 #include "support/ScriptedDriver.h"
-#include "support/TestDirs.h"
 
 namespace {
 
@@ -71,23 +68,13 @@ class LoggedPoints : public PointSystem {
 };
 
 TEST(PointsRaceDemo, ADriftANearMissATakedownAndACrimeLevelScored) {
-  ASSERT_TRUE(kvtest::HaveContentTool());
-  const std::string dir = kvtest::MakeTempDir("kvpoints");
-  ASSERT_EQ(kvtest::BuildDemoContent(dir), 0);
-  std::vector<uint8_t> config;
-  ASSERT_TRUE(content::ReadFile(dir + "/gamecfg.bar", config));
-
   kvtest::RaceHarness h;
   ASSERT_TRUE(kvtest::SetUpDemoRace(h));
   Game* game = h.game();
   auto* points = new LoggedPoints;
   delete game->m_pointSystem;
   game->m_pointSystem = points;
-  {
-    kvtest::MemoryAssets assets;
-    assets.Add("gamecfg.bar", config);
-    game->LoadConfigFiles();
-  }
+  ASSERT_TRUE(kvtest::LoadDemoConfiguration(*game));
   game->m_raceType = 1;
   h.scene()->m_moneyQueue = new CMoneyQueue;
   // The traffic's damage records, which the traffic set-up keeps in its distribution.

@@ -9,6 +9,7 @@
 #include "Lib3D/GameCameras/CGameCamera.h"
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/TexturesLibrary.h"
+#include "Physics/CCar.h"
 #include "Physics/Map.h"
 #include "Scene/Scene.h"
 #include "Scene/StaticSceneObject.h"
@@ -73,6 +74,37 @@ inline void DrawLevel(Scene* scene) {
   scene->m_renderGroup.OrderRenderGroups(scene->m_staticObjects, scene->m_staticObjectCount);
   for (int list = 0; list < gxRenderGroup::kNumLists; ++list) scene->m_renderGroup.RenderGroups(list, true);
   Scene::ResetGPUBuffers();
+}
+
+// The player's car as the interface's pictures show it: second, on its second lap at 170
+// units a step in fourth gear, nitro 65 of 100, at crime level 2, heading along +z.
+inline CCar* PutRacingPlayer(Scene* scene) {
+  auto* car = new CCar(0);
+  car->m_flags |= CarFlag::kHuman;
+  car->m_forward = Vector4s(0, 0, 4096);
+  car->m_crimeLevel = 2;
+  car->m_rank = 2;
+  car->m_lapsDone = 1;
+  car->m_speed = 170;
+  car->m_engineRevs = 6200;
+  car->m_gear = 4;
+  car->m_nitroCapacity = 100;
+  car->m_nitro = 65;
+  const int slot = scene->m_map ? scene->m_map->m_playerCarIndex : 0;
+  delete scene->m_cars[slot];
+  scene->m_cars[slot] = car;
+  scene->m_racerCount = 6;
+  return car;
+}
+
+// A police car chasing the player from behind on the left, in the first police slot.
+inline CCar* PutPoliceBehind(Scene* scene, const CCar& player) {
+  auto* cop = new CCar(Scene::kRacerSlots);
+  cop->m_isPolice = true;
+  cop->m_pos = Vector4s(player.m_pos.x - 3000, player.m_pos.y, player.m_pos.z - 9000);
+  delete scene->m_cars[Scene::kRacerSlots];
+  scene->m_cars[Scene::kRacerSlots] = cop;
+  return cop;
 }
 
 }  // namespace kvtest

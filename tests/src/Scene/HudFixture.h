@@ -101,11 +101,13 @@ class HudTest : public GLTest {
   Sprite* SpriteNo(int n) const { return CSingleton<SpriteManager>::GetInstance()->GetSprite(n, 0); }
   Sprite* FontNo(int n) const { return game->getFontSpr(n); }
 
-  // One 2D frame: what draw does, flushed, seen by the spy.
+  // One frame (the level's 3D passes first when given), then what draw does in 2D, flushed,
+  // seen by the spy.
   template <class F>
-  void Frame(F draw) {
+  void Frame(F draw, Scene* level = nullptr) {
     spy.Clear();
     g_pLib3D->BeginRendering();
+    if (level) DrawLevel(level);
     g_pLib3D->Begin2DRendering();
     draw();
     g_pLib3D->Flush2D();

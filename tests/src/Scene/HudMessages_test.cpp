@@ -86,6 +86,12 @@ TEST_F(HudMessages, TheNarrowestBoxTheTextFitsAndTheWidestForATextWiderThanAll) 
   Box(phase, frame, true);
   EXPECT_EQ(BoxFrame(), 4) << "the box of animation a + 12";
   FontNo(10)->SetModuleSpacing(0);
+  // A counter already past its box's frames (a box of fewer frames took over) ends the phase.
+  phase = 0;
+  frame = 9;
+  Box(phase, frame, true);
+  EXPECT_EQ(phase, 1);
+  EXPECT_EQ(frame, 0);
 }
 
 TEST_F(HudMessages, DriftTextsSlideInHoldAndSlideOutInTwoRows) {

@@ -22,11 +22,7 @@ class HudPixels : public HudTest {
     hud = SpriteNo(3);  // the loading made the race's sprites anew
     ASSERT_NE(hud, nullptr);
     scene = level;
-    car = new CCar(0);
-    car->m_flags |= CarFlag::kHuman;
-    car->m_forward = Vector4s(0, 0, 4096);
-    level->m_cars[level->m_map->m_playerCarIndex] = car;
-    level->m_racerCount = 6;
+    car = kvtest::PutRacingPlayer(level);
     level->ResetInterfaceState();
     for (int& s : level->m_stripeProgress) s = -2;
     kvtest::LookAlongTheRoad(level);
@@ -34,15 +30,7 @@ class HudPixels : public HudTest {
   // The level, then the interface drawn by `draw`, saved under the name.
   template <class F>
   std::vector<uint8_t> Shot(const char* name, F draw) {
-    spy.Clear();
-    g_pLib3D->BeginRendering();
-    kvtest::DrawLevel(level);
-    g_pLib3D->Begin2DRendering();
-    draw();
-    g_pLib3D->Flush2D();
-    g_pLib3D->End2DRendering();
-    g_pLib3D->EndRendering();
-    ++game->m_frameCount;
+    Frame(draw, level);
     std::vector<uint8_t> screen = kvtest::ReadScreen();
     kvtest::SaveScreen(name);
     return screen;
@@ -56,18 +44,7 @@ class HudPixels : public HudTest {
 
 TEST_F(HudPixels, TheInterfaceOverTheDemoRace) {
   CSingleton<CGameSettings>::GetInstance()->m_totalPoints = 100000;  // completion past level 2: stars
-  car->m_crimeLevel = 2;
-  car->m_rank = 2;
-  car->m_lapsDone = 1;
-  car->m_speed = 170;
-  car->m_engineRevs = 6200;
-  car->m_gear = 4;
-  car->m_nitroCapacity = 100;
-  car->m_nitro = 65;
-  CCar* cop = new CCar(Scene::kRacerSlots);
-  cop->m_isPolice = true;
-  cop->m_pos = Vector4s(car->m_pos.x - 3000, car->m_pos.y, car->m_pos.z - 9000);
-  level->m_cars[Scene::kRacerSlots] = cop;
+  kvtest::PutPoliceBehind(level, *car);
   game->m_eventMessagePhase = 1;
   game->m_eventMessageFrame = 0;
   game->m_eventMessageType = 9;
