@@ -23,6 +23,7 @@ set(KV_FUZZ_TARGETS
   road
   anim_model
   car_mesh
+  colour_mask
   car_record
   host_audio
   particle_system

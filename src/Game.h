@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "CGameSettings.h"
@@ -552,6 +553,10 @@ class Game {
   unsigned char m_inRaceMenu = 0;
   // Set: the police strobes do not advance.
   unsigned char m_strobeFreeze = 0;
+
+  // --- the drawable cars' colour mask (Scene/CarSceneObject.cpp) ---
+  // The mask of the car being loaded, valid until the next car loads; made on first use.
+  std::unique_ptr<unsigned char[]> m_carMaskBuffer;
 
   // --- formatting and text utilities (Game_Format.cpp) ---
   // Output forms take their buffer's capacity in units (zero unit included) and truncate to

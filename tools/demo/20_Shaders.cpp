@@ -1,4 +1,4 @@
-// The shader table every drawing call selects its state from: ids 0 to 54.
+// The shader table every drawing call selects its state from: ids 0 to 56.
 #include <string>
 #include <vector>
 
@@ -98,6 +98,13 @@ ShaderUnit Interpolate(uint8_t map, uint8_t coordSet, uint8_t envAlpha) {
   return u;
 }
 
+// A decal over the unit before it, by the decal's own alpha.
+ShaderUnit DecalOver(uint8_t map, uint8_t coordSet) {
+  ShaderUnit u = Interpolate(map, coordSet, 255);
+  u.srcRgb[2] = glc::TEXTURE;
+  return u;
+}
+
 ShaderUnit Combine(int32_t combineRgb, uint8_t map, uint8_t coordSet) {
   ShaderUnit u = MakeUnit(glc::COMBINE, map, coordSet);
   u.combineRgb = combineRgb;
@@ -106,14 +113,14 @@ ShaderUnit Combine(int32_t combineRgb, uint8_t map, uint8_t coordSet) {
 }
 
 std::vector<ShaderRecord> DemoShaders() {
-  std::vector<ShaderRecord> t(55);
+  std::vector<ShaderRecord> t(57);
   t[0] = Opaque();
   t[1] = Opaque(true, true);
   t[2] = Opaque();  // fallback for shader numbers outside the table
   t[3] = Opaque(true, true);
   t[4] = Blended();  // textures with alpha are switched to 31
   t[5] = TwoUnits(Opaque(), MakeUnit(glc::MODULATE, 1, 1));  // lightmapped scenery
-  t[6] = TwoUnits(Lit(64), Interpolate(1, 1, 200));    // car paint with its reflection
+  t[6] = TwoUnits(Lit(64), Interpolate(1, 1, 60));     // car paint with its reflection
   t[7] = TwoUnits(Lit(48), MakeUnit(glc::ADD, 1, 1));
   t[8] = AlphaTested(true);
   t[9] = Additive();
@@ -163,14 +170,17 @@ std::vector<ShaderRecord> DemoShaders() {
   t[44].cull = 0;
   t[45] = AlphaTested();
   t[46] = WithColor(Lit(32), 255, 255, 255, 255);  // car details under the forced white
-  t[47] = WithColor(Additive(), 255, 40, 40, 255); // brake lights
+  t[47] = Lit(24);                                  // car bodies and wheels at a distance
   t[48] = Opaque(true, true);
-  t[49] = TwoUnits(Lit(32), Interpolate(1, 1, 255));  // damaged decal panel
+  t[49] = TwoUnits(Lit(32), DecalOver(1, 1));  // damaged decal panel
+  t[49].material.diffuse[0] = t[49].material.diffuse[1] = t[49].material.diffuse[2] = 130;
   t[50] = Opaque();
   t[51] = Opaque();
   t[52] = Blended();
   t[53] = Lit(32);
-  t[54] = TwoUnits(Lit(32), Interpolate(1, 1, 255));
+  t[54] = TwoUnits(Lit(32), DecalOver(1, 1));  // decal panel
+  t[55] = t[46];                               // the garage's car details and body
+  t[56] = Lit(48);
   return t;
 }
 

@@ -43,7 +43,8 @@ content::Lib0Content DemoLib0() {
   for (int i = 0; i < demo::kDemoBaseCars; ++i) {
     content::Lib0PlayerCar car;
     car.model = demo::kDemoFirstCarModel + i;
-    car.animatedObject = i;
+    // The game reads one more: the car's model is its record's number.
+    car.animatedObject = demo::kDemoFirstCarModel + i - 1;
     car.nameStringId = kFirstCarName + i;
     car.carClass = i < 10 ? 1 : 2;
     for (int v = 0; v < 10; ++v) car.values[v] = v;

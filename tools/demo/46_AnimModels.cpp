@@ -1,6 +1,6 @@
 // Animated models of the general package: the power-ups 500-506 (emblem crates bobbing on
-// animation 0, the emblem on the side they turn to the camera), the driver 79, the two
-// riders 70 and 71 (animations 0-16) and the siren 290, all in one vertex format.
+// animation 0, the emblem on the side they turn to the camera), in one vertex format. (The
+// cars, their driver, riders and siren are step 47's.)
 #include <cstdint>
 #include <string>
 
@@ -15,17 +15,6 @@ namespace {
 
 using content::Argb;
 using content::Canvas;
-
-std::vector<uint8_t> Boxes(int meshes, int pivots, int animations, bool turning, float size) {
-  content::BoxModelSpec spec;
-  spec.type = 101;
-  spec.meshes = meshes;
-  spec.pivots = pivots;
-  spec.animations = animations;
-  spec.turning = turning;
-  spec.size = size;
-  return content::WriteAnimModel(content::BoxAnimModel(spec));
-}
 
 // ---- power-ups
 
@@ -176,8 +165,5 @@ KV_DEMO_STEP(46, "animated models") {
   }
   AddTexture(demo::kTexPowerupBack, BackPicture());
   AddTexture(demo::kTexPowerupRim, RimPicture());
-  models[79] = Boxes(2, 3, 1, false, 20.0f);
-  for (int id : {70, 71}) models[static_cast<uint16_t>(id)] = Boxes(2, 3, 17, true, 20.0f);
-  models[290] = Boxes(1, 2, 1, true, 10.0f);
   return true;
 }

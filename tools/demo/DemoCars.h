@@ -3,6 +3,7 @@
 // traffic models.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "DemoCareer.h"
@@ -17,6 +18,10 @@ constexpr int kDemoFirstTrafficRecord = 50;
 constexpr int kDemoTrafficRecords = 3;
 constexpr int kDemoCarRecords = kDemoFirstTrafficRecord + kDemoTrafficRecords;
 
+// The first colour's hue of the row's first paint preset, spread round the circle; the
+// stripes take the opposite hue.
+inline float DemoCarHue(int row) { return static_cast<float>((row * 53 + 10) % 360); }
+
 // A record for every index up to the last traffic model. The player cars have 4 to 6 gears
 // by row (the bike of class 0 with 4), the police cars 6 and heavier, the traffic cars 4 and
 // heavier still; the other indices hold a plain five-gear car so that every index reads.
@@ -29,6 +34,9 @@ inline std::vector<content::CarRecord> DemoCarRecords() {
     if (bike) r.mesh = content::BoxMesh(40, 90, 110, 100);
     // A little spread between the cars: faster top gears on the later rows.
     r.gears.back().topSpeedKmh = static_cast<uint16_t>(r.gears.back().topSpeedKmh + 2 * row);
+    // Its own paint: the hue shifts of the four colours at full value.
+    const float hue = DemoCarHue(row);
+    r.presets[0] = {hue, 0.0f, 1.0f, std::fmod(hue + 180.0f, 360.0f), 0.0f, 1.0f, 300.0f, 0.0f, 1.0f, 100.0f, 0.0f, 1.0f};
     records[kDemoFirstCarModel + row] = r;
   }
   for (int record : kDemoPoliceRecords) records[record] = content::SampleCarRecord(6, 2, 1700);

@@ -14,6 +14,7 @@
 #include "Packages/Package.h"
 #include "Lib3D/Lib3DGame.h"
 #include "Random.h"
+#include "Scene/CarSceneObject.h"
 #include "Sound/SoundManager.h"
 #include "Lib3D/ParticlesOptimized/ParticleEmitterGroup.h"
 #include "Lib3D/ParticlesOptimized/ParticleManager.h"
@@ -112,3 +113,6 @@ ParticleEmitterGroup* ParticleManager::AddEmitter(int, SceneObject*, int) { retu
 void ParticleManager::RemoveEmitter(ParticleEmitterGroup*) {}
 void ParticleEmitterGroup::LoadEmitter(int) {}
 void ParticleEmitterGroup::Update() {}
+// The drawable car the crashes and respawns reach: never there without a game.
+void CarSceneObject::RemoveSparksEmitters() {}
+void CarSceneObject::ClearDamage() {}

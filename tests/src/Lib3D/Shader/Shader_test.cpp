@@ -618,8 +618,8 @@ TEST_F(ShaderTest, DemoTableHoldsEveryShaderTheEngineNames) {
   ASSERT_TRUE(content::ReadFile(dir + "/shaderSettings.bar", bytes));
   m_assets.Add(ShaderMgr::kSettingsFile, bytes);
   ASSERT_EQ(m_lib->Init3DShaders(), 0);
-  ASSERT_EQ(m_mgr->m_numShaders, 55);
-  for (int id = 0; id < 55; ++id) {
+  ASSERT_EQ(m_mgr->m_numShaders, 57);
+  for (int id = 0; id < 57; ++id) {
     ASSERT_NE(m_mgr->SetShader(id), nullptr) << id;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "shader " << id;
     const Shader* s = m_mgr->GetShader(id);
