@@ -142,26 +142,32 @@ int PointSystem::GetMaxCrimePointsInCurrentLevel(const CCar& car) const {
 
 // ------------------------------------------------------------------ statistics
 
+int PointSystem::Counted(const CCar& car, int e) const {
+  return car.m_eventCounts[e] * GetMoneyReward(static_cast<EEvent>(e));
+}
+
+// The series and police takedowns are counted with the takedowns and again as their own events.
+void PointSystem::AddTakedownStatistics(const CCar& car, int& money, int& count) const {
+  count += car.m_eventCounts[EVENT_TAKEDOWN] + car.m_eventCounts[EVENT_TAKEDOWN_SERIES] + car.m_eventCounts[EVENT_COP_TAKEDOWN];
+  money += Counted(car, EVENT_TAKEDOWN) + Counted(car, EVENT_TAKEDOWN_SERIES) + Counted(car, EVENT_COP_TAKEDOWN);
+}
+
 void PointSystem::GetEventStatistics(EEventType category, int& money, int& count) const {
   const CCar* car = PlayerCar();
   if (!car) {
     AssertFailed(__FILE__, "GetEventStatistics", 713);
     return;
   }
-  auto c = [car](int e) { return car->m_eventCounts[e]; };
-  auto r = [this](int e) { return GetMoneyReward(static_cast<EEvent>(e)); };
   for (int i = 0; i < kEventCount; ++i) {
     if (k_ActionMessages[i].category != category) continue;
     if (i == EVENT_UNUSED_1) {
       count = 0;
-      money += c(1) * r(1);
+      money += Counted(*car, 1);
     } else if (i == EVENT_TAKEDOWN) {
-      // The series and police takedowns are counted here and again as their own events.
-      count += c(9) + c(10) + c(15);
-      money += c(9) * r(9) + c(10) * r(10) + c(15) * r(15);
+      AddTakedownStatistics(*car, money, count);
     } else {
-      count += c(i);
-      money += c(i) * r(i);
+      count += car->m_eventCounts[i];
+      money += Counted(*car, i);
     }
   }
 }
@@ -173,17 +179,15 @@ void PointSystem::GetEventStatistics(EEvent e, int& money, int& count) const {
     return;
   }
   if (!ValidEvent(e)) return;
-  auto c = [car](int ev) { return car->m_eventCounts[ev]; };
-  auto r = [this](int ev) { return GetMoneyReward(static_cast<EEvent>(ev)); };
+  const int c = car->m_eventCounts[e];
   if (e == EVENT_UNUSED_1) {
     count = -1;
-    money += c(1) * r(1);
+    money += Counted(*car, 1);
   } else if (e == EVENT_TAKEDOWN) {
-    count += c(9) + c(10) + c(15);
-    money += c(9) * r(9) + c(10) * r(10) + c(15) * r(15);
+    AddTakedownStatistics(*car, money, count);
   } else {
-    count += c(e);
-    money += (c(e) > 1 ? c(e) : 1) * r(e);
+    count += c;
+    money += (c > 1 ? c : 1) * GetMoneyReward(e);
   }
 }
 

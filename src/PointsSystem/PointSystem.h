@@ -135,5 +135,8 @@ class PointSystem {
 
  private:
   bool IsQueued(int event) const;
+  // The car's count of an event times the event's money.
+  int Counted(const CCar& car, int event) const;
+  void AddTakedownStatistics(const CCar& car, int& money, int& count) const;
   void HideEventMessage();
 };

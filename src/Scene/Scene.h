@@ -545,6 +545,8 @@ class Scene {
   unsigned short m_skillMessageText[kTextUnits] = {};
   int m_skillMessageTimer = 0;
   unsigned short m_resultText[kTextUnits] = {};
+  // The name the player-quit line shows before its text (m_playerQuit counts it down).
+  unsigned short m_playerQuitName[kTextUnits] = {};
   // The end-of-race trophy: armed at each start, its animation chosen once.
   bool m_trophyArmed = true;
   int m_trophyAnim = -1;

@@ -5,6 +5,7 @@
 #include <GLES/gl.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -213,7 +214,7 @@ void Scene::RenderInterface() {
       const CarSceneObject* shown = m_policeObjects[i];
       if (!cop || (cop->m_flags & 0x100040) || cop->m_aiState == 6 || (shown && shown->m_visible)) continue;
       const int dx = (car->m_pos.x - cop->m_pos.x) / 1024, dz = (car->m_pos.z - cop->m_pos.z) / 1024;
-      if (dx * dx + dz * dz > 1024) continue;
+      if (static_cast<int64_t>(dx) * dx + static_cast<int64_t>(dz) * dz > 1024) continue;
       const Vector4s f = car->GetCarForwardShifted12();
       Vector2d forward(static_cast<float>(f.x) / 4096.0f, static_cast<float>(f.z) / 4096.0f);
       Vector2d toward(static_cast<float>(cop->m_pos.x - car->m_pos.x), static_cast<float>(cop->m_pos.z - car->m_pos.z));
@@ -447,15 +448,16 @@ void Scene::DrawIngameRankList() {
   }
 }
 
-// While its counter runs down: a name and string 1041, wrapped and centred.
+// While its counter runs down: the name and string 1041, wrapped and centred.
 void Scene::DrawIngamePlayerQuit() {
   if (m_playerQuit <= 0) return;
   --m_playerQuit;
   Sprite* font = Font(13);
   if (!font) return;
   unsigned short text[2 * kTextUnits] = {};
-  const unsigned short* quit = GetStringShort(1041);
   int n = 0;
+  for (int i = 0; i < kTextUnits && m_playerQuitName[i] && n < 2 * kTextUnits - 1; ++i) text[n++] = m_playerQuitName[i];
+  const unsigned short* quit = GetStringShort(1041);
   for (int i = 0; quit && quit[i] && n < 2 * kTextUnits - 1; ++i) text[n++] = quit[i];
   short lines[33];
   font->WrapText(text, lines, OS_SCREEN_W - 180);

@@ -1,5 +1,5 @@
-// The colours the demo's interface sheets share, and the frame-module record of a picture
-// placed at an offset.
+// The colours the demo's sheets share (menus and race interface), and the frame-module
+// record of a picture placed at an offset.
 #pragma once
 #include <cstdint>
 

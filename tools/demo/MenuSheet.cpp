@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DemoPalette.h"
+
 namespace demo {
 
 namespace {
@@ -10,13 +12,8 @@ namespace {
 using content::Argb;
 using content::Canvas;
 
-constexpr Argb kNavy = 0xFF101828;
-constexpr Argb kNavyLight = 0xFF24344F;
 constexpr Argb kSteel = 0xFF3A4C6C;
-constexpr Argb kOrange = 0xFFFF8A00;
 constexpr Argb kAmber = 0xFFFFB040;
-constexpr Argb kWhite = 0xFFFFFFFF;
-constexpr Argb kGrey = 0xFF8894A8;
 constexpr Argb kPale = 0xFFD8DEE8;
 
 std::vector<MenuFrame> SheetTable() {

@@ -87,7 +87,9 @@ TEST_F(HudDrawing, ANitroGainFlashesTwoEvenFramesAndTheBarGrowsWithAFlicker) {
     const int c = game->m_frameCount;
     Hud();
     const int flash = Frames(3, 62, W - 88, 110);
-    if (flash) EXPECT_EQ(c % 2, 0) << "on even frames only";
+    if (flash) {
+      EXPECT_EQ(c % 2, 0) << "on even frames only";
+    }
     flashes += flash;
     const auto bar = kvtest::ModulePaints(spy, hud, hud->_fmodules[6 * hud->_frames_startfm[63]]);
     ASSERT_EQ(bar.size(), 1u);
@@ -253,6 +255,36 @@ TEST_F(HudDrawing, NothingWithoutTheInterfaceSwitchOrDuringACameraAnimation) {
   scene->m_camera->m_isAnimating = 0;
   Hud();
   EXPECT_FALSE(spy.Quads().empty());
+}
+
+TEST_F(HudDrawing, TheUncalledRankListAndPlayerQuitLine) {
+  // The racers a place ahead of and behind the player, every 500 updates for 150.
+  CCar* ahead = new CCar(1);
+  ahead->m_rank = 2;
+  ahead->m_driverName = L"MIA";
+  CCar* behind = new CCar(2);
+  behind->m_rank = 4;
+  behind->m_driverName = L"LEO";
+  scene->m_cars[1] = ahead;
+  scene->m_cars[2] = behind;
+  Sprite* font = FontNo(13);
+  for (const auto& [step, shown] : {std::pair{0, true}, std::pair{149, true}, std::pair{150, false}, std::pair{500, true}}) {
+    game->m_stepCount = step;
+    Frame([this] { scene->DrawIngameRankList(); });
+    EXPECT_EQ(kvtest::TextDrawn(spy, font, 0, 20).find("2.MIA") != std::string::npos, shown) << step;
+    EXPECT_EQ(kvtest::TextDrawn(spy, font, 21, 40).find("4.LEO") != std::string::npos, shown) << step;
+  }
+  // The quit line: the name before its text while the counter runs down.
+  const char* name = "ANA";
+  for (int i = 0; name[i]; ++i) scene->m_playerQuitName[i] = static_cast<unsigned short>(name[i]);
+  scene->m_playerQuit = 2;
+  for (int f = 0; f < 2; ++f) {
+    Frame([this] { scene->DrawIngamePlayerQuit(); });
+    EXPECT_EQ(kvtest::TextDrawn(spy, font).rfind("ANA", 0), 0u) << f;
+  }
+  EXPECT_EQ(scene->m_playerQuit, 0);
+  Frame([this] { scene->DrawIngamePlayerQuit(); });
+  EXPECT_TRUE(kvtest::PaintsOf(spy, font).empty());
 }
 
 }  // namespace
