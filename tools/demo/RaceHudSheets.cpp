@@ -32,20 +32,7 @@ constexpr double kPi = 3.14159265358979;
 SpriteFModule At(int module, int dx, int dy) { return FModuleAt(module, dx, dy); }
 
 // A rounded panel with an edge.
-Canvas Panel(int w, int h, Argb fill = kPanel, Argb edge = kPanelEdge) {
-  Canvas c(w, h, 0);
-  const int r = 8;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int cx = x < r ? r - x : (x >= w - r ? x - (w - r - 1) : 0);
-      const int cy = y < r ? r - y : (y >= h - r ? y - (h - r - 1) : 0);
-      const int d2 = cx * cx + cy * cy;
-      if (d2 > r * r) continue;
-      const bool border = x < 2 || y < 2 || x >= w - 2 || y >= h - 2 || d2 > (r - 2) * (r - 2);
-      c.Set(x, y, border ? edge : fill);
-    }
-  return c;
-}
+Canvas Panel(int w, int h, Argb fill = kPanel, Argb edge = kPanelEdge) { return RoundedBox(w, h, 8, fill, edge); }
 
 // A label in the pixel font with a one-pixel shadow.
 Canvas Label(const std::string& text, int scale, Argb colour, Argb back = 0) {
