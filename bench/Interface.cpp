@@ -64,12 +64,10 @@ BENCHMARK(BM_PointsStep)->Unit(benchmark::kMicrosecond);
 void BM_DemoRaceFrameWithInterface(benchmark::State& state) {
   if (!kvtest::EnsureGLContext()) return state.SkipWithError("no headless context");
   kvtest::DemoGame demo;
-  if (!demo.StartWithStrings()) return state.SkipWithError("the demo content cannot be built");
+  if (!demo.StartGame()) return state.SkipWithError("the game does not start on the demo content");
   Game* game = demo.game();
-  if (game->InitStrings() != 0 || game->InitGame() != 0) return state.SkipWithError("the game does not start");
-  auto* scene = new kvtest::LevelDoubleScene;
-  game->m_raceType = 1;
-  if (!kvtest::LoadDemoLevel(game, scene)) return state.SkipWithError("the demo level does not load");
+  kvtest::ScriptsDoubleScene* scene = kvtest::LoadDemoLevel(game);
+  if (!scene || !kvtest::FinishDemoLevel(game)) return state.SkipWithError("the demo level does not load");
   SpriteManager* sprites = CSingleton<SpriteManager>::GetInstance();
   for (int s : {13, 67}) sprites->SetSpriteNeeded(game->GetLanguageFontIndex(s), true, 0);
   sprites->Refresh_GeneralPackage(true);

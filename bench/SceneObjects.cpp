@@ -5,7 +5,6 @@
 // its share of one 40 ms logic step ("step_share", a fraction: 0.01 is 1 %).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,24 +12,13 @@
 #include "Lib3D/Camera.h"
 #include "Lib3D/Lib3D.h"
 #include "Scene/StaticSceneObject.h"
+#include "StepShare.h"
 #include "content/ObjectAttributes.h"
 
 namespace {
 
 constexpr int kObjects = 2000;
-constexpr double kStepNs = 40e6;
-
-// Times the body once per iteration; step_share is the mean time of one over 40 ms.
-template <class Fn>
-void TimeSteps(benchmark::State& state, Fn body) {
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    body();
-    total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-  }
-  state.counters["step_share"] = state.iterations() ? total / static_cast<double>(state.iterations()) / kStepNs : 0;
-}
+using kvbench::TimeSteps;
 
 void BM_IsVisible2(benchmark::State& state) {
   auto lib = std::make_unique<Lib3D>();

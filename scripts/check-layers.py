@@ -3,7 +3,8 @@
 
 - src/, lib/ and platform/ include nothing from host/ or tools/;
 - src/ and lib/ see no JNI: neither <jni.h> nor the bridge's app_jni.h;
-- src/Lib3D knows the game only through Lib3D/Lib3DGame.h, never Game.h;
+- src/Lib3D knows the game only through Lib3D/Lib3DGame.h, never Game.h (its GameCameras
+  folder is the race scene's camera, which the layout keeps beside the drawing layer);
 - platform/ includes nothing above it;
 - tools/ includes no engine header (its writers share no code with the readers).
 
@@ -52,7 +53,7 @@ def check(rel_file, lines):
         base = os.path.basename(name)
         if layer in ("src", "lib") and base in ("jni.h", "app_jni.h"):
             errors.append(f"{where}: the engine sees no JNI (include app.h)")
-        if rel_file.startswith("src/Lib3D/") and base == "Game.h":
+        if rel_file.startswith("src/Lib3D/") and not rel_file.startswith("src/Lib3D/GameCameras/") and base == "Game.h":
             errors.append(f"{where}: the drawing layer knows the game through Lib3D/Lib3DGame.h only")
         target = resolve(rel_file, name, SEARCH[layer]) if kind == '"' or layer == "platform" else None
         if kind == "<" and target is None:

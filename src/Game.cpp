@@ -332,7 +332,7 @@ void Game::RunRaceSteps(gxGameState* state, bool& endFrame) {
     }
   }
 
-  if (m_slowMotionDivisor > 0 || (m_scene && m_scene->m_camera && m_scene->m_camera->m_isAnimating)) {
+  if (m_slowMotionDivisor > 0 || (m_scene && m_scene->m_camera && m_scene->m_camera->m_animating)) {
     if (m_scene) m_scene->UpdateCamera(true);
     if (g_pLib3D && g_pLib3D->m_camera) g_pLib3D->m_camera->update();
   } else {

@@ -1,10 +1,11 @@
 // Lib 2 of a package, the car records: InitCar reads a control-chosen record (or only its
 // data, as the garage does); a car that loads must hold a sound gear table, presets and a
 // mesh, and one that fails must hold no mesh. A loaded car then drives a few steps on a
-// small road with control-chosen input.
+// small road with control-chosen input, and the race camera follows it through its views.
 #include <vector>
 
 #include "CSingleton.h"
+#include "Lib3D/GameCameras/CGameCamera.h"
 #include "Packages/GamePackageMgr.h"
 #include "Physics/CCar.h"
 #include "Physics/CMesh.h"
@@ -82,6 +83,12 @@ int FuzzOne(const uint8_t* data, size_t size) {
       car.UpdateSectionAndGroundY(r, true);
       car.UpdateVelocity();
       if (!r->IsValidIndex(car.m_section)) Fail("section %d", car.m_section);
+    }
+    // The race camera follows it through control-chosen views, on the record's camera values.
+    CGameCamera camera;
+    for (int u = 0; u < 24 && !in.Exhausted(); ++u) {
+      if (u % 6 == 0) camera.SetView(in.Range(0, 8));
+      camera.Update(in.Bool(), r, &car, in.Range(0, 3), 0, 0, 0);
     }
   }
   mgr->FreeAllData();

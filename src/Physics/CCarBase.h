@@ -267,6 +267,9 @@ class CCarBase {
   int m_pushRotation = 0;
   Vector4s m_prevPos;
   Vector4s m_pos;
+  // The integer position drawn between steps (the cars' display step keeps it; the car's
+  // set-up starts it at the position).
+  Vector4s m_displayPosInt;
   Vector4s m_animOrigin;
   Vector4s m_animDrift;
   Vector4s m_launchPoint;

@@ -20,6 +20,7 @@
 #include "Physics/CCar_Config.h"
 #include "Physics/CMesh.h"
 #include "Physics/ConvexHull.h"
+#include "Physics/FixedMath.h"
 #include "Physics/Map.h"
 #include "Scene/Scene.h"
 #include <android/log.h>
@@ -51,15 +52,6 @@ float F32(const uint8_t* p) {
   float f;
   std::memcpy(&f, &bits, 4);
   return f;
-}
-
-// A float of the file as an int, truncated; outside the int range (or not a number) it is
-// held at the range's ends (0 for not a number) rather than converted out of range.
-int ToInt(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483520.0f) return INT_MAX;
-  if (v <= -2147483648.0f) return INT_MIN;
-  return static_cast<int>(v);
 }
 
 int Refuse(const char* why, int index) {
@@ -182,13 +174,13 @@ static int ReadCarRecord(CCar& car, LZMAFile* f, int index, RawRecord& raw, int6
   // Camera values: B6 0-8, then B5, then B9; B6 9-12 on their own.
   for (int i = 0; i < 9; ++i) car.m_camera[i] = b6[i];
   for (int i = 0; i < 4; ++i) car.m_cameraValues[i] = b6[9 + i];
-  const int64_t v7 = ToInt(v7a);
+  const int64_t v7 = Lib3D_NameSpace::FixFromFloat(v7a);
   const int64_t ramp = v7 + v7 * 85 / 256;
   car.m_rampValue0 = static_cast<int>(ramp > INT_MAX ? INT_MAX : (ramp < INT_MIN ? INT_MIN : ramp));
   car.m_rampGravityReset = v7b;
   car.m_rampGravity = v7b;
-  car.m_camera[11] = ToInt(std::fabs(b9a) * 2048.0f / 360.0f);
-  car.m_camera[12] = ToInt(std::fabs(b9b) * 2048.0f / 360.0f);
+  car.m_camera[11] = Lib3D_NameSpace::FixFromFloat(std::fabs(b9a) * 2048.0f / 360.0f);
+  car.m_camera[12] = Lib3D_NameSpace::FixFromFloat(std::fabs(b9b) * 2048.0f / 360.0f);
   if (cls == 0) {
     car.m_class = 0;
     car.m_flags |= CarFlag::kBike;
@@ -305,8 +297,9 @@ int CCar::InitCar(const CCarSettings& s, int carIndex, bool applyTuning, bool da
     UpdateDirectionVector();
     m_prevPos = m_animOrigin = m_launchPoint = m_pos;
     m_jumpStart = m_pos;
+    m_displayPosInt = m_pos;
     if (game && game->m_scene && game->m_scene->GetPlayerCar() == this && game->m_scene->m_camera)
-      game->m_scene->m_camera->m_position = m_pos;
+      game->m_scene->m_camera->m_pos = game->m_scene->m_camera->m_displayPos = m_pos;
   }
 
   // 7. Gear table.

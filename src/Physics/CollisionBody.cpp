@@ -11,19 +11,12 @@ using namespace Lib3D_NameSpace;
 
 namespace {
 
-// Truncation toward zero, held inside the int range (corners come from files).
-int ToInt(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483520.0f) return INT_MAX;
-  if (v <= -2147483648.0f) return INT_MIN;
-  return static_cast<int>(v);
-}
-
 Vector3d ToFloat(const Vector4s& v) {
   return Vector3d(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
 }
 
-Vector4s ToFixed(const Vector3d& v) { return Vector4s(ToInt(v.x), ToInt(v.y), ToInt(v.z)); }
+// Truncation toward zero, held inside the int range (corners come from files).
+Vector4s ToFixed(const Vector3d& v) { return Vector4s(FixFromFloat(v.x), FixFromFloat(v.y), FixFromFloat(v.z)); }
 
 // v turned about the vertical by `angle` radians, made unit and scaled to 4096.
 Vector3d TurnedAxis(const Vector3d& v, float angle) {
@@ -74,7 +67,7 @@ void CCollisionBody::SetBoxFromVertices(const Vector4s& c0, const Vector4s& c1, 
   float e1 = 0, e2 = 0;
   const Vector3d axis1 = AxisOf(u, e1, w, 1.5707964f);
   const Vector3d axis2 = AxisOf(w, e2, axis1, 4.712389f);
-  SetBox(ToFixed(centre), ToFixed(axis1), ToFixed(axis2), ToInt(e1), ToInt(e2));
+  SetBox(ToFixed(centre), ToFixed(axis1), ToFixed(axis2), FixFromFloat(e1), FixFromFloat(e2));
 }
 
 int CRampCollisionBody::GetGroundY(int x, int z) const {

@@ -58,5 +58,14 @@ inline int FixMag(int v) { return v >= 0 ? v : (v == INT_MIN ? INT_MAX : -v); }
 inline int FixShl(int v, int s) { return (int)((unsigned)v << s); }
 // a / b with the one quotient that traps (INT_MIN / -1) wrapped instead; b is not 0.
 inline int FixDiv(int a, int b) { return b == -1 ? (int)(0u - (unsigned)a) : a / b; }
+// A float as an int, truncated toward zero; outside the int range (values from files, or
+// positions far off) it is held at the range's ends, and not a number gives 0, rather than
+// converted out of range.
+inline int FixFromFloat(float v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483520.0f) return INT_MAX;
+  if (v <= -2147483648.0f) return INT_MIN;
+  return (int)v;
+}
 
 }  // namespace Lib3D_NameSpace

@@ -61,7 +61,7 @@ Scene* TheScene() { return g_pMainGameClass ? g_pMainGameClass->m_scene : nullpt
 
 bool CameraAnimating() {
   Scene* scene = TheScene();
-  return scene && scene->m_camera && scene->m_camera->m_isAnimating;
+  return scene && scene->m_camera && scene->m_camera->m_animating;
 }
 
 ParticleManager* Particles() { return ParticleManager::_this; }

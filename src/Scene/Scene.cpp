@@ -161,6 +161,7 @@ void Scene::ResetScene() {
     m_camera->m_fixedPosWaypoint = nullptr;
     m_camera->m_fixedTargetWaypoint = nullptr;
   }
+  ResetCameraDriver();
   if (game) game->EndSlowMotion();
   // 8.
   m_raceOver = 0;
@@ -310,8 +311,6 @@ Scene::~Scene() {
 
 // Not built yet: the slow-motion decision of crashes.
 void Scene::UpdateLogicalFPS() {}
-// Not built yet: the race camera.
-void Scene::UpdateCamera(bool) {}
 // Not built yet: the cars' engine sounds.
 void Scene::MuteEngineSound(int) {}
 // Not built yet: the race step and its drawing.

@@ -563,6 +563,30 @@ class Scene {
   // ----- racers: car objects, display matrices, car pre-render -----
 
   // ----- camera driver -----
+  // (Scene_Camera.cpp; UpdateCamera above is its one update.) The driver's values back to
+  // their start at every reset: no road-bank roll, no roadside zoom, the fields of view
+  // taken afresh from their targets.
+  void ResetCameraDriver();
+  // View 3 narrows the field of view with the car's distance (script).
+  bool m_fixedViewZoom = false;
+  // The tilt roll smoothed, and in radians; while the angle is exactly 0 the filter restarts.
+  int m_cameraRoll = 0;
+  float m_cameraRollAngle = 0;
+  // The roll of the up vector: this call's target and the smoothed roll (radians).
+  float m_cameraBank = 0;
+  float m_cameraBankSmoothed = 0;
+  // Fields of view in degrees: the base one and its target, nitro's extra and its target,
+  // and the base's rate per call.
+  float m_fov = 0;
+  float m_fovTarget = 0;
+  float m_nitroFov = 0;
+  float m_nitroFovTarget = 0;
+  float m_fovRate = 0;
+  // What the camera calls of later parts, each a seam in its part's own file: the screen
+  // fade (scene periphery, Scene_Fade.cpp) and the lap quarters of the cars after a skipped
+  // intro (replay glue, Scene_Replay.cpp).
+  virtual void SetFade(float from, float to, int frames);
+  virtual void ResetCarsQuadrant();
 
   // ----- race step: countdown, end of race, cars' step, in-race state -----
 

@@ -122,7 +122,7 @@ void Scene::ResetInterfaceState() {
 
 void Scene::RenderInterface() {
   Game* game = m_game;
-  if (!game || !InterfaceShown() || (m_camera && m_camera->m_isAnimating)) return;
+  if (!game || !InterfaceShown() || (m_camera && m_camera->m_animating)) return;
   CCar* car = GetPlayerCar();
   if (!car) return;
   Sprite* hud = HudSprite(kHudSprite);
@@ -410,7 +410,7 @@ void Scene::RenderThunderEffect() {
 
 void Scene::RenderHighSpeedEffect() {
   const Game* game = m_game;
-  if (!game || game->m_slowMotionDivisor > 0 || !InterfaceShown() || (m_camera && m_camera->m_isAnimating)) return;
+  if (!game || game->m_slowMotionDivisor > 0 || !InterfaceShown() || (m_camera && m_camera->m_animating)) return;
   Sprite* stripe = HudSprite(kStripeSprite);
   const CCar* car = GetPlayerCar();
   if (!stripe) return;

@@ -50,14 +50,14 @@ int Scene::GetCurrentVisibilitySection() {
   const RoadStruct& road = m_map->m_roadData;
   if (road.m_sectionCount < 1) return 0;
   CCar* car = GetPlayerCar();
-  if (!car) return m_map->GetRoadSectionForPosition(m_camera->m_position, 0, true);
+  if (!car) return m_map->GetRoadSectionForPosition(m_camera->m_pos, 0, true);
   // Tracked from section 0, the car's own sections untouched.
   const int keep[3] = {car->m_section, car->m_prevSection, car->m_nextSection};
   car->m_section = 0;
   car->m_prevSection = road.GetPrevSectionIndex(0, 1);
   car->m_nextSection = road.GetNextSectionIndex(0, 1);
   int section = 0;
-  CCollideCar::UpdateSection(*car, road, m_camera->m_position, section, false);
+  CCollideCar::UpdateSection(*car, road, m_camera->m_pos, section, false);
   car->m_section = keep[0];
   car->m_prevSection = keep[1];
   car->m_nextSection = keep[2];

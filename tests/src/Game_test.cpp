@@ -146,7 +146,7 @@ TEST_F(FixedStep, LogicStepWrapsTheUpdateInReplayHooks) {
 TEST_F(FixedStep, CameraAnimationReplacesTheInterpolation) {
   game->m_scene = new Scene;
   CGameCamera camera;
-  camera.m_isAnimating = 1;
+  camera.m_animating = true;
   delete game->m_scene->m_camera;
   game->m_scene->m_camera = &camera;
   StartRace();

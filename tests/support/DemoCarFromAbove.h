@@ -11,6 +11,7 @@
 #include "Physics/FixedMath.h"
 #include "Physics/Map.h"
 #include "demo/DemoCars.h"
+#include "support/ScriptedDriver.h"
 
 namespace kvtest {
 
@@ -23,19 +24,7 @@ class DemoCarFromAbove : public gxGameState {
   int Create() override {
     if (m_map.InitFromEntry(0, 1, 1, 0) != 0) return -1;
     m_car.m_road = &m_map.m_roadData;
-    const RoadStruct& road = m_map.m_roadData;
-    const int prev = road.GetPrevSectionIndex(kStart, 1);
-    m_startPos = (road.GetSection(kStart).Centre() + road.GetSection(prev).Centre()) / 2;
-    m_startRot = Vector4s(0, (Lib3D_NameSpace::GetYOrient(road.GetSection(prev).Centre(), road.GetSection(kStart).Centre()) + 1024) & 2047, 0);
-    CCarSettings s;
-    s.recordIndex = demo::kDemoFirstCarModel;
-    s.startSection = kStart;
-    s.position = &m_startPos;
-    s.rotation = &m_startRot;
-    s.human = 1;
-    if (m_car.InitCar(s, 0, false, false) != 0) return -2;
-    m_car.m_flags |= CarFlag::kHuman;
-    m_car.UpdateSectionAndGroundY(&road, true);
+    if (StartHumanCar(m_car, demo::kDemoFirstCarModel, m_map.m_roadData, kStart, m_startPos, m_startRot) != 0) return -2;
     return 0;
   }
   void Release() override {}

@@ -63,6 +63,15 @@ class DemoGame {
     return ::testing::AssertionSuccess();
   }
 
+  // StartWithStrings, then the game's strings and its own start (the tables a race needs).
+  ::testing::AssertionResult StartGame() {
+    ::testing::AssertionResult started = StartWithStrings();
+    if (!started) return started;
+    if (m_game->InitStrings() != 0) return ::testing::AssertionFailure() << "InitStrings failed";
+    if (m_game->InitGame() != 0) return ::testing::AssertionFailure() << "InitGame failed";
+    return ::testing::AssertionSuccess();
+  }
+
   // One frame of the game, 33 ms after the last, ended as the host ends it: the driver's
   // queued work is finished (a software driver would otherwise keep every deleted texture).
   void Frame() {

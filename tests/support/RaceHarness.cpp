@@ -116,11 +116,19 @@ RaceHarness::RaceHarness(const content::TrackRoad* road, const std::vector<uint8
   Setup(road);
 }
 
-void RaceHarness::Setup(const content::TrackRoad* road) {
+RaceHarness::RaceHarness(const content::TrackRoad* road, Game* (*makeGame)()) {
+  std::string error;
+  const std::vector<content::CarRecord> records = DefaultCarRecords();
+  m_lib2 = content::WriteCarLib(records, &error);
+  m_meshOffset0 = static_cast<uint32_t>(2 + 6 * records.size() + content::CarRecordMeshOffset(records[0]));
+  Setup(road, makeGame);
+}
+
+void RaceHarness::Setup(const content::TrackRoad* road, Game* (*makeGame)()) {
   platform_SetVirtualClock(40, 1000000);
   // The speed percentage the profile's performance settings give.
   CSingleton<CGameSettings>::GetInstance()->m_topSpeedPercent = 100;
-  m_game = new Game(const_cast<char*>("Droid"), 854, 480, 0, 0);
+  m_game = makeGame ? makeGame() : new Game(const_cast<char*>("Droid"), 854, 480, 0, 0);
   g_pMainGameClass = m_game;
 
   std::vector<uint8_t> entry;

@@ -67,6 +67,10 @@ class RecordingScene : public Scene {
   bool IsRainActiveOnLevel() override { return m_rain; }
   void UpdateEngineSound2(int a, int b) override { Note("UpdateEngineSound2", a, b); }
   void RespawnPowerups() override { Note("RespawnPowerups"); }
+  void SetFade(float from, float to, int frames) override {
+    Note("SetFade", static_cast<int>(from), static_cast<int>(to), frames);
+  }
+  void ResetCarsQuadrant() override { Note("ResetCarsQuadrant"); }
 
   template <class... A>
   void Note(const char* name, A... args) {
@@ -136,6 +140,9 @@ class RaceHarness {
   static std::vector<content::CarRecord> DefaultCarRecords();
   // The same with lib 2's bytes as given (bad data; record 0's mesh is not read).
   RaceHarness(const content::TrackRoad* road, const std::vector<uint8_t>& lib2);
+  // The plain harness over a Game the factory makes (a test's own, for example one with a
+  // spy recorder); the harness deletes it.
+  RaceHarness(const content::TrackRoad* road, Game* (*makeGame)());
   ~RaceHarness();
   RaceHarness(const RaceHarness&) = delete;
   RaceHarness& operator=(const RaceHarness&) = delete;
@@ -209,7 +216,7 @@ class RaceHarness {
   RecordingScene* m_scene = nullptr;
   RecordingPointSystem* m_points = nullptr;
   RecordingCamera* m_camera = nullptr;
-  void Setup(const content::TrackRoad* road);
+  void Setup(const content::TrackRoad* road, Game* (*makeGame)() = nullptr);
   std::vector<std::unique_ptr<CCar>> m_racers;
   Vector4s m_startPos[Scene::kCarSlots], m_startRot[Scene::kCarSlots];
   uint32_t m_meshOffset0 = 0;  // record 0's mesh, from the start of its lib

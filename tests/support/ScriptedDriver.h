@@ -16,6 +16,24 @@ inline void StartOn(const RoadStruct& road, int section, Vector4s& position, Vec
   rotation = Vector4s(0, (Lib3D_NameSpace::GetYOrient(a, b) + 1024) & 2047, 0);
 }
 
+// The player's car of record `record` at rest there (StartOn's placement, kept in position
+// and rotation, which the car points at), on the ground; InitCar's result.
+inline int StartHumanCar(CCar& car, int record, const RoadStruct& road, int section, Vector4s& position,
+                         Vector4s& rotation) {
+  StartOn(road, section, position, rotation);
+  CCarSettings s;
+  s.recordIndex = record;
+  s.startSection = section;
+  s.position = &position;
+  s.rotation = &rotation;
+  s.human = 1;
+  const int rc = car.InitCar(s, 0, false, false);
+  if (rc != 0) return rc;
+  car.m_flags |= CarFlag::kHuman;
+  car.UpdateSectionAndGroundY(&road, true);
+  return 0;
+}
+
 inline int ScriptedInput(const CCar& car, const RoadStruct& road, int lookAhead = 4) {
   const int target = road.GetNextSectionIndex(car.m_section, lookAhead);
   const Vector4s aim = road.GetSection(target).Centre();

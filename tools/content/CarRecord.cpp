@@ -74,8 +74,9 @@ CarRecord SampleCarRecord(int gearCount, uint8_t carClass, int32_t mass) {
   r.handling2 = 100;
   const uint16_t camera5[4] = {120, 90, 40, 20};
   for (int i = 0; i < 4; ++i) r.camera5[i] = camera5[i];
-  // Behind and above the car, looking a little ahead; then the four values the camera reads.
-  const int16_t camera6[13] = {0, 160, -420, 0, 60, 300, 70, 12, 8, 30, 45, 10, 5};
+  // The race camera's values (chase height and distance offsets, interior eye height, view
+  // 5's and view 6's distance and height, two spare), then the four values the car reads.
+  const int16_t camera6[13] = {0, 0, 60, 430, 135, 830, 250, 0, 0, 30, 45, 10, 5};
   for (int i = 0; i < 13; ++i) r.camera6[i] = camera6[i];
   r.values7[0] = 12.0f;
   r.values7[1] = 2.5f;

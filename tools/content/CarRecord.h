@@ -32,7 +32,9 @@ struct CarRecord {
   uint16_t steerSpeed = 0;
   uint16_t handling2 = 0;
   uint16_t camera5[4] = {};   // block B5
-  int16_t camera6[13] = {};   // block B6
+  // Block B6: 0-8 the race camera's (0 chase height offset, 1 chase distance offset, 2
+  // interior eye height, 3 and 4 view 5's distance and height, 5 and 6 view 6's), 9-12 the car's.
+  int16_t camera6[13] = {};
   float values7[2] = {};      // block B7
   uint8_t gearChangeTime = 0;
   uint8_t reservedC = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "DemoCarCamera.h"
 #include "DemoCareer.h"
 #include "content/CarRecord.h"
 
@@ -45,6 +46,7 @@ inline std::vector<content::CarRecord> DemoCarRecords() {
     r.mesh = content::BoxMesh(100, 100 + 20 * t, 160 + 40 * t, 150 + 40 * t);
     records[kDemoFirstTrafficRecord + t] = r;
   }
+  for (content::CarRecord& r : records) SetDemoCameraValues(r);
   return records;
 }
 

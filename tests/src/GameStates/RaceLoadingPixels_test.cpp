@@ -28,10 +28,8 @@ class RaceLoadingPixels : public kvtest::GLTest {
  protected:
   void SetUp() override {
     kvtest::GLTest::SetUp();
-    ASSERT_TRUE(demo.StartWithStrings());
+    ASSERT_TRUE(demo.StartGame());
     game = demo.game();
-    ASSERT_EQ(game->InitStrings(), 0);
-    ASSERT_EQ(game->InitGame(), 0);
     // The fonts the front end leaves loaded when it starts a race.
     SpriteManager* sprites = CSingleton<SpriteManager>::GetInstance();
     for (int font : {13, 66, 67}) sprites->SetSpriteNeeded(game->GetLanguageFontIndex(font), true, 0);

@@ -98,17 +98,8 @@ uint64_t RunDemoCar(const CMap& map, int* laps) {
   car.m_road = &road;
   const int start = 4;
   Vector4s pos, rot;
-  kvtest::StartOn(road, start, pos, rot);
-  CCarSettings s;
-  s.recordIndex = demo::kDemoFirstCarModel;
-  s.startSection = start;
-  s.position = &pos;
-  s.rotation = &rot;
-  s.human = 1;
   Digest d;
-  if (car.InitCar(s, 0, false, false) != 0) return 0;
-  car.m_flags |= CarFlag::kHuman;
-  car.UpdateSectionAndGroundY(&road, true);
+  if (kvtest::StartHumanCar(car, demo::kDemoFirstCarModel, road, start, pos, rot) != 0) return 0;
   CCar* list[1] = {&car};
   CMultiArray<CCar*> cars;
   cars.Set(list, 1, nullptr, 0);

@@ -1,9 +1,7 @@
-// The demo level loaded by the race loading's steps 0 to 56 and its last step, the level
-// scripts and cars answered by the scene double until they exist, and a camera 3 m above the
-// road's start looking along it.
+// The demo level (support/DemoLevelRace.h) seen from a camera 3 m above the road's start
+// looking along it, its 3D passes, and the player's and a police car as the interface's
+// pictures show them.
 #pragma once
-#include <gtest/gtest.h>
-
 #include "Game.h"
 #include "Lib3D/Camera.h"
 #include "Lib3D/GameCameras/CGameCamera.h"
@@ -13,41 +11,9 @@
 #include "Physics/Map.h"
 #include "Scene/Scene.h"
 #include "Scene/StaticSceneObject.h"
+#include "support/DemoLevelRace.h"
 
 namespace kvtest {
-
-// The level scripts and the cars are not there yet: their steps answer 0.
-class LevelDoubleScene : public Scene {
- public:
-  int LoadSceneScripts(int scene) override {
-    m_mapOffsets = m_game ? m_game->GetSceneMapOffsets(scene) : nullptr;
-    return 0;
-  }
-  int RunStartupSceneScript() override { return 0; }
-  int LoadCars(int) override { return 0; }
-};
-
-// Runs the loading with `scene` (a LevelDoubleScene) standing in for the Game's new scene.
-inline ::testing::AssertionResult LoadDemoLevel(Game* game, Scene* scene) {
-  game->m_sceneNumber = 1;
-  game->m_careerRace = 0;
-  int count = 0;
-  for (int step = 0; step < 33; ++step)
-    if (game->LoadGame(step, 200, count, 0, 0) != 0) return ::testing::AssertionFailure() << "step " << step;
-  delete game->m_scene;
-  game->m_scene = scene;
-  scene->InitCarModels();
-  if (scene->LoadSceneScripts(1) != 0) return ::testing::AssertionFailure() << "the scripts";
-  for (int step = 34; step <= 56; ++step)
-    if (game->LoadGame(step, 200, count, 0, 0) != 0) return ::testing::AssertionFailure() << "step " << step;
-  // The level's textures (the demo's texture streams 100-105), then the last step.
-  for (unsigned short id = 100; id <= 105; ++id) g_pTexLib->SetTexFlags(id, 1, 0);
-  if (g_pTexLib->RefreshRange(0, g_pTexLib->GetSlotCount(0) - 1, 0, false) != 0)
-    return ::testing::AssertionFailure() << "the textures";
-  int last = 60;
-  if (game->LoadGame(last, 61, count, 0, 0) != 0) return ::testing::AssertionFailure() << "the last step";
-  return ::testing::AssertionSuccess();
-}
 
 // The camera 3 m above the start line, looking along the road; the scene's culling for it.
 inline void LookAlongTheRoad(Scene* scene) {
@@ -59,7 +25,7 @@ inline void LookAlongTheRoad(Scene* scene) {
   camera->update();
   camera->LookAt(static_cast<float>(-b.x), static_cast<float>(b.z), static_cast<float>(b.y) + 120.0f);
   camera->update();
-  scene->m_camera->m_position = a;
+  scene->m_camera->m_pos = a;
   scene->SortObjectsDrawOrder();
 }
 

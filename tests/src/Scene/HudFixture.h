@@ -34,7 +34,7 @@ namespace kvtest {
 
 // Stripes with corners of their own, a won race when asked, and a nitro bar that grows
 // half its way a frame.
-class HudScene : public LevelDoubleScene {
+class HudScene : public ScriptsDoubleScene {
  public:
   int increaseNr(int from, int to, int) override { return to - from >= -1 && to - from <= 1 ? to : from + (to - from) / 2; }
   short* GetBoostStripeCoords(int stripe, int state, int, bool) override {

@@ -18,7 +18,8 @@ class HudPixels : public HudTest {
     game->m_scene = nullptr;
     delete scene;
     level = new kvtest::HudScene;
-    ASSERT_TRUE(kvtest::LoadDemoLevel(game, level));
+    ASSERT_NE(kvtest::LoadDemoLevel(game, level), nullptr);
+    ASSERT_TRUE(kvtest::FinishDemoLevel(game));
     hud = SpriteNo(3);  // the loading made the race's sprites anew
     ASSERT_NE(hud, nullptr);
     scene = level;

@@ -249,10 +249,10 @@ TEST_F(HudDrawing, TheSpeedometerSmoothsItsDigitsAndKeepsTheTopSpeed) {
 }
 
 TEST_F(HudDrawing, NothingWithoutTheInterfaceSwitchOrDuringACameraAnimation) {
-  scene->m_camera->m_isAnimating = 1;
+  scene->m_camera->m_animating = true;
   Hud();
   EXPECT_TRUE(spy.Quads().empty());
-  scene->m_camera->m_isAnimating = 0;
+  scene->m_camera->m_animating = false;
   Hud();
   EXPECT_FALSE(spy.Quads().empty());
 }

@@ -13,6 +13,7 @@
 #include "Scene/StaticSceneObject.h"
 #include "DemoLevelLoad.h"
 #include "support/DemoGame.h"
+#include "support/DemoLevelRace.h"
 #include "support/GLFixture.h"
 #include "support/LogCapture.h"
 
@@ -22,10 +23,8 @@ class SceneLevelPixels : public kvtest::GLTest {
  protected:
   void SetUp() override {
     kvtest::GLTest::SetUp();
-    ASSERT_TRUE(demo.StartWithStrings());
+    ASSERT_TRUE(demo.StartGame());
     game = demo.game();
-    ASSERT_EQ(game->InitStrings(), 0);
-    ASSERT_EQ(game->InitGame(), 0);
   }
   kvtest::DemoGame demo;
   Game* game = nullptr;
@@ -33,9 +32,9 @@ class SceneLevelPixels : public kvtest::GLTest {
 
 TEST_F(SceneLevelPixels, TheDemoLevelLoadsAndShowsFromTheRoadsStart) {
   kvtest::LogCapture log;
-  game->m_raceType = 1;
-  auto* scene = new kvtest::LevelDoubleScene;
-  ASSERT_TRUE(kvtest::LoadDemoLevel(game, scene));
+  kvtest::ScriptsDoubleScene* scene = kvtest::LoadDemoLevel(game);
+  ASSERT_NE(scene, nullptr);
+  ASSERT_TRUE(kvtest::FinishDemoLevel(game));
 
   EXPECT_GE(scene->m_staticObjectCount, 12);
   EXPECT_EQ(scene->m_lightCount, 2);

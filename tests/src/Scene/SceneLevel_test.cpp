@@ -418,7 +418,7 @@ TEST_F(LevelTest, VisibilityListsMarkTheCandidatesOfTheCamerasSection) {
   ASSERT_EQ(s->LoadVisibility(1), 0);
   s->m_precomputedVisibility = true;
   for (int section = 0; section < 4; ++section) {
-    s->m_camera->m_position = s->m_map->m_roadData.m_sections[section].m_points[4] + Vector4s(0, 0, 100);
+    s->m_camera->m_pos = s->m_map->m_roadData.m_sections[section].m_points[4] + Vector4s(0, 0, 100);
     ASSERT_EQ(s->GetCurrentVisibilitySection(), section);
     s->SortObjectsDrawOrder();
     const int want[4][3] = {{0, 1, 0}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}};

@@ -1,0 +1,24 @@
+// The share of one 40 ms logic step a piece of per-step work takes, for the benchmarks that
+// report it ("step_share", a fraction: 0.01 is 1 %).
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace kvbench {
+
+constexpr double kStepNs = 40e6;
+
+// Times the body once per iteration; step_share is the mean time of one over 40 ms.
+template <class Fn>
+void TimeSteps(benchmark::State& state, Fn body) {
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    body();
+    total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  }
+  state.counters["step_share"] = state.iterations() ? total / static_cast<double>(state.iterations()) / kStepNs : 0;
+}
+
+}  // namespace kvbench
