@@ -368,6 +368,8 @@ class Game {
   int m_city = 0;
   int m_eventSlot = 0;
   int m_sceneNumber = 1;
+  // The car id of each racer slot (the grid's choice; a replay keeps the recorded ones).
+  unsigned char m_racerCarIds[8] = {};
   // The scene number whose scene file was last read.
   int m_loadedScene = 0;
   int m_careerRace = 0;

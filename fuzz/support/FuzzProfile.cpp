@@ -98,7 +98,7 @@ int MemRemove(const char* path) { return Memory().files.erase(path) ? 0 : -1; }
 int NoSync(FILE*) { return 0; }
 
 const SaveFileOps& MemoryOps() {
-  static const SaveFileOps ops = {MemOpen, std::fread, std::fwrite, std::fflush, NoSync, MemClose, MemRename, MemRemove, MemSize};
+  static const SaveFileOps ops = {MemOpen, std::fread, std::fwrite, std::fflush, NoSync, MemClose, MemRename, MemRemove, MemSize, std::fseek};
   return ops;
 }
 

@@ -23,7 +23,7 @@ long FileSize(FILE* file) {
 }
 
 const SaveFileOps kLibraryOps = {std::fopen, std::fread, std::fwrite, std::fflush, SyncFile,
-                                 std::fclose, std::rename, std::remove, FileSize};
+                                 std::fclose, std::rename, std::remove, FileSize, std::fseek};
 const SaveFileOps* g_ops = &kLibraryOps;
 
 // Closes and removes the temporary file of a failed save; the old file stays whole.

@@ -20,6 +20,7 @@ struct SaveFileOps {
   int (*remove)(const char* path);
   // Byte size of an open file, -1 when unknown.
   long (*size)(FILE* file);
+  int (*seek)(FILE* file, long offset, int whence);
 };
 
 class SaveFile {

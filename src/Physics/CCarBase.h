@@ -11,6 +11,7 @@
 #include "Physics/CCarAnim.h"
 #include "Physics/CMatrix44.h"
 #include "Physics/CollisionBody.h"
+#include "Lib3D/Vector.h"
 #include "Physics/Vector4s.h"
 
 class CCar;
@@ -267,9 +268,14 @@ class CCarBase {
   int m_pushRotation = 0;
   Vector4s m_prevPos;
   Vector4s m_pos;
-  // The integer position drawn between steps (the cars' display step keeps it; the car's
-  // set-up starts it at the position).
+  // Where the car is drawn between steps: the display position (floats), the one before it
+  // and the integer position (the cars' display step keeps it; the car's set-up starts it at
+  // the position); for slow motion the last step position, the start (floats and integers)
+  // and the advance per displayed frame.
+  Vector3d m_displayPos, m_prevDisplayPos;
   Vector4s m_displayPosInt;
+  Vector3d m_slowMoLastPos, m_displayStart, m_slowMoStep;
+  Vector4s m_displayStartInt;
   Vector4s m_animOrigin;
   Vector4s m_animDrift;
   Vector4s m_launchPoint;

@@ -141,6 +141,10 @@ void Scene::ResetScene() {
   m_fovOverride = -1.0f;
   m_logicalFpsTargets[0] = m_logicalFpsTargets[1] = -1.0f;
   m_slowMotionAmount = 0.0f;
+  m_logicalFpsStep = 0.0f;
+  // The crash slow motion's car was one of the cars just deleted.
+  m_slowMoCar = nullptr;
+  m_slowMoCarCounter = 0;
   for (float& f : m_fogTransition) f = -1.0f;
   m_fogDensity = 1.0f;
   m_steerPercentAtRest = 80.0f;
@@ -309,8 +313,6 @@ Scene::~Scene() {
   delete[] m_postProcessRecord;
 }
 
-// Not built yet: the slow-motion decision of crashes.
-void Scene::UpdateLogicalFPS() {}
 // Not built yet: the cars' engine sounds.
 void Scene::MuteEngineSound(int) {}
 // Not built yet: the race step and its drawing.

@@ -489,6 +489,25 @@ class Scene {
   // ----- mission scripts: waypoints, triggers, checkpoints and the script interpreter -----
 
   // ----- replay glue: fixed step, slow motion and the recorder -----
+  // Around each logic step (after false before it, true after it): records the cars' replay
+  // values, or plays them back, and closes the recorded frame after the start.
+  int updateReplay(bool after);
+  // Each car's and traffic car's display position becomes its step position.
+  int SaveCarPositionsConstFPS();
+  // The bases of the slow-motion advance after a step.
+  int ResetCarsInSlowMotion();
+  void ResetLogicalFPS();
+  // Each step of a crash's slow motion: holds it, ramps it back, ends it.
+  void UpdateCrashSlowMotion();
+  // (ResetCarsQuadrant, declared with the camera driver that calls it, is built here: cars
+  // beyond section 100 start their lap in its last quarter.)
+  // The next enabled car of the car list after the followed one (the debug view's switch).
+  CCar* GetNextCar();
+  // Logic steps owed since the last call, 1 or 2 (nothing calls it).
+  int GetNumUpdates();
+  // The slow-motion ramp's advance per displayed frame (start, target and current divisor
+  // are m_logicalFpsTargets[0], [1] and m_slowMotionAmount).
+  float m_logicalFpsStep = 0;
 
   // ----- points and HUD: point system, money ticker, interface, messages -----
   // The in-race interface over one frame (Scene_HUD.cpp).

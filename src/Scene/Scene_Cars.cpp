@@ -1,6 +1,6 @@
-// What the cars read and call of the scene. The scene's own parts (slow motion, camera
-// animations, scripts, the police spawner, the weather, the engine sounds) are not built
-// yet: these answer as a scene with none of them.
+// What the cars read and call of the scene. The scene's own parts (camera animations,
+// scripts, the police spawner, the weather, the engine sounds) are not built yet: these
+// answer as a scene with none of them.
 #include "Physics/CCar.h"
 #include "Physics/CTrafficCar.h"
 #include "Scene/Scene.h"
@@ -14,7 +14,6 @@ void Scene::SetCarList(int racerCount, int policeCount) {
   m_carList.Set(m_cars, racerCount, m_cars + kRacerSlots, policeCount);
 }
 
-void Scene::ChangeLogicalFPS(int, int) {}
 void Scene::StopCamAnim() {}
 void Scene::PlayCamAnim(int, int) {}
 void Scene::RunScript(int) {}

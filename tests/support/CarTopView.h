@@ -31,7 +31,7 @@ inline void EndTopView() {
 }
 
 // The car's box at the ground, 100 units up so it lies over the road.
-inline void DrawCarBox(const CCar& car, float r, float g, float b) {
+inline void DrawCarBox(const CCarBase& car, float r, float g, float b) {
   const Vector4s f = car.m_forward, s = car.m_right;
   const int len[4][2] = {{car.GetLengthFront(), car.GetHalfWidth()},
                          {car.GetLengthFront(), -car.GetHalfWidth()},

@@ -327,6 +327,10 @@ void RaceHarness::MoveTraffic(CTrafficCar& car, int speed) { DriveTraffic(car, *
 
 void RaceHarness::Step() {
   RunRaceStep(*m_game, *m_scene, m_playerInput, m_playerByAI);
+  AdvanceClocks();
+}
+
+void RaceHarness::AdvanceClocks() {
   ++m_game->m_stepCount;
   m_game->m_gameTime += 40;
   m_game->m_frameStartTime += 40;

@@ -185,9 +185,18 @@ class RaceHarness {
   // the player's crime level, then the engine sounds and the clocks. During a replay the
   // racers run the replay step instead (the player's with the recorded input).
   void Step();
+  // The same between the scene's replay steps, as a recorded or replayed race runs it
+  // (RunRecordedRaceStep); `before` sees the cars as the replay step placed them.
+  template <class Before>
+  void RecordedStep(Before&& before);
+  void RecordedStep() {
+    RecordedStep([] {});
+  }
   // The traffic step alone for one car: it drives `speed` units along its heading, turning
   // toward the road's heading.
   void MoveTraffic(CTrafficCar& car, int speed);
+  // The step count, the game clock, the frame time and the virtual clock, by one step.
+  void AdvanceClocks();
 
   // Assertions logged since the harness was set up (registering a package without sprites
   // logs its own).
@@ -225,3 +234,11 @@ class RaceHarness {
 };
 
 }  // namespace kvtest
+
+#include "support/RaceStep.h"
+
+template <class Before>
+void kvtest::RaceHarness::RecordedStep(Before&& before) {
+  RunRecordedRaceStep(*m_game, *m_scene, m_playerInput, m_playerByAI, before);
+  AdvanceClocks();
+}

@@ -3,7 +3,7 @@
 // state cleared for every vehicle, the collisions (borders, racer pairs, racer and traffic,
 // background objects), skill points and the after-collision step, the player's crime level
 // and the engine sounds. During a replay the racers run the replay step instead. Shared by
-// the race harness and the demo-content race.
+// the race harness and the demo-content race; the recorded form wraps it in the replay step.
 #pragma once
 
 #include "Game.h"
@@ -75,7 +75,27 @@ inline void RunRaceStep(Game& game, Scene& scene, int playerInput, bool playerBy
   }
   for (int i = 0; i < cars.Count(); ++i)
     if (CCar* car = cars[i]) car->UpdateCarSounds();
-  if (game.IsRecordingRace() || game.IsReplay()) game.IncrementFrame();
+}
+
+// The race step between the replay hooks, as the Game's frame runs a logic step: the frame
+// read (in a replay), the scene's replay step before, the countdown (no car moves) or the
+// race step, the display positions put on the step's positions as the cars' matrices leave
+// them, the scene's replay step after (which closes the recorded frame) and the positions
+// saved. `before` runs after the replay step before the race step.
+template <class Before>
+void RunRecordedRaceStep(Game& game, Scene& scene, int playerInput, bool playerByAI, Before&& before) {
+  game.InitFrame();
+  scene.updateReplay(false);
+  before();
+  if (scene.m_startCountdown > 0)
+    --scene.m_startCountdown;
+  else
+    RunRaceStep(game, scene, playerInput, playerByAI);
+  for (int i = 0; i < scene.m_carList.Count(); ++i)
+    if (CCar* car = scene.m_carList[i]) car->m_displayPosInt = car->m_pos;
+  for (int i = 0; i < scene.m_traffic.Size(); ++i) scene.m_traffic[i].m_displayPosInt = scene.m_traffic[i].m_pos;
+  scene.updateReplay(true);
+  scene.SaveCarPositionsConstFPS();
 }
 
 }  // namespace kvtest
