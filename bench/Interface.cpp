@@ -18,7 +18,7 @@
 #include "PointsSystem/PointSystem.h"
 #include "PointsSystem/money_queue.h"
 #include "SpriteManager.h"
-#include "src/Scene/DemoLevelLoad.h"
+#include "src/Scene/InterfaceRace.h"
 #include "support/DemoGame.h"
 #include "support/DemoPointTable.h"
 #include "support/GLFixture.h"
@@ -90,8 +90,7 @@ void BM_DemoRaceFrameWithInterface(benchmark::State& state) {
     if (points)
       for (int i = 0; i < points->m_count; ++i) points->m_ring[(points->m_readIndex + i) % 50].counter = 10;
     const auto t0 = Clock::now();
-    g_pLib3D->BeginRendering();
-    kvtest::DrawLevel(scene);
+    kvtest::DrawDemoLevelFromCamera(scene);
     g_pLib3D->Begin2DRendering();
     const auto h0 = Clock::now();
     scene->RenderInterface();

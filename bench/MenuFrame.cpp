@@ -1,14 +1,14 @@
 // One frame of a menu screen on the demo content: five tabs, two list rows, a title and a
-// slide bar over the menu car view (the car object and the turntable), drawn between the
+// slide bar over the menu car view (the car object and the turntable), or the main menu
+// itself; and the heap over 2,000 whole main-menu frames. Frames are drawn between the
 // drawing layer's begin and end of frame and finished by glFinish as a phone's surface
 // would. The heavy driver entry points (draws, clears, finish) are timed where they are
 // called, so driver_share_pct is the part of the frame spent inside the driver.
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 #include "DriverTiming.h"
 #include "Game.h"
@@ -56,18 +56,8 @@ class BenchScreen : public GS_MainMenu {
   int m_value = 5;
 };
 
-void BM_MenuFrame(benchmark::State& state) {
-  if (!kvtest::EnsureGLContext()) return state.SkipWithError("no headless context");
-  kvtest::MenuHarness menu;
-  if (!menu.Start()) return state.SkipWithError("the demo content cannot be built");
-  Game* game = menu.game();
-  game->LoadGarage();
-  auto* car = new (std::nothrow) CarSceneObject(0, 0);
-  delete game->m_loadedCar;
-  game->m_loadedCar = car;
-  auto* screen = new BenchScreen;
-  menu.Push(screen);
-  menu.Frames(12);  // through the intro
+// Times the screen's drawing, one frame an iteration, and reports the driver's share.
+void TimeFrames(benchmark::State& state, GS_MainMenu* screen) {
   double frameNs = 0, driverNs = 0;
   for (auto _ : state) {
     g_driverNs = 0;
@@ -83,7 +73,71 @@ void BM_MenuFrame(benchmark::State& state) {
   state.counters["frame_us"] = state.iterations() ? frameNs / 1000.0 / static_cast<double>(state.iterations()) : 0;
 }
 
+void BM_MenuFrame(benchmark::State& state) {
+  if (!kvtest::EnsureGLContext()) return state.SkipWithError("no headless context");
+  kvtest::MenuHarness menu;
+  if (!menu.Start()) return state.SkipWithError("the demo content cannot be built");
+  Game* game = menu.game();
+  game->LoadGarage();
+  auto* car = new (std::nothrow) CarSceneObject(0, 0);
+  delete game->m_loadedCar;
+  game->m_loadedCar = car;
+  auto* screen = new BenchScreen;
+  menu.Push(screen);
+  menu.Frames(12);  // through the intro
+  TimeFrames(state, screen);
+}
+
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// The main menu itself over the car view (its car and the turntable), as BM_MenuFrame.
+void BM_MainMenuFrame(benchmark::State& state) {
+  if (!kvtest::EnsureGLContext()) return state.SkipWithError("no headless context");
+  kvtest::MenuHarness menu;
+  if (!menu.Start()) return state.SkipWithError("the demo content cannot be built");
+  Game* game = menu.game();
+  game->LoadGarage();
+  auto* screen = new GS_MainMenu;
+  menu.Push(screen);
+  menu.Frames(12);  // through the intro; the menu car is built by its update
+  TimeFrames(state, screen);
+}
 
+BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMicrosecond);
+
+// 2,000 whole frames of the Game on the main menu (update, car view, drawing): the heap in
+// use over two halves after the first 100 frames, which must not grow.
+void BM_MainMenuMemory(benchmark::State& state) {
+  if (!kvtest::EnsureGLContext()) return state.SkipWithError("no headless context");
+  kvtest::MenuHarness menu;
+  if (!menu.Start()) return state.SkipWithError("the demo content cannot be built");
+  menu.game()->LoadGarage();
+  menu.Push(new GS_MainMenu);
+  // Each frame finished as the phone's surface finishes it, so the driver queues nothing;
+  // the fake host's record of the sound calls is the harness's, not the engine's: dropped.
+  const auto frames = [&menu](int n) {
+    for (int i = 0; i < n; ++i) {
+      menu.Frames(1);
+      glFinish();
+      menu.ClearRecords();
+    }
+  };
+  double early = 0, late = 0;
+  for (auto _ : state) {
+    frames(100);
+    const double at100 = static_cast<double>(mallinfo2().uordblks);
+    frames(950);
+    const double at1050 = static_cast<double>(mallinfo2().uordblks);
+    frames(950);
+    const double at2000 = static_cast<double>(mallinfo2().uordblks);
+    early = at1050 - at100;
+    late = at2000 - at1050;
+  }
+  // Frames 100-1050 and 1050-2000: a leak grows both alike.
+  state.counters["heap_growth_early_bytes"] = early;
+  state.counters["heap_growth_late_bytes"] = late;
+}
+
+BENCHMARK(BM_MainMenuMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

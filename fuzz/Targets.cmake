@@ -36,6 +36,7 @@ set(KV_FUZZ_TARGETS
   visibility
   level_emitters
   nav_line
+  cutscene
   replay_file
 )
 

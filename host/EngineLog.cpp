@@ -6,6 +6,7 @@ namespace host {
 
 namespace {
 constexpr int kErrorPriority = 6;  // ANDROID_LOG_ERROR
+constexpr const char* kStateTag = "States";
 
 std::string LineOf(const char* tag, const char* text) {
   std::string line = std::string("E/") + tag + ": " + text;
@@ -27,8 +28,9 @@ void EngineLog::Sink(int prio, const char* tag, const char* text, void* self) {
 }
 
 void EngineLog::Add(int prio, const char* tag, const char* text) {
-  if (prio < kErrorPriority) return;
   std::lock_guard<std::mutex> lock(m_mutex);
+  if (strcmp(tag, kStateTag) == 0) m_stateLines.emplace_back(text);
+  if (prio < kErrorPriority) return;
   const bool assertion = strcmp(tag, "ASSERT") == 0;
   (assertion ? m_assertions : m_errors) += 1;
   std::string& first = assertion ? m_firstAssertion : m_firstError;
@@ -63,6 +65,13 @@ void EngineLog::PrintSummary(FILE* out) const {
           m_errors == 1 ? "" : "s", m_assertions, m_assertions == 1 ? "" : "s");
   if (!m_firstError.empty()) fprintf(out, "kalvero_host: first error: %s\n", m_firstError.c_str());
   if (!m_firstAssertion.empty()) fprintf(out, "kalvero_host: first assertion: %s\n", m_firstAssertion.c_str());
+}
+
+std::vector<std::string> EngineLog::TakeStateLines() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::vector<std::string> lines;
+  lines.swap(m_stateLines);
+  return lines;
 }
 
 long PeakMemoryKiB() {

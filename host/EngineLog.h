@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "EngineApi.h"
 
@@ -24,6 +25,8 @@ class EngineLog {
   void Mark();
   // One line for the end of a run: the counts and the first line of each kind.
   void PrintSummary(FILE* out) const;
+  // The engine's state-change lines ("state N", tag "States") since the last call.
+  std::vector<std::string> TakeStateLines();
 
  private:
   static void Sink(int prio, const char* tag, const char* text, void* self);
@@ -37,6 +40,7 @@ class EngineLog {
   std::string m_firstAssertion;
   std::string m_firstSinceMark;
   bool m_marked = false;
+  std::vector<std::string> m_stateLines;
 };
 
 // The process's peak resident memory in KiB (VmHWM), or -1 when it cannot be read.

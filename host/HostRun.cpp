@@ -105,6 +105,8 @@ bool FrameDriver::SaveShot(const std::string& name, int width, int height) {
 }
 
 void FrameDriver::AfterRender(int frame, int width, int height) {
+  // Which screen the player is on from this frame.
+  for (const std::string& line : m_log.TakeStateLines()) HostLog('I', "frame %d: %s", frame, line.c_str());
   if (m_memoryEvery > 0 && (frame + 1) % m_memoryEvery == 0)
     printf("kalvero_host: frame %d: peak memory %ld KiB\n", frame + 1, PeakMemoryKiB());
   if (!m_shots.count(frame)) return;

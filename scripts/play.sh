@@ -48,10 +48,12 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   mode=(--window)
   stage run "a window on ${WAYLAND_DISPLAY:-${DISPLAY:-}} (Ctrl+Q or close it to quit, F12 a screenshot)"
 else
-  # Without a profile: the logo (50), the loader at two steps (106, 118), the title screen.
-  mode=(--headless --frames 300 --shots 50,106,118,134,299 --profile none --script "$root/host/demo.script"
-        --audio "$out/audio.wav")
-  stage run "headless, 300 frames of host/demo.script"
+  # With the career profile: the logo (50), the loader (110), the title screen with its
+  # prompt and without (128, 136), the main menu (168), the career hub (196), the location
+  # choice (249) and the race loading (266).
+  mode=(--headless --frames 272 --shots 50,110,128,136,168,196,249,266
+        --profile "$content/profiles/career/data.sav" --script "$root/host/demo.script" --audio "$out/audio.wav")
+  stage run "headless, 272 frames of host/demo.script"
 fi
 rc=0
 "$build/host/kalvero_host" "${mode[@]}" --library "$build/libkalvero5.so" --content "$content" \

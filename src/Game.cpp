@@ -361,6 +361,7 @@ void Game::FrameEnd() {
   CSingleton<CKeyQueue>::GetInstance()->UpdateKeys();
   UpdateCheatKeys();
   if (m_tapFrames > 0) --m_tapFrames;
+  LogStateChange();
 }
 
 void Game::InitFrame() {

@@ -33,7 +33,6 @@ class StringManager;
 extern int OS_SCREEN_W;
 extern int OS_SCREEN_H;
 extern int res_x;
-extern int MENU_MONEY_Y;
 
 // Built-in tap sequence of the hidden menu (areas 1 to 3) and the next position to match.
 extern const int g_pActivateCheats[6];
@@ -165,6 +164,11 @@ class Game {
   void ClearStateStack(bool resume);
   void ChangeState(gxGameState* s);
   void SetExitErrorMode();
+  // The id the top state answers (the first of 0-127; 0 for none), -1 for an empty stack.
+  int TopStateId();
+  // At a frame's end: one information line "state N" (tag "States") when the stack changed
+  // since the last one.
+  void LogStateChange();
 
   // --- input and actions ---
   void InputKeyBoard(int keyCode, bool released);
@@ -308,6 +312,9 @@ class Game {
   int m_stateTop = -1;
   gxGameState* m_states[kMaxStates] = {};
   gxGameState* m_errorState = nullptr;
+  // Pushes, pops and changes so far, and the count the last "state" line was logged at.
+  int m_stackChanges = 0;
+  int m_stackChangesLogged = -1;
   DelayedAction m_delayedActions[kMaxDelayedActions] = {};
   int m_delayedActionCount = 0;
 
@@ -515,6 +522,8 @@ class Game {
   static int GetSceneIndex(int number) { return number - 1; }
   // By scene number (from 1); null outside the table, or for a scene without a record.
   SceneInfo* GetScene(int number);
+  // City c's record (the scene table's row c); null outside the table.
+  SceneInfo* GetCityRecord(int city);
   TMapOffsets* GetSceneMapOffsets(int number);
   // Rows of the police and traffic tables; null outside them (both may be empty).
   CarInfo_Generic* GetPoliceCarInfo(int row);

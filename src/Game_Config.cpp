@@ -555,10 +555,9 @@ void Game::LoadConfig_Cars(IFileReadI* reader, int package, uint32_t end) {
 
 // ------------------------------------------------------------------ accessors
 
-SceneInfo* Game::GetScene(int number) {
-  const int i = GetSceneIndex(number);
-  return i >= 0 && i < m_sceneCount ? &m_scenes[i] : nullptr;
-}
+SceneInfo* Game::GetScene(int number) { return GetCityRecord(GetSceneIndex(number)); }
+
+SceneInfo* Game::GetCityRecord(int city) { return m_scenes && city >= 0 && city < m_sceneCount ? &m_scenes[city] : nullptr; }
 
 TMapOffsets* Game::GetSceneMapOffsets(int number) {
   const int i = GetSceneIndex(number);

@@ -179,8 +179,7 @@ int Game::LoadPackages() {
 namespace {
 // The current scene's record, or null (logged) when the scene number names none.
 SceneInfo* CurrentScene(Game* game, const char* what) {
-  const int index = Game::GetSceneIndex(game->m_sceneNumber);
-  if (index >= 0 && index < game->GetSceneCount() && game->m_scenes) return &game->m_scenes[index];
+  if (SceneInfo* scene = game->GetScene(game->m_sceneNumber)) return scene;
   __android_log_print(ANDROID_LOG_ERROR, kTag, "%s of scene %d: no such scene, ignored", what, game->m_sceneNumber);
   return nullptr;
 }

@@ -1,4 +1,6 @@
 // Game's state stack: push, pop, clear and change, with the fallback state.
+#include <android/log.h>
+
 #include "Assert.h"
 #include "Game.h"
 #include "GameStates/gxGameState.h"
@@ -31,6 +33,7 @@ void Game::PushState(gxGameState* s) {
     return;
   }
   m_states[++m_stateTop] = s;
+  ++m_stackChanges;
   s->Create();
 }
 
@@ -41,6 +44,7 @@ void Game::PopState(bool resume) {
   }
   gxGameState* s = m_states[m_stateTop];
   m_states[m_stateTop--] = nullptr;
+  ++m_stackChanges;
   s->Release();
   DeleteState(s);
   if (resume && m_stateTop >= 0) m_states[m_stateTop]->Resume();
@@ -65,10 +69,25 @@ void Game::ChangeState(gxGameState* s) {
     if (!s) return;
   }
   m_states[++m_stateTop] = s;
+  ++m_stackChanges;
   s->Create();
 }
 
 void Game::SetExitErrorMode() {
   GAME_ASSERT(m_errorState != nullptr);
   if (m_errorState) PushState(m_errorState);
+}
+
+int Game::TopStateId() {
+  gxGameState* top = CurrentState();
+  if (!top) return -1;
+  for (int id = 0; id < 128; ++id)
+    if (top->isKindOf(id)) return id;
+  return 0;
+}
+
+void Game::LogStateChange() {
+  if (m_stackChanges == m_stackChangesLogged) return;
+  m_stackChangesLogged = m_stackChanges;
+  __android_log_print(ANDROID_LOG_INFO, "States", "state %d", TopStateId());
 }

@@ -8,6 +8,7 @@
 #include "CSingleton.h"
 #include "Game.h"
 #include "GameStates/CTouchScreen.h"
+#include "GameStates/StartUp_States.h"
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/StringManager.h"
 #include "Lib3D/UnicodeUtils.h"
@@ -18,33 +19,19 @@
 
 int MENU_LEVEL_Y = OS_SCREEN_H - 10;
 
-MenuItem mainMenuBarItems[5] = {
-    {0, 1203, 0, -1, -1, 30 | 31 << 8},
-    {1, 1025, 0, -1, -1, 36 | 37 << 8},
-    {2, 1027, 0, -1, -1, 32 | 33 << 8},
-    {3, 1033, 0, -1, -1, 254 | 255 << 8},
-    {4, 1032, 0, -1, -1, 248 | 247 << 8},
-};
-MenuItem mainMenuItems[2] = {
-    {5, 1024, 0x40000000, 369, OS_SCREEN_H - 40, 180 | 181 << 8},
-    {6, 1028, 0x04000000, 12, OS_SCREEN_H - 52, 25 | 26 << 8},
-};
-
 namespace {
 
 constexpr int kCfgFadeFrames = 70;   // MENU_FADE_EFFECT_FRAME_DURATION
 constexpr int kCfgEndAnimFrames = 72;  // MENU_END_ANIM_TIME
 
-int FadeFrames() { return static_cast<int>(CFG::Get(kCfgFadeFrames)); }
-int EndAnimFrames() { return static_cast<int>(CFG::Get(kCfgEndAnimFrames)); }
+int FadeFrames() { return GS_MainMenu::FadeDuration(); }
+int EndAnimFrames() { return GS_MainMenu::EndAnimDuration(); }
 
 Sprite* GeneralSprite(int n) { return CSingleton<SpriteManager>::GetInstance()->GetSprite(n, 0); }
 
 Sprite* Font(Game* game, int n) { return game ? game->getFontSpr(n) : nullptr; }
 
-void PlaySample(Game* game, int id) {
-  if (game && game->m_soundManager) game->m_soundManager->SampleStart(id, false, 0, 0);
-}
+void PlaySample(Game* game, int id) { GS_MainMenu::PlaySound(game, id); }
 
 // States that reset the car view's orbit when they are on the stack below a resuming menu.
 constexpr int kOrbitResetStates[3] = {STATE_LOCATION, STATE_STATISTICS, STATE_GALLERY};
@@ -71,6 +58,59 @@ void gxMainMenu::OnMouseAction(int id) {
   if (m_menuState == 1) gxMenu::OnMouseAction(id);
 }
 
+// ------------------------------------------------------------------ what every screen shares
+
+int GS_MainMenu::FadeDuration() { return static_cast<int>(CFG::Get(kCfgFadeFrames)); }
+
+int GS_MainMenu::EndAnimDuration() { return static_cast<int>(CFG::Get(kCfgEndAnimFrames)); }
+
+void GS_MainMenu::PlaySound(Game* game, int id) {
+  if (game && game->m_soundManager) game->m_soundManager->SampleStart(id, false, 0, 0);
+}
+
+void GS_MainMenu::KeepMenuMusic() {
+  Game* game = m_game;
+  if (!game) return;
+  if (game->m_crtMusic != 0) game->CreateMusic(0);
+  game->PlayMusic(true, true);
+}
+
+void GS_MainMenu::DescribeNoRows() {
+  m_listItems = nullptr;
+  m_listCount = 0;
+  m_barItems = nullptr;
+  m_barCount = 0;
+  m_titleId = -1;
+  m_selectedTab = -1;
+}
+
+bool GS_MainMenu::UpdatePhases(int backRect) {
+  switch (GetMenuState()) {
+    case 0:
+      UpdateIntro();
+      return false;
+    case 1:
+      CheckClearKey(backRect);
+      return false;
+    case 2:
+      return UpdateOutro() == 1;
+    default:
+      return false;
+  }
+}
+
+void GS_MainMenu::StartRaceLoading(Game* game, bool resume) {
+  if (!game) return;
+  game->ClearStateStack(resume);
+  GS_LoadGame* loading = new (std::nothrow) GS_LoadGame(0);
+  if (loading) loading->SetGame(game);
+  game->PushState(loading);
+}
+
+void GS_MainMenu::PushOnto(Game* game, gxGameState* screen) {
+  if (game && screen) game->PushState(screen);
+}
+
 // ------------------------------------------------------------------ GS_MainMenu
 
 GS_MainMenu::GS_MainMenu() {}
@@ -84,10 +124,6 @@ GS_MainMenu::GS_MainMenu(bool fade) {
 }
 
 GS_MainMenu::~GS_MainMenu() = default;
-
-void GS_MainMenu::Update() {}
-
-void GS_MainMenu::ApplyMenuSettings() {}
 
 int GS_MainMenu::Create() {
   m_extraRects = 0;

@@ -18,11 +18,14 @@
 // gxMainMenu::Update and CheckClearKey(back rectangle id), phase 2 UpdateOutro, and on the
 // update it answers 1 the screen carries out m_chosenAction.
 #pragma once
+#include <new>
+
 #include "GameStates/gxMenu.h"
 #include "Lib3D/Vector.h"
 
 class AniMgr_v4;
 class CMatrix;
+class Game;
 class Sprite;
 
 class gxMainMenu : public gxMenu {
@@ -104,7 +107,8 @@ class GS_MainMenu : public gxMainMenu {
   int isKindOf(int id) override { return id == STATE_MAIN_MENU; }
   // Items and rectangles from the tables, then Resume: 0, or -1 without an item array.
   int Create() override;
-  // The main menu's screen (built with it); the framework adds nothing here.
+  // The main menu's update (GS_MainMenu_Screen.cpp), which screens without their own
+  // action table call from theirs.
   void Update() override;
   void Render() override;
   void Resume() override;
@@ -119,7 +123,8 @@ class GS_MainMenu : public gxMainMenu {
   // The back key is handled through CheckClearKey, never here.
   void OnBack() override {}
 
-  // The screen's description; the base describes no rows.
+  // The screen's description: the main menu's own (GS_MainMenu_Screen.cpp); every other
+  // screen gives its own.
   virtual void ApplyMenuSettings();
   virtual void InitSprites();
   virtual void RenderTitle(int y, bool centred);
@@ -150,6 +155,30 @@ class GS_MainMenu : public gxMainMenu {
   // Places, once, every row whose x is -1: a column centred in the viewport.
   virtual void UpdateMenuListPositions(MenuItem* rows, int count, int spacing);
   virtual void ResetSelection();
+
+  // ---- what every screen shares
+  // MENU_FADE_EFFECT_FRAME_DURATION and MENU_END_ANIM_TIME, in frames.
+  static int FadeDuration();
+  static int EndAnimDuration();
+  static void PlaySound(Game* game, int sampleId);
+  // Menu music: track 0 made current when another is, then started unless it plays.
+  void KeepMenuMusic();
+  // A description without list, tab bar or title, and no tab selected.
+  void DescribeNoRows();
+  // The phases of a screen whose active phase only watches the back key (the rectangle id
+  // of its back item): intro, back key, outro. True on the update the outro ends.
+  bool UpdatePhases(int backRect);
+  // Clears the state stack (resuming each screen below as it goes, when asked) and starts
+  // the race loading from the Game's race setup. The calling screen is gone afterwards.
+  static void StartRaceLoading(Game* game, bool resume);
+  // Pushes a new screen built from the arguments (nothing when it cannot be made).
+  template <class T, class... Args>
+  static void PushScreen(Game* game, Args... args) {
+    T* screen = new (std::nothrow) T(args...);
+    if (screen) screen->SetGame(game);
+    PushOnto(game, screen);
+  }
+  static void PushOnto(Game* game, gxGameState* screen);
 
   bool MustBlink() const;
   static bool CanBlink();
@@ -235,6 +264,10 @@ class GS_MainMenu : public gxMainMenu {
   // Marks pressed and held every rectangle that holds a current touch.
   void MarkTouchedRects(bool trackDrag);
   void SlideBarPreview(int bar, bool held);
+  // The main menu's quick race: a random unlocked city, type 1, 5 opponents, 3 laps.
+  void StartQuickRace();
+  // The main menu's chosen action, on the update its outro ends.
+  void CarryOutMainMenuAction();
 };
 
 // The position of pivot `pivot` of a model under the view and the given matrix.

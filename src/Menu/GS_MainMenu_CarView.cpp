@@ -75,8 +75,10 @@ void SetUpView(Lib3D* lib, int x, int top, int width, float distance, float look
   const int h = OS_SCREEN_H - top;
   lib->SetViewport(x, top, width, h);
   lib->SetClip(x, top, width, h);
-  lib->SetRendertargetHeight(h);
-  lib->SetRendertargetWidth(width);
+  // The render target is the phone's portrait surface: its width the view's height, its
+  // height the view's width, so the aspect (height / width) is the view's width over height.
+  lib->SetRendertargetWidth(h);
+  lib->SetRendertargetHeight(width);
   const Game* game = g_pMainGameClass;
   lib->SetFOV(game && game->IsPortrait() ? 58.0f : 50.0f, lib->GetAspectRatio());
   if (CCamera* camera = lib->m_camera) {
@@ -97,13 +99,17 @@ void RestoreView(Lib3D* lib) {
   lib->SetClip(0, 0, OS_SCREEN_W, OS_SCREEN_H);
 }
 
-// The car's matrix for the mirror image below the floor, then for the car itself.
-void MirrorMatrix(CMatrix& m) {
+// The car's matrix for the mirror image below the floor, then for the car itself. The car
+// is drawn with the camera-space matrix its culling derives, so the mirror image is culled
+// from its own matrix before it is drawn.
+void MirrorMatrix(CarSceneObject* car) {
+  CMatrix& m = car->m_transform;
   m.LoadIdentity();
   m.RotateX(GS_MainMenu::m_rot_v);
   m.RotateZ(GS_MainMenu::m_rot_h);
   m.RotateY(kPi);
   m.Translate(0.0f, 0.0f, -3.0f);
+  car->IsVisible();
 }
 
 void UprightMatrix(CMatrix& m) {
@@ -213,7 +219,7 @@ void GS_MainMenu::RenderCar3D(int width, int top) {
 
   StaticSceneObject* turntable = game ? game->m_garageRoom : nullptr;
   if (car) {
-    MirrorMatrix(car->m_transform);
+    MirrorMatrix(car);
     ForceColour(0.5f, 0.6f, 0.7f, 1.0f);
     DrawCar(car, kMenuRenderFlags);
     UprightMatrix(car->m_transform);
@@ -265,7 +271,7 @@ void GS_MainMenu::GarageRenderCar3D(int category, Vector3d* corners, bool zoomin
   if (dark) SetCarShadersTexMaps(1);  // single-texture shading for the dark car
   StaticSceneObject* turntable = game ? game->m_garageRoom : nullptr;
   if (car) {
-    MirrorMatrix(car->m_transform);
+    MirrorMatrix(car);
     colour(0.5f, 0.6f, 0.7f);
     DrawCar(car, 0);
     RenderTuningLabels(category, true, nullptr);

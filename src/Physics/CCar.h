@@ -400,6 +400,8 @@ class CCar : public CCarBase {
   // Nitro.
   float m_nitro = 0.0f;
   int m_nitroLevel = 0;
+  // The nitro level a cut-scene shows in the flames while the race camera plays its intro.
+  int m_cutsceneNitroLevel = 0;
   int m_nitroTime = 0;
   int m_nitroSteps = 0;
   int m_nitroCapacity = 0;

@@ -297,9 +297,11 @@ int CCar::GetDistanceAheadOfCar(const CCar* other) const {
 
 void CCar::UpdateNitroEmitters() {
   ParticleManager* manager = ParticleManager::_this;
-  const int level = m_nitroLevel < 0 ? 0 : (m_nitroLevel > 3 ? 3 : m_nitroLevel);
-  const int exhausts = (m_flags & CarFlag::kBike) ? 1 : 2;
   Scene* scene = EventScene();
+  const bool intro = scene && scene->m_camera && scene->m_camera->m_animating;
+  const int shown = intro ? m_cutsceneNitroLevel : m_nitroLevel;
+  const int level = shown < 0 ? 0 : (shown > 3 ? 3 : shown);
+  const int exhausts = (m_flags & CarFlag::kBike) ? 1 : 2;
   CarSceneObject* drawable = scene && m_slot >= 0 && m_slot < Scene::kRacerSlots ? scene->m_racerObjects[m_slot] : nullptr;
   for (int i = 0; i < exhausts; ++i) {
     NitroEffect& e = m_nitroEffects[i];

@@ -15,4 +15,6 @@ class CWeatherManager {
   int m_delay = 0;
   int m_wind = 0;
   int m_type = 0;
+  // Rain falling: 0 to 11 x the logic steps per second.
+  int m_rainAmount = 0;
 };

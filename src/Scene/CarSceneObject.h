@@ -125,8 +125,9 @@ class CarSceneObject : public StaticSceneObject {
   void RenderGhostCar(Vector3d, unsigned int, float speed, float steer, float steerScale, int);
   virtual void RenderCarTransparentObjects(Vector3d, unsigned int, float, float, float, int flags);
   virtual void RenderCarShadow(Vector3d, int);
-  // The display matrices taken again from the object's matrix (the menus' seam).
-  virtual void UpdateDisplayMatrices() {}
+  // The drawing and shadow matrices taken again from the object's matrix under the render
+  // camera, culled, at the highest detail: the menus' car, which no scene places.
+  virtual void UpdateDisplayMatrices();
   void RenderCopShadow(Vector3d, int);
   void RenderTrafficShadow(Vector3d, int);
   void UpdateReflectionCoordinates();

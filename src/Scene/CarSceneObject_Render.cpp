@@ -161,6 +161,13 @@ void CarSceneObject::UpdateLOD() {
   if (m_lod > 3) m_visible = 0;
 }
 
+void CarSceneObject::UpdateDisplayMatrices() {
+  IsVisible();
+  m_projectedShadowMatrix.Load(&m_transform);
+  if (CCamera* camera = Lib() ? Lib()->m_camera : nullptr) m_shadowMatrix.SetMult(camera->GetViewMatrix(), &m_transform);
+  m_renderFlags |= kRenderFullDetail;
+}
+
 // ------------------------------------------------------------------ pivots
 
 void CarSceneObject::CapturePivots(int count) {

@@ -194,6 +194,7 @@ void Scene::ResetScene() {
   }
   // 13.
   if (m_particleManager) m_particleManager->RemoveAllEmitters();
+  for (ParticleEmitterGroup*& dust : m_wheelDust) dust = nullptr;
   for (CarSceneObject* o : m_racerObjects) ClearCarEffects(o);
   for (CarSceneObject* o : m_policeObjects) ClearCarEffects(o);
   if (CTrailManager* trails = g_pTrailManager ? libTrails(0) : nullptr) trails->Reset();
@@ -313,16 +314,9 @@ Scene::~Scene() {
   delete[] m_postProcessRecord;
 }
 
-// Not built yet: the cars' engine sounds.
-void Scene::MuteEngineSound(int) {}
 // Not built yet: the race step and its drawing.
 int Scene::Update() { return 0; }
 int Scene::Render() { return 0; }
-
-// Not built yet: nothing of the scene is reloaded after a lost context.
-void Scene::PrepareInterrupt() {}
-int Scene::ReloadSteps() { return 0; }
-void Scene::ReloadNextStep() {}
 
 // Not built yet: the finish rules; no race counts as finished.
 void Scene::isGameFinished(bool& finished, bool& won, int&) {

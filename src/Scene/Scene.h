@@ -32,10 +32,12 @@ class CParticlePool;
 class CPowerup;
 class CWeatherManager;
 class Game;
+struct GXColor;
 class ItemReader;
 class LZMAFile;
 class Light;
 class NavLine;
+class ParticleEmitterGroup;
 class ParticleManager;
 class StaticSceneObject;
 class Texture;
@@ -554,9 +556,10 @@ class Scene {
   bool m_rankFlashSkip = true;
   // Zone message: m_zoneMessage[] holds value (string id), animation, frame, phase, start time.
   enum { ZONE_VALUE = 0, ZONE_ANIM = 1, ZONE_FRAME = 2, ZONE_PHASE = 3, ZONE_START = 4 };
-  // Script message: m_messageFrame, m_messageSteps (lifetime), m_messageShown (a frame to
-  // show); the active flag and the frame's place here.
-  bool m_messageActive = false;
+  // Script message: m_messageFrame, m_messageSteps (lifetime), m_messageShown (the active
+  // flag, which Message_Update clears); whether it has a frame to show and the frame's place
+  // here.
+  bool m_messageHasFrame = false;
   int m_messagePos[2] = {};
   // Texts the standings write: the skill-point text with its timer (frames) and the reason
   // of a lost race.
@@ -569,11 +572,6 @@ class Scene {
   // The end-of-race trophy: armed at each start, its animation chosen once.
   bool m_trophyArmed = true;
   int m_trophyAnim = -1;
-
-  // Seams of the scene periphery (their bodies in its files): the animated number, the
-  // corners of a speed stripe (null: not drawn) and the minimap's drawing (CMiniMap).
-  virtual int increaseNr(int from, int to, int steps);
-  virtual short* GetBoostStripeCoords(int stripe, int state, int length, bool);
 
   // ----- grid and standings: grid, finish rules, collisions, spawned objects -----
 
@@ -610,6 +608,85 @@ class Scene {
   // ----- race step: countdown, end of race, cars' step, in-race state -----
 
   // ----- scene periphery: sounds, delayed scripts, fades, cut-scenes, minimap, stripes -----
+  // Sounds of the race that are not one car's engine, the wheel dust of the player's car
+  // and the tilt steering's two curves (Scene_Sounds.cpp). Sample ids of pack 0.
+  enum { kSirenStartSample = 138, kSirenLoopSample = 139, kSirenLoopSample2 = 140 };
+  enum { kCountdownSample3 = 180, kCountdownSample2 = 179, kCountdownSample1 = 178, kStartSample = 181 };
+  // Road material 3 raises dust (particle 30800).
+  enum { kDustMaterial = 3, kDustEffect = 30800 };
+  static constexpr int kWheelDustSlots = 4;
+  // Each countdown phase's sample, once.
+  void UpdateStartRaceSounds();
+  // The siren of the nearest police car near the player's car.
+  void UpdateCopsSound(int unused);
+  // Chooses the (at most two) AI racers whose engines are heard: play flags 1 or 0.
+  int UpdateAIPlaybackState();
+  // Drops a wheel's dust group that no longer matches the road under the wheel.
+  int UpdatePlayerCarParticles();
+  // The particle effect a road material raises, -1 for none.
+  static int GetParticlesEffectByMaterial(int material);
+  // b x sin(a / b x 3.1415 x 0.5): the tilt's turning curve.
+  static float GetTurningCorrection(float a, float b);
+  static float GetAssistedTurning(float a) { return a; }
+  ParticleEmitterGroup* m_wheelDust[kWheelDustSlots] = {};
+  // Per racer slot: the distance the heard-cars choice compares (doubled behind the player).
+  float m_aiSoundDistances[kRacerSlots] = {};
+
+  // Messages, the tunnel, thunder and the reload after a lost context (Scene_Control.cpp;
+  // the screen fade, SetFade, is declared with the camera driver and built in
+  // Scene_Fade.cpp: from `from`, the current level when from is 0 or less, to `to` over
+  // `frames` frames, at once for frames of 0 or less).
+  // A timed message goes away when its steps run out.
+  void Message_Update();
+  // A number climbing from a to b over n calls; (-1, -1, n) resets it and gives 0.
+  int increaseNr(int a, int b, int n);
+  // Whether the player's car is in one of the tunnel areas: the last area test.
+  int CheckPlayerCarInTunnel();
+  void StartThunderEffect(int n);
+  // Debug and editor facilities of the scene that do nothing.
+  void UpdateIdealTrajectory() {}
+  void AddIdealTrajectoryPointsToTrail() {}
+  void RenderDebugMenu() {}
+  void RenderValueBar() {}
+  void RenderRaceStatistics() {}
+  void DbgRenderTests() {}
+  void InitRTT() {}
+  void RenderToTexture() {}
+  void DbgAchievementsInterface() {}
+  // The debug quad under the player's car (nothing calls it).
+  void DrawCollisionsDebug();
+  // The last car-loading step run, -1 before any (written by the cars' loading).
+  int m_carLoadSteps = -1;
+  // Whether a drawing-plane point lies in a waypoint's area (the mission scripts'; a seam
+  // in Scripting/Scene_Script.cpp until they land).
+  virtual bool IsInsideWaypointArea(int a, int b, WAYPOINT* w);
+
+  // Cut-scene control (Scene_Cutscenes.cpp): at most ten loaded, one playing.
+  // Loads cut-scene `id` once, binding the race camera and the racers by their spawn
+  // waypoints' numbers: 1.
+  int LoadCamAnim(int id);
+  // The loaded cut-scene, null when none has the id.
+  CGameObjectAnim* FindCamAnim(int id) const;
+  // The race render's placement of a car for a cut-scene key (a seam in
+  // Scene_RenderCars.cpp until the race render lands).
+  virtual void UpdateCarMatrices_Forced(CarSceneObject* object, Vector3d position, Quat rotation);
+
+  // Speed stripes, lens flare and camera bobbing (Scene_SpeedEffects.cpp).
+  static const float s_boostCirclesRadiusPercent[kStripeRings];
+  // Stripe a's quad between inner ring r and ring r + n (at most 31), kept in the quad
+  // table: four (x, y) corners.
+  int16_t* GetBoostStripeCoords(int stripe, int ring, int length, bool unused = false);
+  // Where a ray from the screen centre at angle phi meets ring k.
+  void GetIntersectionWithRectangle(int ring, float phi, short& x, short& y);
+  // One step of the nitro stripes and the high-speed field-of-view add.
+  void UpdateHighSpeedEffect();
+  void RenderLensFlare();
+  void UpdateCameraBobbing();
 
   // ----- race render: pass order, fog, cars, sky, reflections, weather -----
 };
+
+// The lens flare's element i in its colour, its alpha scaled by percent / 200.
+GXColor GetLensFlareColor(int i, int percent);
+// The scene's debug quad: grey, 400 units wide at height 100 (the arguments are not read).
+void DebugDrawLine(int, int, int, int, int, int, int);

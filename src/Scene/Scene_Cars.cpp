@@ -1,6 +1,5 @@
-// What the cars read and call of the scene. The scene's own parts (camera animations,
-// scripts, the police spawner, the weather, the engine sounds) are not built yet: these
-// answer as a scene with none of them.
+// What the cars read and call of the scene. The scene's own parts (scripts, the police
+// spawner, the weather) are not built yet: these answer as a scene with none of them.
 #include "Physics/CCar.h"
 #include "Physics/CTrafficCar.h"
 #include "Scene/Scene.h"
@@ -14,12 +13,8 @@ void Scene::SetCarList(int racerCount, int policeCount) {
   m_carList.Set(m_cars, racerCount, m_cars + kRacerSlots, policeCount);
 }
 
-void Scene::StopCamAnim() {}
-void Scene::PlayCamAnim(int, int) {}
 void Scene::RunScript(int) {}
-void Scene::ResetCamera() {}
 void Scene::SpawnCopBehind(CCar*, int, int, int) {}
 int Scene::GetActiveCopsByType(int) { return 0; }
 bool Scene::IsRaceOver() { return m_raceOver != 0; }
 bool Scene::IsRainActiveOnLevel() { return false; }
-void Scene::UpdateEngineSound2(int, int) {}

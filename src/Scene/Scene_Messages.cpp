@@ -155,9 +155,9 @@ void Scene::Message_Set(int, int frame, int steps) {
     AssertFailed(__FILE__, "Message_Set", 0);
     return;
   }
-  m_messageShown = frame != -1;
+  m_messageHasFrame = frame != -1;
   m_messageSteps = steps;
-  m_messageActive = true;
+  m_messageShown = true;
   m_messageFrame = frame;
   int h = 0;
   if (frame != -1) hud->ComputeFrameSize(frame, nullptr, &h);
@@ -166,12 +166,12 @@ void Scene::Message_Set(int, int frame, int steps) {
 }
 
 void Scene::Message_Disable() {
-  m_messageActive = false;
+  m_messageShown = false;
   m_messageSteps = 0;
 }
 
 void Scene::Message_Render() {
-  if (!m_messageActive || !m_messageShown || (m_game && m_game->IsReplay())) return;
+  if (!m_messageShown || !m_messageHasFrame || (m_game && m_game->IsReplay())) return;
   if (Sprite* hud = SheetSprite(kHudSprite)) hud->PaintFrame(m_messageFrame, m_messagePos[0], m_messagePos[1], 0);
 }
 

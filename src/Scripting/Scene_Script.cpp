@@ -5,3 +5,4 @@
 int Scene::LoadSceneScripts(int) { return -1; }
 int Scene::RunStartupSceneScript() { return -2; }
 void Scene::InitCheckPoints() {}
+bool Scene::IsInsideWaypointArea(int, int, WAYPOINT*) { return false; }

@@ -2,6 +2,8 @@
 // pitch for every started sample and the marking of sounds for loading.
 #pragma once
 
+#include <cstdint>
+
 #include "BaseSoundManager_Android.h"
 #include "Sound/IUpdatable.h"
 #include "Sound/SoundFileManager.h"
@@ -48,6 +50,8 @@ class SoundManager : public BaseSoundManager, public IUpdatable {
   static SoundManager* Singleton;
 
   bool m_unused = false;
+  // Whether the player's engine sounds may run (written by the scene each step).
+  uint8_t m_engineSoundsAllowed = 0;
   SoundFileManager m_fileManager;
 
  private:

@@ -21,6 +21,7 @@ struct ClientArray {
 struct State {
   bool recording = false;
   std::vector<GLCall> calls;
+  std::vector<Drawn2D> drawn2D;
   const char* extensions = nullptr;
   // What the quad spy reads: always tracked, so a spy made mid-frame sees the cached state.
   bool spying = false;
@@ -121,13 +122,17 @@ std::ostream& operator<<(std::ostream& os, const GLCall& c) {
 
 GLRecorder::GLRecorder() {
   S().calls.clear();
+  S().drawn2D.clear();
   S().recording = true;
 }
 
 GLRecorder::~GLRecorder() {
   S().recording = false;
   S().calls.clear();
+  S().drawn2D.clear();
 }
+
+const std::vector<Drawn2D>& GLRecorder::Drawn() const { return S().drawn2D; }
 
 const std::vector<GLCall>& GLRecorder::Calls() const { return S().calls; }
 
@@ -140,7 +145,10 @@ std::vector<GLCall> GLRecorder::Calls(const std::string& fn) const {
 
 int GLRecorder::Count(const std::string& fn) const { return static_cast<int>(Calls(fn).size()); }
 
-void GLRecorder::Clear() { S().calls.clear(); }
+void GLRecorder::Clear() {
+  S().calls.clear();
+  S().drawn2D.clear();
+}
 
 FakeGLExtensions::FakeGLExtensions(const char* extensions) : m_text(extensions ? extensions : "") {
   S().extensions = m_text.c_str();
@@ -302,6 +310,21 @@ void glFogfv(GLenum pname, const GLfloat* params) {
 void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
   kvtest::SpyOnDraw(mode, first, count);
   Record("glDrawArrays", {double(mode), double(first), double(count)});
+  // The 2D batch's vertices: 2 shorts each, colours of 4 bytes, both packed.
+  kvtest::State& st = S();
+  if (st.recording && st.vertex.type == GL_SHORT && st.vertex.size == 2 && st.vertex.stride == 0 && st.vertex.p &&
+      count > 0) {
+    kvtest::Drawn2D d;
+    d.mode = mode;
+    d.textured = st.texCoordOn;
+    const short* v = static_cast<const short*>(st.vertex.p) + 2 * first;
+    d.xy.assign(v, v + 2 * count);
+    if (st.colour.p && st.colour.type == GL_UNSIGNED_BYTE && st.colour.size == 4 && st.colour.stride == 0) {
+      const unsigned char* c = static_cast<const unsigned char*>(st.colour.p) + 4 * first;
+      d.rgba.assign(c, c + 4 * count);
+    }
+    st.drawn2D.push_back(d);
+  }
   KV_FORWARD(glDrawArrays, mode, first, count);
 }
 // Indexed drawing, client array pointers and the OpenGL matrix stack (the render groups).

@@ -16,6 +16,15 @@ struct GLCall {
   std::vector<double> args;  // enums and integers exactly, pointer arguments by value
 };
 
+// One glDrawArrays over 2D short vertices (the 2D batch's draws): its mode, whether the
+// texture coordinates of unit 0 were on, the vertices (x, y) and their colours (RGBA).
+struct Drawn2D {
+  unsigned mode = 0;
+  bool textured = false;
+  std::vector<short> xy;
+  std::vector<unsigned char> rgba;
+};
+
 bool operator==(const GLCall& a, const GLCall& b);
 std::ostream& operator<<(std::ostream& os, const GLCall& c);
 
@@ -31,6 +40,8 @@ class GLRecorder {
   // The calls of one function, in order.
   std::vector<GLCall> Calls(const std::string& fn) const;
   int Count(const std::string& fn) const;
+  // The 2D draws since recording started (or the last Clear).
+  const std::vector<Drawn2D>& Drawn() const;
   void Clear();
 };
 

@@ -60,8 +60,13 @@ DemoSound DescribeDemoSound(int id) {
       s = {id, DemoSoundKind::Engine, false, true, static_cast<float>(2.0 * std::round(firing / 2.0)), ref, ""};
     }
   } else if (id >= 138 && id <= 140) {
+    // The siren's start (138) plays once; its two loops follow it.
     s.kind = DemoSoundKind::Siren;
-    s.loop = true;
+    s.loop = id != 138;
+  } else if (id >= 178 && id <= 181) {
+    // The countdown: three beeps on one note, the start an octave up.
+    s.frequency = id == 181 ? 1760.0f : 880.0f;
+    s.kind = DemoSoundKind::Beep;
   } else if (id >= 120 && id <= 123) {
     // The drift screech, the off-road rolling loops and the drift loop.
     s.loop = true;
@@ -80,6 +85,7 @@ std::vector<int16_t> SynthesizeDemoSound(const DemoSound& s, uint32_t seed) {
     case DemoSoundKind::MenuTrack: seconds = 3.0; break;
     case DemoSoundKind::RaceTrack: seconds = 4.0; break;
     case DemoSoundKind::Siren: seconds = 1.0; break;
+    case DemoSoundKind::Beep: seconds = 0.3; break;
     case DemoSoundKind::Effect: seconds = 0.25 + 0.05 * (s.id % 5); break;
     default: break;
   }
@@ -118,6 +124,9 @@ std::vector<int16_t> SynthesizeDemoSound(const DemoSound& s, uint32_t seed) {
         v = 0.5 * std::sin(kTwoPi * f * t) + 0.2 * std::sin(kTwoPi * f * (1.3 + 0.2 * wobble) * t);
         break;
       }
+      case DemoSoundKind::Beep:
+        v = 0.6 * std::sin(kTwoPi * f * t) * std::min(1.0, u * 100.0) * std::min(1.0, (1.0 - u) * 20.0);
+        break;
       case DemoSoundKind::Effect: {
         const double env = std::exp(-4.0 * u);
         const int style = s.id % 3;  // noise burst, sweep, tone

@@ -12,7 +12,7 @@ namespace content {
 constexpr int kDemoSounds = 187;
 constexpr int kDemoSoundRate = 22050;
 
-enum class DemoSoundKind { MenuTrack, RaceTrack, Engine, Rumble, Spool, Effect, Siren };
+enum class DemoSoundKind { MenuTrack, RaceTrack, Engine, Rumble, Spool, Effect, Siren, Beep };
 
 struct DemoSound {
   int id;

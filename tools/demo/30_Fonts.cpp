@@ -39,7 +39,7 @@ const std::vector<DemoFont>& DemoFontTable() {
       {47, "DejaVuSansCondensed-Bold.ttf", 24, false, 1},  // race interface figures
       {49, "DejaVuSans-Bold.ttf", 18, false, 1},           // money gained in the race
       {60, "DejaVuSansCondensed-Bold.ttf", 20, false, 1},  // race interface labels
-      {62, "DejaVuSans-Bold.ttf", 30, false, 0},           // menu titles
+      {62, "DejaVuSans-Bold.ttf", 30, false, 1},           // menu titles (also over the white top strip)
       {63, "DejaVuSansCondensed-Bold.ttf", 20, false, 0},  // menu items
       {65, "DejaVuSansCondensed-Bold.ttf", 18, false, 0},  // table rows
       {66, "DejaVuSans-Bold.ttf", 22, false, 0},           // titles, prompts, messages

@@ -1,22 +1,25 @@
-// The general package's sprites other than the fonts, and their texture pages: the logo,
-// the loading and storage-error sheet, the panels, the menu sheet (21) and the item
-// backgrounds (0 and 57) of tools/demo/MenuSheet, the race interface's sheets (3, 6, 50, 61,
-// 71, 77-82 and the countdown of 64) of tools/demo/RaceHudSheets, and a small numbered sheet for every other
-// number up to 85 (the start-up screens mark sprites 0 to 85). Every picture is drawn here
-// and sprite n's page is texture id n + 1; sprites 1 and 2 cut the background and
-// font-page pictures that already hold ids 2 and 3.
+// The general package's sprites other than the fonts, and their texture pages: the title
+// picture (1), the logo, the loading and storage-error sheet, the panels, the menu sheet (21)
+// and the item backgrounds (0 and 57) of tools/demo/MenuSheet, the city maps (26) and city
+// pictures (27), the race interface's sheets (3 with the minimap's dots, 6, 50, 61, 71,
+// 77-82 and the countdown of 64) of tools/demo/RaceHudSheets and tools/demo/RaceSprites,
+// and a small numbered sheet for every other number up to 85 (the start-up screens mark
+// sprites 0 to 85). Every picture is drawn here and sprite n's page is texture
+// id n + 1; sprite 2 cuts the font-page picture that already holds id 3.
 #include <cctype>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "DemoCareer.h"
 #include "DemoFonts.h"
 #include "DemoPalette.h"
 #include "DemoStep.h"
+#include "FrontEndArt.h"
 #include "GeneralSprites.h"
 #include "GeneralTextures.h"
 #include "MenuSheet.h"
 #include "RaceHudSheets.h"
+#include "RaceSprites.h"
 #include "content/PixelCanvas.h"
 #include "content/SpriteFile.h"
 #include "content/SpriteSheet.h"
@@ -29,6 +32,8 @@ using content::SpriteAFrame;
 using content::SpriteFile;
 using content::SpriteFModule;
 using content::SpriteSheetBuilder;
+using demo::FinishSprite;
+using demo::ModuleAt;
 
 constexpr int kSpriteCount = 86;
 
@@ -41,24 +46,8 @@ constexpr Argb kShadow = 0xB0000000;
 constexpr Argb kPanel = 0xF0283650;
 constexpr Argb kBox = 0xE0182238;
 
-struct Built {
-  std::vector<uint8_t> file;
-  std::vector<uint8_t> texture;  // empty: the sprite's id is another step's picture
-};
-
-bool Finish(SpriteSheetBuilder& sheet, SpriteFile& file, Built& out, const char* what) {
-  std::string error;
-  if (!sheet.Pack(&error)) {
-    fprintf(stderr, "sprite %s: %s\n", what, error.c_str());
-    return false;
-  }
-  file.modules = sheet.Modules();
-  out.file = content::WriteSpriteFile(file);
-  out.texture = sheet.TextureStream();
-  return true;
-}
-
-SpriteFModule At(int module, int dx, int dy, uint8_t flags = 0) { return demo::FModuleAt(module, dx, dy, flags); }
+// A sprite file and its page (no page: the sprite's id is another step's picture).
+using Built = demo::BuiltSprite;
 
 // ---- panels: nine tiles of t x t pixels laid out over a w x h box
 
@@ -98,7 +87,7 @@ std::vector<SpriteFModule> BoxParts(const NineSlice& n, int cols, int rows, int 
     for (int c = 0; c < cols; ++c) {
       const int tx = c == 0 ? 0 : (c == cols - 1 ? 2 : 1);
       const int ty = r == 0 ? 0 : (r == rows - 1 ? 2 : 1);
-      parts.push_back(At(n.first + ty * 3 + tx, x + c * n.tile, y + r * n.tile));
+      parts.push_back(ModuleAt(n.first + ty * 3 + tx, x + c * n.tile, y + r * n.tile));
     }
   return parts;
 }
@@ -130,9 +119,9 @@ bool Logo(Built& out) {
   const int e = sheet.AddPicture(emblem);
   const int w = sheet.AddPicture(word);
   SpriteFile file;
-  file.AddFrame({At(e, -48, -90), At(w, -word.width() / 2, 14)});
+  file.AddFrame({ModuleAt(e, -48, -90), ModuleAt(w, -word.width() / 2, 14)});
   file.AddAnim({{0, 1, 0, 0, 0}});
-  return Finish(sheet, file, out, "logo");
+  return FinishSprite(sheet, file, out, "logo");
 }
 
 // Frame 0 the full-screen background, 1 to 3 the progress bar's back, front and fill,
@@ -155,23 +144,23 @@ bool LoadingSheet(Built& out) {
   SpriteFile file;
   std::vector<SpriteFModule> screen;
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 14; ++x) screen.push_back(At(bg, 64 * x, 64 * y));
-  for (int x = 0; x < 14; ++x) screen.push_back(At(top, 64 * x, 0));
+    for (int x = 0; x < 14; ++x) screen.push_back(ModuleAt(bg, 64 * x, 64 * y));
+  for (int x = 0; x < 14; ++x) screen.push_back(ModuleAt(top, 64 * x, 0));
   file.AddFrame(screen);
   std::vector<SpriteFModule> barBack, barFront, barFill;
   for (int k = 0; k < 14; ++k) {
-    barBack.push_back(At(back, 32 * k, 0));
-    barFront.push_back(At(line, 32 * k, 0));
-    barFront.push_back(At(line, 32 * k, 12));
-    barFill.push_back(At(fillM, 32 * k, 2));
+    barBack.push_back(ModuleAt(back, 32 * k, 0));
+    barFront.push_back(ModuleAt(line, 32 * k, 0));
+    barFront.push_back(ModuleAt(line, 32 * k, 12));
+    barFill.push_back(ModuleAt(fillM, 32 * k, 2));
   }
-  barFront.push_back(At(cap, 0, 0));
-  barFront.push_back(At(cap, 446, 0));
+  barFront.push_back(ModuleAt(cap, 0, 0));
+  barFront.push_back(ModuleAt(cap, 446, 0));
   file.AddFrame(barBack);
   file.AddFrame(barFront);
   file.AddFrame(barFill);
   file.AddFrame(BoxParts(box, 18, 6));
-  return Finish(sheet, file, out, "loading sheet");
+  return FinishSprite(sheet, file, out, "loading sheet");
 }
 
 // Frame 0: the confirmation panel, 400 x 200 from its top-left corner.
@@ -180,7 +169,7 @@ bool PanelSheet(Built& out) {
   const NineSlice box = AddNineSlice(sheet, 40, kPanel, kOrange, 14);
   SpriteFile file;
   file.AddFrame(BoxParts(box, 10, 5));
-  return Finish(sheet, file, out, "panel");
+  return FinishSprite(sheet, file, out, "panel");
 }
 
 Canvas Numbered(int n) {
@@ -201,10 +190,10 @@ bool TutorialPanel(int n, Built& out) {
   demo::AddCountdownPictures(sheet);
   const NineSlice box = AddNineSlice(sheet, 32, kPanel, kGrey, 12);
   SpriteFile file;
-  for (int f = 0; f < 3; ++f) file.AddFrame({At(label, 0, 0)});
+  for (int f = 0; f < 3; ++f) file.AddFrame({ModuleAt(label, 0, 0)});
   file.AddFrame(BoxParts(box, 14, 6));
-  file.AddFrame({At(button, 0, 0)});
-  return Finish(sheet, file, out, "tutorial panel");
+  file.AddFrame({ModuleAt(button, 0, 0)});
+  return FinishSprite(sheet, file, out, "tutorial panel");
 }
 
 // A sheet of the menu table's frames; the numbers it leaves out up to `frames` show the
@@ -213,20 +202,20 @@ bool MenuTableSheet(int n, const std::vector<demo::MenuFrame>& table, int frames
   SpriteSheetBuilder sheet;
   const int label = sheet.AddPicture(Numbered(n));
   SpriteFile file;
-  file.fmodules.push_back(At(label, 0, 0));
+  file.fmodules.push_back(ModuleAt(label, 0, 0));
   for (int f = 0; f < frames; ++f) {
     const demo::MenuFrame* entry = demo::FindMenuFrame(table, f);
     if (panelButtons && (f == 219 || f == 220)) {
       const int m = sheet.AddPicture(f == 219 ? Button(150, 40, kNavyLight, kOrange) : Button(150, 40, kOrange, kWhite));
-      file.AddFrame({At(m, 0, 0)});
+      file.AddFrame({ModuleAt(m, 0, 0)});
     } else if (entry) {
       const int m = sheet.AddPicture(demo::DrawMenuFrame(*entry));
-      file.AddFrame({At(m, entry->dx, entry->dy)});
+      file.AddFrame({ModuleAt(m, entry->dx, entry->dy)});
     } else {
       file.AddFrameOver(0, 1);
     }
   }
-  return Finish(sheet, file, out, "menu sheet");
+  return FinishSprite(sheet, file, out, "menu sheet");
 }
 
 // One numbered picture: frame 0, and animation 0 showing it.
@@ -234,9 +223,9 @@ bool NumberedSheet(int n, Built& out) {
   SpriteSheetBuilder sheet;
   const int m = sheet.AddPicture(Numbered(n));
   SpriteFile file;
-  file.AddFrame({At(m, 0, 0)});
+  file.AddFrame({ModuleAt(m, 0, 0)});
   file.AddAnim({{0, 1, 0, 0, 0}});
-  return Finish(sheet, file, out, "numbered");
+  return FinishSprite(sheet, file, out, "numbered");
 }
 
 // Sprites 1 and 2 show whole the pictures of texture ids 2 and 3 (their rows top first, so
@@ -244,11 +233,41 @@ bool NumberedSheet(int n, Built& out) {
 bool PictureSheet(int w, int h, bool centred, Built& out) {
   SpriteFile file;
   file.modules = {{0, 0, static_cast<uint16_t>(w), static_cast<uint16_t>(h)}};
-  file.fmodules = {At(0, centred ? -w / 2 : 0, centred ? -h / 2 : 0, content::kSpriteMirrorY)};
+  file.fmodules = {ModuleAt(0, centred ? -w / 2 : 0, centred ? -h / 2 : 0, content::kSpriteMirrorY)};
   // The in-race panel buttons are frames 219 and 220 of sprite 2.
   for (int f = 0; f < 221; ++f) file.AddFrameOver(0, 1);
   out.file = content::WriteSpriteFile(file);
   return true;
+}
+
+// Sprite 1: the title picture, frame 0 from its top-left corner.
+bool TitleSheet(Built& out) {
+  SpriteSheetBuilder sheet;
+  const int m = sheet.AddPicture(demo::TitlePicture());
+  SpriteFile file;
+  file.AddFrame({ModuleAt(m, 0, 0)});
+  return FinishSprite(sheet, file, out, "title picture");
+}
+
+// Sprite 26: the cities' street maps, frame c the map of city c, centred on its point.
+bool CityMapSheet(Built& out) {
+  SpriteSheetBuilder sheet;
+  SpriteFile file;
+  for (int c = 0; c < demo::kDemoCities; ++c)
+    file.AddFrame({ModuleAt(sheet.AddPicture(demo::CityMap(c)), -demo::kCityMapW / 2, 0)});
+  return FinishSprite(sheet, file, out, "city maps");
+}
+
+// Sprite 27: the general package's city pictures. Frame c is city c's map placed so that the
+// location screen's locked-city point puts it where sprite 26 shows it; frame 14 the backdrop.
+bool CityPictureSheet(Built& out) {
+  SpriteSheetBuilder sheet;
+  SpriteFile file;
+  for (int c = 0; c < demo::kDemoCities; ++c)
+    file.AddFrame({ModuleAt(sheet.AddPicture(demo::CityMap(c)), 427 - 392 - demo::kCityMapW / 2, 150 - 112)});
+  while (static_cast<int>(file.frames.size()) < 14) file.AddFrame({});
+  file.AddFrame({ModuleAt(sheet.AddPicture(demo::CityBackdrop()), 0, 0)});
+  return FinishSprite(sheet, file, out, "city pictures");
 }
 
 bool IsFont(int n) {
@@ -258,13 +277,21 @@ bool IsFont(int n) {
 }
 
 bool BuildSprite(int n, Built& out) {
+  if (n >= demo::kFirstMinimapSprite && n < demo::kFirstMinimapSprite + demo::kDemoCities)
+    return demo::BuildMinimapSprite(n - demo::kFirstMinimapSprite, out);
   switch (n) {
+    case demo::kStripeSprite:
+      return demo::BuildStripeSprite(out);
     case 0:
       return MenuTableSheet(n, demo::ItemBackgroundFrames(0), 4, false, out);
     case 57:
       return MenuTableSheet(n, demo::ItemBackgroundFrames(57), 4, false, out);
     case 1:
-      return PictureSheet(256, 256, false, out);
+      return TitleSheet(out);
+    case 26:
+      return CityMapSheet(out);
+    case 27:
+      return CityPictureSheet(out);
     case 2:
       return PictureSheet(256, 128, false, out);
     case 28:
@@ -274,13 +301,13 @@ bool BuildSprite(int n, Built& out) {
     case 15:
       return PanelSheet(out);
     case 21:
-      return MenuTableSheet(n, demo::MenuSheetFrames(), 221, true, out);
+      return MenuTableSheet(n, demo::MenuSheetFrames(), demo::kMenuSheetFrames, true, out);
     case 64:
       return TutorialPanel(n, out);
     default: {
       SpriteSheetBuilder sheet;
       SpriteFile file;
-      if (demo::BuildRaceHudSheet(n, sheet, file)) return Finish(sheet, file, out, "race interface");
+      if (demo::BuildRaceHudSheet(n, sheet, file)) return FinishSprite(sheet, file, out, "race interface");
       return NumberedSheet(n, out);
     }
   }

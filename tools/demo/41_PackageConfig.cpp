@@ -4,14 +4,14 @@
 #include "DemoCareer.h"
 #include "DemoStep.h"
 #include "GeneralContent.h"
+#include "RaceSprites.h"
 #include "content/PackageConfig.h"
 
 namespace {
 
 constexpr int kCities = demo::kDemoCities;
-// Picture and minimap sprites of city c.
-constexpr int kFirstCitySprite = 60;
-constexpr int kFirstMinimapSprite = 70;
+// The cities' picture sprite (the general package's city pictures); minimaps: RaceSprites.h.
+constexpr int kCityPictureSprite = 27;
 constexpr int kFirstCityName = 1300;
 constexpr int kFirstCarName = 1320;
 
@@ -19,11 +19,11 @@ content::Lib0Content DemoLib0() {
   content::Lib0Content lib;
   for (int c = 0; c < kCities; ++c) {
     content::Lib0Scene s;
-    s.pictureSprite = kFirstCitySprite + c;
+    s.pictureSprite = kCityPictureSprite;
     s.locationMenuIndex = c;
     s.regionStringId = c < 4 ? 1239 : 1238;
     s.nameStringId = kFirstCityName + c;
-    s.minimapSprite = kFirstMinimapSprite + c;
+    s.minimapSprite = demo::kFirstMinimapSprite + c;
     s.bestScore = 0;
     // The race types' targets: drift skill points (type 6), seconds (9), money (10),
     // takedowns (7) and busts (8).

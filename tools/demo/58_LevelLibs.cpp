@@ -1,9 +1,12 @@
 // The general package's level libs from the demo levels: lib 9 scene files, lib 4
-// lightmaps, lib 11 visibility lists, lib 10 particle emitters and lib 13 cut-scenes (empty
-// items). Item k is scene number k's; item 0 and scenes without a level are empty items.
+// lightmaps, lib 11 visibility lists and lib 10 particle emitters (item k is scene number
+// k's; item 0 and scenes without a level are empty items), and lib 13, the package's
+// cut-scene table.
+#include "DemoCutscenes.h"
 #include "DemoLevel.h"
 #include "DemoStep.h"
 #include "GeneralContent.h"
+#include "content/CutsceneFile.h"
 #include "content/IndexedSubFile.h"
 
 namespace {
@@ -16,8 +19,7 @@ KV_DEMO_STEP(58, "level libs") {
   (void)ctx;
   const auto& levels = demo::DemoLevels();
   const int last = levels.empty() ? 0 : levels.rbegin()->first;
-  std::vector<content::IndexedItem> scenes(last + 1), lightmaps(last + 1), visibility(last + 1), emitters(last + 1),
-      cutscenes(last + 1);
+  std::vector<content::IndexedItem> scenes(last + 1), lightmaps(last + 1), visibility(last + 1), emitters(last + 1);
   for (const auto& [scene, level] : levels) {
     if (scene < 1) continue;
     scenes[scene].data = content::WriteSceneFileItem(level.scene);
@@ -30,6 +32,6 @@ KV_DEMO_STEP(58, "level libs") {
   libs[kLightmapLib] = content::WriteIndexedSubFile(lightmaps);
   libs[kVisibilityLib] = content::WriteIndexedSubFile(visibility);
   libs[kEmittersLib] = content::WriteIndexedSubFile(emitters);
-  libs[kCutscenesLib] = content::WriteIndexedSubFile(cutscenes);
+  libs[kCutscenesLib] = content::WriteCutsceneLib(demo::DemoCutscenes());
   return true;
 }

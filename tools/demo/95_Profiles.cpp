@@ -1,6 +1,7 @@
 // Saved profiles for the data folder (the host's --data): profiles/new_career holds what a
-// first start saves, profiles/career a career in progress for the menus' screenshots,
-// each with the general package's best results beside it.
+// first start saves, profiles/career a career in progress for the menus' screenshots (its
+// minimap the road outline; the new career's the map picture), each with the general
+// package's best results beside it.
 #include <string>
 #include <vector>
 
@@ -31,11 +32,13 @@ KV_DEMO_STEP(95, "saved profiles") {
   fresh.oneTimeFlags = {1, 1, 1, 1, 1};
   if (!WriteProfileFolder(ctx.outDir + "/profiles/new_career", fresh, none)) return false;
 
-  // Two cities open, three events won, a painted and tuned car, three tutorials seen.
+  // Two cities open, three events won (medals, a lost race and a lock on the location
+  // screen), a painted and tuned car, three tutorials seen.
   content::ProfileDescription career = fresh;
-  career.totalPoints = 48000;
+  // Level 1 (the second level shown): its tree opens the first city's first three events.
+  career.totalPoints = 450;
   career.money = 125500;
-  career.highestCompletionLevel = 6;
+  career.highestCompletionLevel = 1;
   career.eventsWon = 3;
   career.SetEventWon(0, 0);
   career.SetEventWon(0, 1);
@@ -44,9 +47,12 @@ KV_DEMO_STEP(95, "saved profiles") {
   career.bestScore[0] = 15400;
   career.bestScore[1] = 9800;
   career.bestScore[4] = 12250;
-  career.bestRank[0] = 0;
-  career.bestRank[1] = 1;
-  career.bestRank[4] = 0;
+  // Best places: first and second in the first city's two won events, fifth in its third,
+  // third in the second city's first; the first city's last event stays locked.
+  career.bestRank[0] = 1;
+  career.bestRank[1] = 2;
+  career.bestRank[2] = 5;
+  career.bestRank[4] = 3;
   career.wins[0] = 2;
   career.wins[1] = 1;
   career.wins[4] = 1;
@@ -80,5 +86,6 @@ KV_DEMO_STEP(95, "saved profiles") {
   results[0].shortcuts[0] = 1;
   results[1].bestTime = 91020;
   results[1].bestScore = 12250;
+  career.minimapStyle = 2;
   return WriteProfileFolder(ctx.outDir + "/profiles/career", career, results);
 }

@@ -1,22 +1,17 @@
-// What the demo's sheets share (menus and race interface): their colours, the frame-module
-// record of a picture placed at an offset and the rounded box of their panels and buttons.
+// What the demo's sheets share (menus and race interface): their colours and the rounded
+// box of their panels and buttons.
 #pragma once
-#include <cstdint>
-
 #include "content/PixelCanvas.h"
-#include "content/SpriteFile.h"
 
 namespace demo {
 
 constexpr content::Argb kNavy = 0xFF101828;
 constexpr content::Argb kNavyLight = 0xFF24344F;
 constexpr content::Argb kOrange = 0xFFFF8A00;
+constexpr content::Argb kAmber = 0xFFFFB040;
 constexpr content::Argb kWhite = 0xFFFFFFFF;
+constexpr content::Argb kPale = 0xFFD8DEE8;
 constexpr content::Argb kGrey = 0xFF8894A8;
-
-inline content::SpriteFModule FModuleAt(int module, int dx, int dy, uint8_t flags = 0) {
-  return {static_cast<uint16_t>(module), static_cast<int16_t>(dx), static_cast<int16_t>(dy), flags};
-}
 
 // A w x h box with corners of radius r and a two-pixel edge.
 inline content::Canvas RoundedBox(int w, int h, int r, content::Argb fill, content::Argb edge) {

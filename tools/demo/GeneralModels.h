@@ -11,7 +11,8 @@ std::map<uint16_t, std::vector<uint8_t>>& GeneralModels();
 
 // Models built from boxes and planes (step 45), all in one vertex format.
 enum GeneralModelId {
-  kModelGarageRoom = 300,     // the menu car's turntable: a disc of radius 110, top at z = 0
+  kModelGarageRoom = 300,     // the menu car's set: a disc of radius 110, top at z = 0, in a
+                              // floor at z = 0 and a round wall of radius 900
   kModelTuningButtons = 600,  // the tuning labels: plates 1-6 on pivots 1-6 (type 101)
   kModelRoadReflection = 900, // a floor-sized plane drawn with the reflection shader
   kModelSkyBox = 999,         // a large inward box

@@ -1,9 +1,9 @@
 #include "MenuSheet.h"
 
+#include "FrontEndArt.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "DemoPalette.h"
 
 namespace demo {
 
@@ -13,13 +13,13 @@ using content::Argb;
 using content::Canvas;
 
 constexpr Argb kSteel = 0xFF3A4C6C;
-constexpr Argb kAmber = 0xFFFFB040;
-constexpr Argb kPale = 0xFFD8DEE8;
 
 std::vector<MenuFrame> SheetTable() {
   std::vector<MenuFrame> t = {
       {1, 200, 40, 0, 0, MenuArt::Button, 0},
       {2, 200, 40, 0, 0, MenuArt::Button, 1},
+      {25, 44, 40, 0, 0, MenuArt::TabIcon, 25},
+      {26, 44, 40, 0, 0, MenuArt::TabIcon, 26},
       {27, 420, 46, -210, 0, MenuArt::TitlePlate, 0},
       {28, 130, 480, -130, 0, MenuArt::BarBackground, 0},
       {29, 130, 96, -130, -48, MenuArt::TabHighlight, 0},
@@ -29,8 +29,19 @@ std::vector<MenuFrame> SheetTable() {
   t.push_back({77, 24, 36, 0, -18, MenuArt::Knob, 0});
   t.push_back({78, 24, 36, 0, -18, MenuArt::Knob, 1});
   for (int f = 173; f <= 176; ++f) t.push_back({f, 36, 36, 0, -18, MenuArt::Arrow, f - 173});
-  t.push_back({180, 300, 56, 0, -28, MenuArt::BigButton, 0});
-  t.push_back({181, 300, 56, 0, -28, MenuArt::BigButton, 1});
+  // The front end: the padlock, race-type icons (110/111 the locked event), medals, event
+  // buttons, city arrows, the name plate, the race button centred on its point, the exit and
+  // more-games tabs.
+  t.push_back({82, 56, 64, -28, 0, MenuArt::Lock, 0});
+  for (int f = 86; f <= 111; ++f) t.push_back({f, 60, 60, 0, 0, MenuArt::RaceType, f});
+  for (int f = 112; f <= 115; ++f) t.push_back({f, 40, 52, 0, 0, MenuArt::Medal, f - 112});
+  t.push_back({165, 110, 80, 0, 0, MenuArt::Button, 0});
+  t.push_back({166, 110, 80, 0, 0, MenuArt::Button, 1});
+  for (int f = 167; f <= 172; ++f) t.push_back({f, 78, 54, 0, 0, MenuArt::CityArrow, f - 167});
+  t.push_back({177, 312, 50, 0, 0, MenuArt::NamePlate, 0});
+  t.push_back({180, 300, 56, -150, -28, MenuArt::BigButton, 0});
+  t.push_back({181, 300, 56, -150, -28, MenuArt::BigButton, 1});
+  for (int f : {247, 248, 254, 255}) t.push_back({f, 52, 44, -26, -22, MenuArt::TabIcon, f});
   return t;
 }
 
@@ -42,51 +53,6 @@ Canvas Plate(int w, int h, Argb fill, Argb border, Argb shine) {
     for (int x = 4; x < w - 4; ++x)
       if (c.At(x, 3 + y) >> 24) c.Blend(x, 3 + y, static_cast<Argb>(alpha * (band - y) / band) << 24 | (shine & 0xFFFFFF));
   return c;
-}
-
-// Pictograms of the tab icons: one shape a pair of frames.
-void Pictogram(Canvas& c, int kind, Argb ink) {
-  const int w = c.width(), h = c.height(), cx = w / 2, cy = h / 2;
-  switch (kind % 7) {
-    case 0:  // a wheel
-      c.Ring(cx, cy, 17, 5, ink);
-      c.Disc(cx, cy, 5, ink);
-      break;
-    case 1:  // a flag
-      c.Fill(10, 6, 3, 32, ink);
-      for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 26; ++x)
-          if (((x / 5) + (y / 5)) % 2 == 0) c.Set(13 + x, 6 + y, ink);
-      break;
-    case 2:  // sliders
-      for (int k = 0; k < 3; ++k) {
-        c.Fill(8, 10 + 11 * k, 36, 3, ink);
-        c.Fill(12 + 9 * k, 6 + 11 * k, 6, 11, ink);
-      }
-      break;
-    case 3:  // a star
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-          const float dx = static_cast<float>(x - cx), dy = static_cast<float>(y - cy);
-          const float a = std::atan2(dy, dx), d = std::sqrt(dx * dx + dy * dy);
-          const float lim = 9.0f + 9.0f * std::fabs(std::cos(2.5f * a));
-          if (d <= lim) c.Set(x, y, ink);
-        }
-      break;
-    case 4:  // a door with an arrow
-      c.Outline(8, 4, 22, 36, 3, ink);
-      c.Fill(24, 20, 20, 4, ink);
-      for (int k = 0; k < 7; ++k) c.Fill(38 - k, 15 + k, 2, 14 - 2 * k, ink);
-      break;
-    case 5:  // a back arrow
-      c.Fill(16, 19, 28, 6, ink);
-      for (int k = 0; k < 12; ++k) c.Fill(6 + k, 22 - k, 2, 2 * k + 1, ink);
-      break;
-    default:  // a plus
-      c.Fill(cx - 3, 8, 6, 28, ink);
-      c.Fill(cx - 14, cy - 3, 28, 6, ink);
-      break;
-  }
 }
 
 Canvas Arrow(int w, int h, bool right, bool pressed) {
@@ -160,8 +126,44 @@ Canvas DrawMenuFrame(const MenuFrame& f) {
     }
     case MenuArt::TabIcon: {
       Canvas c(w, h, 0);
-      const bool on = f.variant % 2 == 1;
-      Pictogram(c, (f.variant - 30) / 2, on ? kOrange : kPale);
+      // Odd frames are the highlighted ones, except in the information pair (26) and the
+      // exit pair (247).
+      const bool on = f.variant == 25 || f.variant == 26 ? f.variant == 26
+                      : f.variant == 247 || f.variant == 248 ? f.variant == 247
+                                                             : f.variant % 2 == 1;
+      DrawTabPicture(c, TabPictureOf(f.variant), on ? kOrange : kPale);
+      return c;
+    }
+    case MenuArt::RaceType:
+      // Frames 110 and 111 are the locked event's.
+      if (f.variant >= 110) {
+        Canvas c(w, h, 0);
+        c.Disc(w / 2, h / 2, w / 2 - 1, 0xC0101828);
+        c.Draw(Padlock(w / 2, h * 3 / 5, f.variant == 111 ? kOrange : kGrey, kPale), w / 4, h / 5);
+        return c;
+      }
+      return RaceTypeIcon((f.variant - 86) / 2, f.variant % 2 == 1, w, h);
+    case MenuArt::Medal:
+      return Medal(f.variant, w, h);
+    case MenuArt::Lock:
+      return Padlock(w, h, kOrange, kPale);
+    case MenuArt::CityArrow: {
+      Canvas c(w, h, 0);
+      const bool right = f.variant >= 3;
+      const int state = f.variant % 3;  // 0 normal, 1 pressed, 2 off
+      const Argb fill = state == 1 ? kOrange : (state == 2 ? 0x80243450 : kNavyLight);
+      const Argb ink = state == 2 ? 0x80D8DEE8 : kWhite;
+      c = Plate(w, h, fill, state == 2 ? 0x808894A8 : kOrange, 0x40FFFFFF);
+      for (int k = 0; k < 16; ++k) {
+        const int x = right ? w / 2 - 6 + k : w / 2 + 6 - k;
+        c.Fill(x, h / 2 - (16 - k), 1, 2 * (16 - k) + 1, ink);
+      }
+      return c;
+    }
+    case MenuArt::NamePlate: {
+      Canvas c(w, h, 0);
+      c.Gradient(0, 0, w, h, 0xE0243450, 0xE0101828);
+      c.Outline(0, 0, w, h, 2, kOrange);
       return c;
     }
     case MenuArt::Track: {

@@ -2,7 +2,8 @@
 // one table a sheet, keyed by frame. Each frame is one picture w x h placed at (dx, dy)
 // from the point it is painted at, so the frame's box is (dx, dy) to (dx + w, dy + h).
 // Frames the tables leave out show the sheet's number (sheet 21 keeps frames 219 and 220,
-// the confirmation panel's buttons). Later menus append their frames.
+// the confirmation panel's buttons). Later menus append their frames; the pictures of the
+// front end's frames are tools/demo/FrontEndArt's.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,11 @@ enum class MenuArt : uint8_t {
   BigButton,       // the large race button (variant 1: highlighted)
   Plate,           // an item background of sprites 0 and 57 (variant 1: highlighted)
   Round,           // a round item background of sprite 57 (variant 1: highlighted)
+  RaceType,        // a race type's icon (variant: the frame, 86 + 2 x type; odd highlighted)
+  Medal,           // a medal (variant: the place, 0-3)
+  Lock,            // a padlock
+  CityArrow,       // the city step arrows (variant: 0-2 left normal, pressed, off; 3-5 right)
+  NamePlate,       // the plate under the city's name
 };
 
 struct MenuFrame {
@@ -33,6 +39,8 @@ struct MenuFrame {
   int variant;
 };
 
+// The number of frames sheet 21 holds.
+constexpr int kMenuSheetFrames = 256;
 // Sheet 21's frames, ascending by frame.
 const std::vector<MenuFrame>& MenuSheetFrames();
 // Sprite 0's and sprite 57's item backgrounds.

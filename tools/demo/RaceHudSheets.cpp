@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DemoPalette.h"
+#include "RaceSprites.h"
 #include "content/PixelCanvas.h"
 
 namespace demo {
@@ -28,8 +29,6 @@ constexpr Argb kGold = 0xFFF2C230;
 constexpr Argb kSilver = 0xFFC8CED8;
 constexpr Argb kBronze = 0xFFC07838;
 constexpr double kPi = 3.14159265358979;
-
-SpriteFModule At(int module, int dx, int dy) { return FModuleAt(module, dx, dy); }
 
 // A rounded panel with an edge.
 Canvas Panel(int w, int h, Argb fill = kPanel, Argb edge = kPanelEdge) { return RoundedBox(w, h, 8, fill, edge); }
@@ -171,48 +170,52 @@ void HudSheet(SpriteSheetBuilder& sheet, SpriteFile& file) {
   const int busted = sheet.AddPicture(Label("BUSTED", 3, kRed));
   int zone[4];
   for (int k = 0; k < 4; ++k) zone[k] = sheet.AddPicture(ZoneBanner(90 + 90 * k));
+  const MinimapDot carDot = MinimapDotPicture(kCarDotFrame), playerDot = MinimapDotPicture(kPlayerDotFrame);
+  const int carDotModule = sheet.AddPicture(carDot.picture), playerDotModule = sheet.AddPicture(playerDot.picture);
 
   for (int f = 0; f < kHudFrames; ++f) {
     switch (f) {
       case 8:  // the panel's text places: rank, icon, total
-        file.AddFrame({At(anchor, 0, 0), At(anchor, 8, 10), At(anchor, -46, 4), At(anchor, 10, 22)});
+        file.AddFrame({ModuleAt(anchor, 0, 0), ModuleAt(anchor, 8, 10), ModuleAt(anchor, -46, 4), ModuleAt(anchor, 10, 22)});
         break;
       case 9:  // dial; needle centre, digits, unit, gear
-        file.AddFrame({At(speedo, 0, 0), At(anchor, 26, 28), At(anchor, 114, 0), At(anchor, 98, 60), At(anchor, 5, 46)});
+        file.AddFrame({ModuleAt(speedo, 0, 0), ModuleAt(anchor, 26, 28), ModuleAt(anchor, 114, 0), ModuleAt(anchor, 98, 60), ModuleAt(anchor, 5, 46)});
         break;
+      case kCarDotFrame: file.AddFrame({ModuleAt(carDotModule, carDot.dx, carDot.dy)}); break;
+      case kPlayerDotFrame: file.AddFrame({ModuleAt(playerDotModule, playerDot.dx, playerDot.dy)}); break;
       case 12:
       case 17: {
         std::vector<SpriteFModule> tiles;
         const int cols = f == 12 ? 7 : 4, rows = f == 12 ? 4 : 7;
         for (int y = 0; y < rows; ++y)
-          for (int x = 0; x < cols; ++x) tiles.push_back(At(white, 128 * x, 128 * y));
+          for (int x = 0; x < cols; ++x) tiles.push_back(ModuleAt(white, 128 * x, 128 * y));
         file.AddFrame(tiles);
         break;
       }
-      case 18: file.AddFrame({At(panel, 0, 0)}); break;
-      case 28: file.AddFrame({At(lap, 0, 0)}); break;
-      case 29: file.AddFrame({At(pos, 0, 0)}); break;
-      case 30: file.AddFrame({At(kmh, 0, 0)}); break;
-      case 31: file.AddFrame({At(mph, 0, 0)}); break;
-      case 32: file.AddFrame({At(star, 0, 0)}); break;
-      case 43: file.AddFrame({At(music, 0, 0)}); break;
+      case 18: file.AddFrame({ModuleAt(panel, 0, 0)}); break;
+      case 28: file.AddFrame({ModuleAt(lap, 0, 0)}); break;
+      case 29: file.AddFrame({ModuleAt(pos, 0, 0)}); break;
+      case 30: file.AddFrame({ModuleAt(kmh, 0, 0)}); break;
+      case 31: file.AddFrame({ModuleAt(mph, 0, 0)}); break;
+      case 32: file.AddFrame({ModuleAt(star, 0, 0)}); break;
+      case 43: file.AddFrame({ModuleAt(music, 0, 0)}); break;
       case 47: {
-        std::vector<SpriteFModule> parts = {At(stars, 0, 0)};
-        for (int j = 0; j < 5; ++j) parts.push_back(At(anchor, 2 + 34 * j, 2));
+        std::vector<SpriteFModule> parts = {ModuleAt(stars, 0, 0)};
+        for (int j = 0; j < 5; ++j) parts.push_back(ModuleAt(anchor, 2 + 34 * j, 2));
         file.AddFrame(parts);
         break;
       }
-      case 60: file.AddFrame({At(valueBox, -96, -4)}); break;
-      case 62: file.AddFrame({At(nitroFlash, -2, -2)}); break;
-      case 63: file.AddFrame({At(nitroBar, 0, 0)}); break;
-      case 65: file.AddFrame({At(replay, 0, 0)}); break;
-      case 71: file.AddFrame({At(busted, -60, 0)}); break;
+      case 60: file.AddFrame({ModuleAt(valueBox, -96, -4)}); break;
+      case 62: file.AddFrame({ModuleAt(nitroFlash, -2, -2)}); break;
+      case 63: file.AddFrame({ModuleAt(nitroBar, 0, 0)}); break;
+      case 65: file.AddFrame({ModuleAt(replay, 0, 0)}); break;
+      case 71: file.AddFrame({ModuleAt(busted, -60, 0)}); break;
       default:
         if (f >= kZoneFirstFrame && f < kZoneFirstFrame + 4) {
           const int w = 90 + 90 * (f - kZoneFirstFrame);
-          file.AddFrame({At(zone[f - kZoneFirstFrame], -w / 2, -22)});
+          file.AddFrame({ModuleAt(zone[f - kZoneFirstFrame], -w / 2, -22)});
         } else {
-          file.AddFrame({At(number, 0, 0)});
+          file.AddFrame({ModuleAt(number, 0, 0)});
         }
     }
   }
@@ -233,7 +236,7 @@ void MessageBoxes(SpriteSheetBuilder& sheet, SpriteFile& file) {
   const int widths[5] = {150, 210, 280, 360, 460};
   for (int k = 0; k < 5; ++k) {
     const int m = sheet.AddPicture(Panel(widths[k], 40, 0xE0182238, kOrange));
-    file.AddFrame({At(m, -widths[k], 0)});
+    file.AddFrame({ModuleAt(m, -widths[k], 0)});
   }
   for (int k = 0; k < 5; ++k) {
     const int w = widths[k];
@@ -292,7 +295,7 @@ void Trophies(SpriteSheetBuilder& sheet, SpriteFile& file) {
       const int m = sheet.AddPicture(picture);
       // Drawn at (0, 0) on an 854-wide screen, or at (374, 0) for a lost race.
       const int cx = a == 3 ? 53 : 427, cy = a == 3 ? 230 : (a == 4 ? 130 : 160);
-      file.AddFrame({At(m, cx - s / 2, cy - s / 2)});
+      file.AddFrame({ModuleAt(m, cx - s / 2, cy - s / 2)});
       for (int d = 0; d < 4; ++d) anim.push_back({static_cast<uint16_t>(frame), 1, 0, 0, 0});
       ++frame;
     }
@@ -316,7 +319,7 @@ void EndWords(int language, SpriteSheetBuilder& sheet, SpriteFile& file) {
     const Canvas word = Label(kEndWords[language][f], 4, f == 3 ? kRed : kGold);
     const int m = sheet.AddPicture(word);
     const int cx = f == 3 ? 53 : 427, y = f == 3 ? 320 : (f == 4 ? 205 : 270);
-    file.AddFrame({At(m, cx - word.width() / 2, y)});
+    file.AddFrame({ModuleAt(m, cx - word.width() / 2, y)});
   }
 }
 
@@ -338,19 +341,12 @@ bool BuildRaceHudSheet(int n, SpriteSheetBuilder& sheet, SpriteFile& file) {
     case 3:
       HudSheet(sheet, file);
       return true;
-    case 6: {
-      Canvas streak(96, 6, 0);
-      for (int x = 0; x < 96; ++x)
-        for (int y = 1; y < 5; ++y) streak.Set(x, y, static_cast<Argb>(x * 255 / 95) << 24 | 0xFFFFFF);
-      file.AddFrame({At(sheet.AddPicture(streak), 0, 0)});
-      return true;
-    }
     case 50: {
-      for (int i = 0; i < 8; ++i) file.AddFrame({At(sheet.AddPicture(Arrow(i)), -14, -14)});
+      for (int i = 0; i < 8; ++i) file.AddFrame({ModuleAt(sheet.AddPicture(Arrow(i)), -14, -14)});
       Canvas dot(12, 12, 0);
       dot.Disc(6, 6, 5, kBlue);
       dot.Ring(6, 6, 5, 1, kWhite);
-      file.AddFrame({At(sheet.AddPicture(dot), -6, -6)});
+      file.AddFrame({ModuleAt(sheet.AddPicture(dot), -6, -6)});
       return true;
     }
     case 61:

@@ -1,6 +1,7 @@
-// The sheets of the race's interface in the general package: the HUD sheet (3), the speed
-// stripe (6), the police arrows (50), the message boxes (61), the trophies (71) and their
-// texts in each language (77 to 82), and the countdown modules of sprite 64.
+// The sheets of the race's interface in the general package: the HUD sheet (3, with the
+// minimap's dots of RaceSprites), the police arrows (50), the message boxes (61), the
+// trophies (71) and their texts in each language (77 to 82), and the countdown modules of
+// sprite 64.
 #pragma once
 
 #include "content/SpriteFile.h"

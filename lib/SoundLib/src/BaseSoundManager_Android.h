@@ -123,6 +123,8 @@ class BaseSoundManager {
   bool m_paused;
 
   static float s_globalVolumeGain;
+  // Units beyond which a positioned sound is not heard.
+  static constexpr int k_AL_MAX_DISTANCE = 5000;
   static bool s_bAudioSessionInitialized;
 
  protected:

@@ -251,7 +251,7 @@ TEST_F(StartUpFlow, AfterARaceTheCareerMenuGoesOnTopOfTheMainMenu) {
     EXPECT_TRUE(loader->HintBoxShown());
     RunLoader(loader);
     ASSERT_NE(Top(), nullptr);
-    EXPECT_TRUE(Top()->isKindOf(STATE_MAIN_MENU));
+    EXPECT_TRUE(Top()->isKindOf(career ? STATE_CAREER : STATE_MAIN_MENU)) << career;
     EXPECT_EQ(game->m_stateTop, career ? 1 : 0) << career;
     if (career) {
       EXPECT_TRUE(game->ParentState()->isKindOf(STATE_MAIN_MENU));

@@ -168,6 +168,9 @@ TEST_F(MenuCarViewTest, OneViewDrawsMirrorTurntableShadowCarAndHalosThenRestores
   EXPECT_EQ(viewports.back().args, (std::vector<double>{0, 0, 854, 480}));
   EXPECT_EQ(scissors.back().args, (std::vector<double>{0, 0, 854, 480}));
   EXPECT_EQ(g_pLib3D->m_fov, 50.0f) << "landscape";
+  // The portrait surface's render target: the view's height by its width, so the picture
+  // keeps its proportions (a round turntable stays round).
+  EXPECT_FLOAT_EQ(g_pLib3D->m_aspect, 738.0f / 442.0f);
   for (int id : {6, 7}) {
     Shader* s = g_pLib3D->m_shaderMgr->GetShader(id);
     EXPECT_EQ(s->m_unlit, 1) << id;

@@ -150,6 +150,33 @@ TEST_F(DrawableCarTest, LevelsOfDetailKeepTheirLevelWithinTheHysteresis) {
   EXPECT_EQ(car.m_lod, 1);
 }
 
+TEST_F(DrawableCarTest, TheMenusCarIsPlacedByItsOwnMatrix) {
+  SpiedCar s(model.get());
+  CarSceneObject& car = *s.car;
+  car.m_visible = 0;
+  lib->m_camera->setPos(0, 248, 70, IPARAM::kImmediate, 0);
+  lib->m_camera->LookAt(0, 0, 38);
+  lib->m_camera->update();
+  car.m_transform.LoadIdentity();
+  car.m_transform.RotateZ(4.0f);
+  car.m_transform.Translate(0, 0, 3);
+  car.UpdateDisplayMatrices();
+  CMatrix expected;
+  expected.SetMult(lib->m_camera->GetViewMatrix(), &car.m_transform);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_FLOAT_EQ(car.m_modelView[i], expected[i]) << i;
+    EXPECT_FLOAT_EQ(car.m_shadowMatrix[i], expected[i]) << i;
+    EXPECT_FLOAT_EQ(car.m_projectedShadowMatrix[i], car.m_transform[i]) << i;
+  }
+  EXPECT_EQ(car.m_visible, 1);
+  EXPECT_TRUE(car.m_renderFlags & CarSceneObject::kRenderFullDetail);
+  // Behind the camera it is culled.
+  car.m_transform.LoadIdentity();
+  car.m_transform.Translate(0, 2000, 0);
+  car.UpdateDisplayMatrices();
+  EXPECT_EQ(car.m_visible, 0);
+}
+
 TEST_F(DrawableCarTest, ARacerDrawsItsRangesByLevel) {
   SpiedCar s(model.get());
   CarSceneObject& car = *s.car;

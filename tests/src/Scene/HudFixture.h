@@ -22,7 +22,7 @@
 #include "Scene/Scene_HUD.h"
 #include "Sprite.h"
 #include "SpriteManager.h"
-#include "DemoLevelLoad.h"
+#include "InterfaceRace.h"
 #include "support/DemoGame.h"
 #include "support/GLFixture.h"
 #include "support/GLRecorder.h"
@@ -32,42 +32,23 @@
 
 namespace kvtest {
 
-// Stripes with corners of their own, a won race when asked, and a nitro bar that grows
-// half its way a frame.
+// A won or lost race when asked.
 class HudScene : public ScriptsDoubleScene {
  public:
-  int increaseNr(int from, int to, int) override { return to - from >= -1 && to - from <= 1 ? to : from + (to - from) / 2; }
-  short* GetBoostStripeCoords(int stripe, int state, int, bool) override {
-    short* c = m_corners[stripe % 4];
-    const short x = static_cast<short>(40 + 20 * stripe), y = static_cast<short>(300 + state);
-    const short q[8] = {x, y, static_cast<short>(x + 12), y, static_cast<short>(x + 12), static_cast<short>(y + 60), x,
-                        static_cast<short>(y + 60)};
-    for (int i = 0; i < 8; ++i) c[i] = q[i];
-    return c;
-  }
   void isGameFinished(bool& finished, bool& won, int&) override {
     finished = m_finished;
     won = m_won;
   }
   bool m_finished = false, m_won = false;
-  short m_corners[4][8] = {};
 };
 
 class HudTest : public GLTest {
  protected:
-  static const std::string& ContentDir() {
-    static const std::string dir = [] {
-      const std::string d = MakeTempDir("kvhud");
-      return BuildDemoContent(d) == 0 ? d : std::string();
-    }();
-    return dir;
-  }
-
   void SetUp() override {
     GLTest::SetUp();
     ASSERT_TRUE(HaveContentTool());
-    ASSERT_FALSE(ContentDir().empty()) << "the content builder failed";
-    ASSERT_TRUE(demo.StartOn(ContentDir(), true));
+    ASSERT_FALSE(SharedDemoContent().empty()) << "the content builder failed";
+    ASSERT_TRUE(demo.StartOn(SharedDemoContent(), true));
     game = demo.game();
     ASSERT_EQ(game->InitStrings(), 0);
     ASSERT_EQ(game->InitGame(), 0);
@@ -106,8 +87,10 @@ class HudTest : public GLTest {
   template <class F>
   void Frame(F draw, Scene* level = nullptr) {
     spy.Clear();
-    g_pLib3D->BeginRendering();
-    if (level) DrawLevel(level);
+    if (level)
+      DrawDemoLevelFromCamera(level);
+    else
+      g_pLib3D->BeginRendering();
     g_pLib3D->Begin2DRendering();
     draw();
     g_pLib3D->Flush2D();

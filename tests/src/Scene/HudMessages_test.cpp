@@ -173,6 +173,7 @@ TEST_F(HudMessages, AScriptMessageOfNoLifetimeShowsUntilDisabledAndABadFrameIsRe
   int h = 0;
   hud->ComputeFrameSize(29, nullptr, &h);
   for (int f = 0; f < 3; ++f) {
+    scene->Message_Update();  // no lifetime: the steps do not end it
     Frame([this] { scene->Message_Render(); });
     EXPECT_EQ(Frames(3, 29, W / 2, H / 2 - 70 - h / 2), 1);
   }
@@ -185,7 +186,7 @@ TEST_F(HudMessages, AScriptMessageOfNoLifetimeShowsUntilDisabledAndABadFrameIsRe
   EXPECT_TRUE(spy.Quads().empty());
   // No frame: active, nothing to show.
   scene->Message_Set(0, -1, 5);
-  EXPECT_TRUE(scene->m_messageActive);
+  EXPECT_TRUE(scene->m_messageShown);
   Frame([this] { scene->Message_Render(); });
   EXPECT_TRUE(spy.Quads().empty());
 }

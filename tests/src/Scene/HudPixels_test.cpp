@@ -1,8 +1,8 @@
 // Screenshots of the race interface over the demo level from the road's start: the HUD
 // (stars, rank, lap, speedometer and needle, nitro bar, a police arrow, an event box with its
-// money), the countdown's "3" and the end-of-race trophy. The minimap is the scene
-// periphery's and draws nothing yet.
+// money, the road outline's minimap), the countdown's "3" and the end-of-race trophy.
 #include "HudFixture.h"
+#include "Scene/CMiniMap.h"
 
 namespace {
 
@@ -45,7 +45,10 @@ class HudPixels : public HudTest {
 
 TEST_F(HudPixels, TheInterfaceOverTheDemoRace) {
   CSingleton<CGameSettings>::GetInstance()->m_totalPoints = 100000;  // completion past level 2: stars
+  // With the road outline's minimap.
   kvtest::PutPoliceBehind(level, *car);
+  const int style = CMiniMap::m_MinimapStyle;
+  CMiniMap::m_MinimapStyle = CMiniMap::STYLE_ROAD;
   game->m_eventMessagePhase = 1;
   game->m_eventMessageFrame = 0;
   game->m_eventMessageType = 9;
@@ -65,6 +68,11 @@ TEST_F(HudPixels, TheInterfaceOverTheDemoRace) {
   EXPECT_LT(B(edge), 60);
   EXPECT_EQ(kvtest::TextDrawn(spy, FontNo(47), 0, 29), "2");
   EXPECT_EQ(kvtest::PaintsOf(spy, SpriteNo(50)).size(), 2u) << "the arrow and its dot";
+  // The minimap's box with the player's dot at its centre.
+  const uint32_t dot = kvtest::PixelAt(screen, 15 + 50, 145 + 75);
+  EXPECT_GT(G(dot), 150) << std::hex << dot;
+  EXPECT_LT(R(dot), 100);
+  CMiniMap::m_MinimapStyle = style;
 }
 
 TEST_F(HudPixels, TheCountdownsThree) {

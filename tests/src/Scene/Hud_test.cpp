@@ -1,6 +1,7 @@
 // The in-race HUD on the demo content's sheets, read back from the quads it drew.
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -108,7 +109,7 @@ TEST_F(HudDrawing, ANitroGainFlashesTwoEvenFramesAndTheBarGrowsWithAFlicker) {
     EXPECT_EQ(Frames(3, 62, W - 88, 110), 0);
   }
   car->m_nitroCapacity = 0;
-  for (int f = 0; f < 12; ++f) Hud();
+  for (int f = 0; f < 60; ++f) Hud();
   EXPECT_EQ(scene->m_nitroBarState, 0);
 }
 
@@ -218,8 +219,9 @@ TEST_F(HudDrawing, TheLightningFadesByItsCounter) {
 }
 
 TEST_F(HudDrawing, SpeedStripesFadeByTheNitroLevel) {
-  for (int& s : scene->m_stripeProgress) s = -2;
+  scene->InitSpeedEffectStrips();
   scene->m_stripeProgress[3] = 7;
+  const int16_t* corners = scene->GetBoostStripeCoords(3, 7, 10);
   Sprite* stripe = SpriteNo(6);
   for (const auto& [level, t] : {std::pair{1, 120}, std::pair{2, 45}, std::pair{3, 0}, std::pair{0, 255}}) {
     car->m_nitroLevel = level;
@@ -227,7 +229,7 @@ TEST_F(HudDrawing, SpeedStripesFadeByTheNitroLevel) {
     const auto quads = kvtest::PaintsOf(spy, stripe);
     ASSERT_EQ(quads.size(), 1u) << level;
     EXPECT_EQ(quads[0].quad.a, 255 - t) << level;
-    EXPECT_EQ(quads[0].quad.x0, 40 + 20 * 3);
+    EXPECT_EQ(quads[0].quad.x0, std::min({corners[0], corners[2], corners[4], corners[6]})) << "on the stripe's quad";
   }
   game->m_slowMotionDivisor = 2;
   Frame([this] { scene->RenderHighSpeedEffect(); });

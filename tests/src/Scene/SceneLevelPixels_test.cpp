@@ -4,16 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "Game.h"
-#include "Lib3D/Camera.h"
-#include "Lib3D/GameCameras/CGameCamera.h"
 #include "Lib3D/Lib3D.h"
-#include "Lib3D/TexturesLibrary.h"
 #include "Physics/Map.h"
 #include "Scene/Scene.h"
-#include "Scene/StaticSceneObject.h"
-#include "DemoLevelLoad.h"
 #include "support/DemoGame.h"
-#include "support/DemoLevelRace.h"
+#include "support/DemoRace.h"
 #include "support/GLFixture.h"
 #include "support/LogCapture.h"
 
@@ -47,14 +42,14 @@ TEST_F(SceneLevelPixels, TheDemoLevelLoadsAndShowsFromTheRoadsStart) {
   EXPECT_GT(game->m_scene->m_renderGroup.GetItemCount(), 0);
 
   // From 3 m above the start line, looking along the road.
-  kvtest::LookAlongTheRoad(scene);
+  const RoadStruct& road = scene->m_map->m_roadData;
+  const Vector4s& a = road.m_sections[0].m_points[4];
+  const Vector4s& b = road.m_sections[6].m_points[4];
+  kvtest::DrawDemoLevel(scene, kvtest::DrawingPoint(a, 192.0f), kvtest::DrawingPoint(b, 120.0f));
   int visible = 0, culled = 0;
   for (int i = 0; i < scene->m_staticObjectCount; ++i) (scene->m_staticObjects[i]->m_visible ? visible : culled) += 1;
   EXPECT_GT(visible, 4);
   EXPECT_GT(culled, 0) << "the buildings beyond the last corner are out of view";
-
-  g_pLib3D->BeginRendering();
-  kvtest::DrawLevel(scene);
   g_pLib3D->EndRendering();
   const std::vector<uint8_t> screen = kvtest::ReadScreen();
   kvtest::SaveScreen("scene_shell_level");

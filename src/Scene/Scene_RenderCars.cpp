@@ -1,0 +1,4 @@
+// Drawing the race's cars. (Not built yet: a cut-scene's car keys place nothing.)
+#include "Scene/Scene.h"
+
+void Scene::UpdateCarMatrices_Forced(CarSceneObject*, Vector3d, Quat) {}
