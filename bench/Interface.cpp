@@ -66,7 +66,7 @@ void BM_DemoRaceFrameWithInterface(benchmark::State& state) {
   kvtest::DemoGame demo;
   if (!demo.StartGame()) return state.SkipWithError("the game does not start on the demo content");
   Game* game = demo.game();
-  kvtest::ScriptsDoubleScene* scene = kvtest::LoadDemoLevel(game);
+  kvtest::CarsDoubleScene* scene = kvtest::LoadDemoLevel(game);
   if (!scene || !kvtest::FinishDemoLevel(game)) return state.SkipWithError("the demo level does not load");
   SpriteManager* sprites = CSingleton<SpriteManager>::GetInstance();
   for (int s : {13, 67}) sprites->SetSpriteNeeded(game->GetLanguageFontIndex(s), true, 0);
@@ -75,7 +75,7 @@ void BM_DemoRaceFrameWithInterface(benchmark::State& state) {
   CCar* car = kvtest::PutRacingPlayer(scene);
   kvtest::PutPoliceBehind(scene, *car);
   game->m_opponentCount = 5;
-  scene->ResetInterfaceState();
+  scene->ResetRaceDisplayState();
   kvtest::LookAlongTheRoad(scene);
   PointSystem* points = game->m_pointSystem;
   if (points) {

@@ -111,7 +111,7 @@ void Scene::ClearPointMessages() {
   g->m_eventMessageType = -1;
 }
 
-void Scene::ResetInterfaceState() {
+void Scene::ResetRaceDisplayState() {
   m_rankFlashTimer = kRankFlashFrames;
   m_rankFlashColor = -1;
   m_rankFlashSkip = true;

@@ -33,7 +33,7 @@
 namespace kvtest {
 
 // A won or lost race when asked.
-class HudScene : public ScriptsDoubleScene {
+class HudScene : public CarsDoubleScene {
  public:
   void isGameFinished(bool& finished, bool& won, int&) override {
     finished = m_finished;
@@ -72,7 +72,7 @@ class HudTest : public GLTest {
     game->m_opponentCount = 5;
     game->m_lapCount = 3;
     game->m_raceType = 1;
-    scene->ResetInterfaceState();
+    scene->ResetRaceDisplayState();
     platform_AdvanceClockBy(1000);
   }
   void TearDown() override {

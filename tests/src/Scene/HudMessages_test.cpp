@@ -238,7 +238,7 @@ TEST_F(HudMessages, TheTrophyByPlaceAndTheReasonOfALostRace) {
   // Third place in a won race.
   scene->m_won = true;
   car->m_rank = 3;
-  scene->ResetInterfaceState();
+  scene->ResetRaceDisplayState();
   Frame([this] { scene->RenderRaceEnd(); });
   EXPECT_EQ(Sprite::GetCurrentAnimation(0), 2);
   EXPECT_EQ(Frames(71, trophy->GetAFrameFrame(2, 0), 0, 0), 1);
@@ -246,7 +246,7 @@ TEST_F(HudMessages, TheTrophyByPlaceAndTheReasonOfALostRace) {
   // Race type 12: the clock and the race time at y 250.
   game->m_raceType = 12;
   car->m_raceTime.SetFramesFromMilliSeconds(83040);
-  scene->ResetInterfaceState();
+  scene->ResetRaceDisplayState();
   Frame([this] { scene->RenderRaceEnd(); });
   EXPECT_EQ(Sprite::GetCurrentAnimation(0), 4);
   const kvtest::DrawnQuad time = kvtest::ExtentOf(spy, FontNo(10));

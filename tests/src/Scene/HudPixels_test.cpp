@@ -18,13 +18,13 @@ class HudPixels : public HudTest {
     game->m_scene = nullptr;
     delete scene;
     level = new kvtest::HudScene;
-    ASSERT_NE(kvtest::LoadDemoLevel(game, level), nullptr);
+    ASSERT_NE(kvtest::LoadDemoLevel(game, 33, level), nullptr);
     ASSERT_TRUE(kvtest::FinishDemoLevel(game));
     hud = SpriteNo(3);  // the loading made the race's sprites anew
     ASSERT_NE(hud, nullptr);
     scene = level;
     car = kvtest::PutRacingPlayer(level);
-    level->ResetInterfaceState();
+    level->ResetRaceDisplayState();
     for (int& s : level->m_stripeProgress) s = -2;
     kvtest::LookAlongTheRoad(level);
   }
