@@ -11,7 +11,7 @@
 
 #include "CGameSettings.h"
 #include "CSingleton.h"
-#include "DriverTiming.h"
+#include "DriverTime.h"
 #include "Game.h"
 #include "Lib3D/Lib3D.h"
 #include "Physics/CCar.h"
