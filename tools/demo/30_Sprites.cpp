@@ -2,7 +2,7 @@
 // picture (1), the logo, the loading and storage-error sheet, the panels, the menu sheet (21)
 // and the item backgrounds (0 and 57) of tools/demo/MenuSheet, the city maps (26) and city
 // pictures (27), the race interface's sheets (3 with the minimap's dots, 6, 50, 61, 71,
-// 77-82 and the countdown of 64) of tools/demo/RaceHudSheets and tools/demo/RaceSprites,
+// 77-84 and the countdown of 64) of tools/demo/RaceHudSheets and tools/demo/RaceSprites,
 // and a small numbered sheet for every other number up to 85 (the start-up screens mark
 // sprites 0 to 85). Every picture is drawn here and sprite n's page is texture id n + 1.
 // Sprite 2 is the in-race menus' sheet, 70 the award boxes, 8 the credits' emblems.

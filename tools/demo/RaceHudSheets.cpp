@@ -303,7 +303,7 @@ void Trophies(SpriteSheetBuilder& sheet, SpriteFile& file) {
   }
 }
 
-// ---- sprites 77 to 82: the end-of-race words by language
+// ---- sprites 77 to 84: the end-of-race words by language (5 to 7 show the first's)
 
 const char* const kEndWords[kHudLanguages][5] = {
     {"1ST PLACE", "2ND PLACE", "3RD PLACE", "RACE LOST", "FINAL TIME"},
@@ -311,6 +311,8 @@ const char* const kEndWords[kHudLanguages][5] = {
     {"1. PLATZ", "2. PLATZ", "3. PLATZ", "VERLOREN", "ENDZEIT"},
     {"1 POSTO", "2 POSTO", "3 POSTO", "PERSA", "TEMPO FINALE"},
     {"1ER PUESTO", "2O PUESTO", "3ER PUESTO", "PERDIDA", "TIEMPO FINAL"},
+    {"1ST PLACE", "2ND PLACE", "3RD PLACE", "RACE LOST", "FINAL TIME"},
+    {"1ST PLACE", "2ND PLACE", "3RD PLACE", "RACE LOST", "FINAL TIME"},
     {"1ST PLACE", "2ND PLACE", "3RD PLACE", "RACE LOST", "FINAL TIME"},
 };
 
