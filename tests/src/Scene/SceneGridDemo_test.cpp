@@ -119,7 +119,9 @@ TEST_F(GridDemoTest, AOneLapRaceWithRanksPoliceASmashAndTheFinish) {
   EXPECT_TRUE(finished);
   EXPECT_EQ(result, player->m_rank);
   EXPECT_EQ(won, player->m_rank <= 3);
-  if (!won) EXPECT_EQ(Narrow(s->m_resultText), "YOU FINISHED OUT OF THE TOP THREE.");
+  if (!won) {
+    EXPECT_EQ(Narrow(s->m_resultText), "YOU FINISHED OUT OF THE TOP THREE.");
+  }
   EXPECT_TRUE(smashed);
   EXPECT_GE(log.Count("Grid", "called behind the player at crime level 1"), 1);
   EXPECT_GE(log.Count("Collisions", "smashed"), 1);
