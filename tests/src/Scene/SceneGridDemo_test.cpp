@@ -50,7 +50,8 @@ TEST_F(GridDemoTest, EachLevelsGridFromAbove) {
              car->m_section, car->m_pos.x, car->m_pos.z);
     }
     // The opponents wear presets apart from the racers before them where the car allows.
-    auto* view = new kvtest::GridFromAbove(s, 3600.0f);
+    // Wide enough on scene 1 for slots 6 and 7 on their sections ahead of the spawn places.
+    auto* view = new kvtest::GridFromAbove(s, sceneNumber == 1 ? 5800.0f : 3600.0f);
     game->PushState(view);
     demo.Frame();
     const std::vector<uint8_t> screen = kvtest::ReadScreen();
