@@ -16,6 +16,7 @@
 #include "GeneralTextures.h"
 #include "MenuSheet.h"
 #include "RaceSprites.h"
+#include "StatSheet.h"
 #include "content/PixelCanvas.h"
 #include "content/SpriteFile.h"
 #include "content/SpriteSheet.h"
@@ -299,6 +300,8 @@ bool BuildSprite(int n, Built& out) {
       return MenuTableSheet(n, demo::MenuSheetFrames(), demo::kMenuSheetFrames, true, out);
     case 64:
       return TutorialPanel(n, out);
+    case demo::kStatSprite:
+      return demo::BuildStatSheet(out);
     default:
       return NumberedSheet(n, out);
   }

@@ -46,6 +46,17 @@ std::vector<MenuFrame> SheetTable() {
   t.push_back({180, 300, 56, -150, -28, MenuArt::BigButton, 0});
   t.push_back({181, 300, 56, -150, -28, MenuArt::BigButton, 1});
   for (int f : {247, 248, 254, 255}) t.push_back({f, 52, 44, -26, -22, MenuArt::TabIcon, f});
+  // The garage family: the tuning's buy button, the car's name plate, the colour buttons,
+  // the owned kit's cell and the tuning categories' tabs.
+  t.push_back({17, 220, 52, 0, 0, MenuArt::BigButton, 0});
+  t.push_back({18, 220, 52, 0, 0, MenuArt::BigButton, 1});
+  t.push_back({178, 320, 46, 0, 0, MenuArt::NamePlate, 0});
+  t.push_back({221, 86, 43, 0, 0, MenuArt::ColourButton, 0});
+  t.push_back({222, 74, 31, 6, 6, MenuArt::ColourSwatch, 0});
+  t.push_back({232, 110, 80, 0, 0, MenuArt::KitCell, 0});
+  t.push_back({233, 110, 80, 0, 0, MenuArt::KitCell, 1});
+  for (int f : {117, 118, 234, 235, 236, 237}) t.push_back({f, 52, 44, -26, -22, MenuArt::TabIcon, f});
+  std::sort(t.begin(), t.end(), [](const MenuFrame& a, const MenuFrame& b) { return a.frame < b.frame; });
   return t;
 }
 
@@ -142,8 +153,9 @@ Canvas DrawMenuFrame(const MenuFrame& f) {
       Canvas c(w, h, 0);
       // Odd frames are the highlighted ones, except in the information pair (26) and the
       // exit pair (247).
-      const bool on = f.variant == 25 || f.variant == 26 ? f.variant == 26
+      const bool on = f.variant == 25 || f.variant == 26     ? f.variant == 26
                       : f.variant == 247 || f.variant == 248 ? f.variant == 247
+                      : f.variant == 117 || f.variant == 118 ? f.variant == 118
                                                              : f.variant % 2 == 1;
       DrawTabPicture(c, TabPictureOf(f.variant), on ? kOrange : kPale);
       return c;
@@ -178,6 +190,25 @@ Canvas DrawMenuFrame(const MenuFrame& f) {
       Canvas c(w, h, 0);
       c.Gradient(0, 0, w, h, 0xE0243450, 0xE0101828);
       c.Outline(0, 0, w, h, 2, kOrange);
+      return c;
+    }
+    case MenuArt::ColourButton: {
+      Canvas c = Plate(w, h, kNavy, kGrey, 0x30FFFFFF);
+      c.Outline(5, 5, w - 10, h - 10, 1, kSteel);
+      return c;
+    }
+    case MenuArt::ColourSwatch: {
+      Canvas c(w, h, kWhite);
+      // A sheen over the top, so the tinted colour reads as paint.
+      c.Gradient(0, 0, w, h / 2, 0x60FFFFFF, 0x00FFFFFF);
+      c.Fill(0, h - 4, w, 4, 0xFFB8C0CC);
+      return c;
+    }
+    case MenuArt::KitCell: {
+      Canvas c = f.variant ? Plate(w, h, kOrange, kWhite, 0x60FFFFFF) : Plate(w, h, 0xFF1E5A3C, 0xFF58D68D, 0x40FFFFFF);
+      // The owned mark: a tick in the corner.
+      for (int k = 0; k < 6; ++k) c.Fill(w - 22 + k, h - 16 + k, 3, 3, kWhite);
+      for (int k = 0; k < 10; ++k) c.Fill(w - 16 + k, h - 11 - k, 3, 3, kWhite);
       return c;
     }
     case MenuArt::Track: {

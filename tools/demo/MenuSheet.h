@@ -29,6 +29,9 @@ enum class MenuArt : uint8_t {
   Lock,            // a padlock
   CityArrow,       // the city step arrows (variant: 0-2 left normal, pressed, off; 3-5 right)
   NamePlate,       // the plate under the city's name
+  ColourButton,    // a colour button's frame
+  ColourSwatch,    // the white swatch the colours screen tints
+  KitCell,         // a tuning kit's cell of an owned kit (variant 1: highlighted)
 };
 
 struct MenuFrame {
