@@ -39,8 +39,10 @@ std::vector<MenuFrame> SheetTable() {
   t.push_back({82, 56, 64, -28, 0, MenuArt::Lock, 0});
   for (int f = 86; f <= 111; ++f) t.push_back({f, 60, 60, 0, 0, MenuArt::RaceType, f});
   for (int f = 112; f <= 115; ++f) t.push_back({f, 40, 52, 0, 0, MenuArt::Medal, f - 112});
-  t.push_back({165, 110, 80, 0, 0, MenuArt::Button, 0});
-  t.push_back({166, 110, 80, 0, 0, MenuArt::Button, 1});
+  // The event buttons, which the tuning screen's kit cells share (four rows of them fit
+  // above its buy button).
+  t.push_back({165, 110, 56, 0, 0, MenuArt::Button, 0});
+  t.push_back({166, 110, 56, 0, 0, MenuArt::Button, 1});
   for (int f = 167; f <= 172; ++f) t.push_back({f, 78, 54, 0, 0, MenuArt::CityArrow, f - 167});
   t.push_back({177, 312, 50, 0, 0, MenuArt::NamePlate, 0});
   t.push_back({180, 300, 56, -150, -28, MenuArt::BigButton, 0});
@@ -53,8 +55,8 @@ std::vector<MenuFrame> SheetTable() {
   t.push_back({178, 320, 46, 0, 0, MenuArt::NamePlate, 0});
   t.push_back({221, 86, 43, 0, 0, MenuArt::ColourButton, 0});
   t.push_back({222, 74, 31, 6, 6, MenuArt::ColourSwatch, 0});
-  t.push_back({232, 110, 80, 0, 0, MenuArt::KitCell, 0});
-  t.push_back({233, 110, 80, 0, 0, MenuArt::KitCell, 1});
+  t.push_back({232, 110, 56, 0, 0, MenuArt::KitCell, 0});
+  t.push_back({233, 110, 56, 0, 0, MenuArt::KitCell, 1});
   for (int f : {117, 118, 234, 235, 236, 237}) t.push_back({f, 52, 44, -26, -22, MenuArt::TabIcon, f});
   std::sort(t.begin(), t.end(), [](const MenuFrame& a, const MenuFrame& b) { return a.frame < b.frame; });
   return t;
@@ -198,10 +200,9 @@ Canvas DrawMenuFrame(const MenuFrame& f) {
       return c;
     }
     case MenuArt::ColourSwatch: {
+      // White, so the tint is the colour; a shade along the bottom reads as paint.
       Canvas c(w, h, kWhite);
-      // A sheen over the top, so the tinted colour reads as paint.
-      c.Gradient(0, 0, w, h / 2, 0x60FFFFFF, 0x00FFFFFF);
-      c.Fill(0, h - 4, w, 4, 0xFFB8C0CC);
+      c.Fill(0, h - 5, w, 5, 0xFFB8C0CC);
       return c;
     }
     case MenuArt::KitCell: {

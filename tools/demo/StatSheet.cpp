@@ -45,11 +45,11 @@ Canvas KitIcon(int type, int level) {
                                               TabPicture::Plus,   TabPicture::Wheel,  TabPicture::Star,
                                               TabPicture::Sliders, TabPicture::Grid,  TabPicture::Bars,
                                               TabPicture::Flame};
-  Canvas picture(52, 44, 0);
+  Canvas picture(52, 42, 0);
   DrawTabPicture(picture, kTypePicture[type % 10], type < 4 ? kAmber : (type < 8 ? kPale : kOrange));
-  Canvas c(60, 58, 0);
-  c.Draw(picture, 4, 0);
-  for (int k = 0; k < 3; ++k) c.Disc(18 + 12 * k, 51, 4, k <= level ? kOrange : 0xFF3A4C6C);
+  Canvas c(52, 50, 0);
+  c.Draw(picture, 0, 0);
+  for (int k = 0; k < 3; ++k) c.Disc(14 + 12 * k, 45, 4, k <= level ? kOrange : 0xFF3A4C6C);
   return c;
 }
 
@@ -58,16 +58,16 @@ Canvas KitIcon(int type, int level) {
 bool BuildStatSheet(BuiltSprite& out) {
   content::SpriteSheetBuilder sheet;
   const int none = sheet.AddPicture(Canvas(1, 1, 0));
-  const int panel = sheet.AddPicture(Panel(352, 240));
+  const int panel = sheet.AddPicture(Panel(244, 240));
   const int garagePanel = sheet.AddPicture(Panel(226, 160));
-  const int groove = sheet.AddPicture(Groove(320, 12));
+  const int groove = sheet.AddPicture(Groove(212, 12));
   const int garageGroove = sheet.AddPicture(Groove(200, 10));
   const int lock = sheet.AddPicture(Padlock(40, 46, kOrange, kPale));
   std::vector<int> icons;
   for (int f = 0; f < 30; ++f) icons.push_back(sheet.AddPicture(KitIcon(f / 3, f % 3)));
   const int garageBar = sheet.AddPicture(Bar(200, 10, 0xFFFFB040, 0xFFE07000));
-  const int plainBar = sheet.AddPicture(Bar(320, 12, 0xFF9CC8FF, 0xFF3A78D0));
-  const int raisedBar = sheet.AddPicture(Bar(320, 12, 0xFF9CFFB0, 0xFF22A050));
+  const int plainBar = sheet.AddPicture(Bar(212, 12, 0xFF9CC8FF, 0xFF3A78D0));
+  const int raisedBar = sheet.AddPicture(Bar(212, 12, 0xFF9CFFB0, 0xFF22A050));
 
   content::SpriteFile file;
   for (int f = 0; f < kFrames; ++f) {

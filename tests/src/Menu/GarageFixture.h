@@ -52,7 +52,6 @@ class GarageTest : public frontend::FrontEndTest {
     profile->m_money = 0;
     UseCars(6, {});
     FillKits();
-    game->LoadGarage();
     // The garage family's sheet, as the front-end loader loads it.
     SpriteManager* sprites = CSingleton<SpriteManager>::GetInstance();
     sprites->SetSpriteNeeded(68, true, 0);
@@ -66,7 +65,9 @@ class GarageTest : public frontend::FrontEndTest {
   // A table of `rows` cars (model 10 + row, its drawable model the same number, the demo's
   // names and prices); every row but the locked ones opens at level 0, those at level 5.
   void UseCars(int rows, std::initializer_list<int> locked) {
+    // The shown car goes with the old table (and the studio set with it: loaded again).
     game->CleanLoadedCar();
+    game->LoadGarage();
     delete[] game->m_cars;
     game->m_cars = new CarInfo_Player[rows]();
     game->m_carCount = rows;
