@@ -188,10 +188,7 @@ void GS_CarColorMenu::DoAction(int action, int value) {
 }
 
 void GS_CarColorMenu::DoBarAction(int barIndex, int) {
-  if (barIndex == m_selectedTab) return;
-  if (barIndex < 0 || barIndex >= m_barCount || !m_barItems) return;
-  m_selectedTab = barIndex;
-  m_chosenAction = m_barItems[barIndex].stringId;
+  if (!ChooseTab(barIndex)) return;
   const bool back = m_chosenAction == kActionBack;
   if (!back && !HasCustomButton()) {
     // Body-part paint needs a car whose parts can be painted.

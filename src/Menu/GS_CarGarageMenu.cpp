@@ -52,7 +52,7 @@ constexpr unsigned kDarken = 0x55000000;
 constexpr int kQuickRaceTitle = 1217;
 constexpr int kWrapEntries = 2 * 16 + 1;
 
-unsigned Icon(int normal, int highlighted) { return static_cast<unsigned>(normal) | static_cast<unsigned>(highlighted) << 8; }
+int Icon(int normal, int highlighted) { return normal | highlighted << 8; }
 
 void FrameSize(Sprite* s, int frame, int& w, int& h) {
   w = h = 0;
@@ -116,21 +116,6 @@ void GS_CarGarageMenu::Resume() {
   UnhideRectangle(m_barItems[kTabFreeView].action);
 }
 
-void GS_CarGarageMenu::SetRowIcon(int row, unsigned icon) {
-  m_listItems[row].icon = static_cast<int>(icon);
-  if (MenuItem* copy = ItemCopy(m_barCount + row)) copy->icon = static_cast<int>(icon);
-}
-
-void GS_CarGarageMenu::SetRowString(int row, int stringId) {
-  m_listItems[row].stringId = stringId;
-  if (MenuItem* copy = ItemCopy(m_barCount + row)) copy->stringId = stringId;
-}
-
-void GS_CarGarageMenu::SetRowFlags(int row, unsigned flags) {
-  m_listItems[row].flags = static_cast<int>(flags);
-  if (MenuItem* copy = ItemCopy(m_barCount + row)) copy->flags = static_cast<int>(flags);
-}
-
 // ------------------------------------------------------------------ update
 
 void GS_CarGarageMenu::Update() {
@@ -140,8 +125,8 @@ void GS_CarGarageMenu::Update() {
 
   // Greyed arrows while choosing among fewer than two cars; they still browse.
   const bool greyed = !IsShop() && game->GetOwnedCarsCount() < 2;
-  SetRowIcon(kRowPrevious, greyed ? Icon(169, 169) : Icon(167, 168));
-  SetRowIcon(kRowNext, greyed ? Icon(172, 172) : Icon(170, 171));
+  SetRowWord(kRowPrevious, &MenuItem::icon, greyed ? Icon(169, 169) : Icon(167, 168));
+  SetRowWord(kRowNext, &MenuItem::icon, greyed ? Icon(172, 172) : Icon(170, 171));
 
   int model = -1, package = -1;
   const bool haveCar = GarageCarKeys(&model, &package);
@@ -185,19 +170,19 @@ void GS_CarGarageMenu::UpdateThirdRow(int model, int package) {
     return;
   }
   if (m_bCarLocked) {
-    SetRowString(kRowThird, kActionLocked);
-    SetRowFlags(kRowThird, kFlagHidden);
+    SetRowWord(kRowThird, &MenuItem::stringId, kActionLocked);
+    SetRowWord(kRowThird, &MenuItem::flags, static_cast<int>(kFlagHidden));
     return;
   }
-  SetRowFlags(kRowThird, 0);
+  SetRowWord(kRowThird, &MenuItem::flags, 0);
   if (m_bCarOwned) {
-    SetRowString(kRowThird, kActionRace);
+    SetRowWord(kRowThird, &MenuItem::stringId, kActionRace);
     UnhideRectangle(rect);
   } else if (m_game->CanBuyCarModel(model, package)) {
-    SetRowString(kRowThird, kActionBuy);
+    SetRowWord(kRowThird, &MenuItem::stringId, kActionBuy);
     UnhideRectangle(rect);
   } else {
-    SetRowString(kRowThird, kActionLocked);
+    SetRowWord(kRowThird, &MenuItem::stringId, kActionLocked);
     HideRectangle(rect);
   }
 }
@@ -239,14 +224,8 @@ void GS_CarGarageMenu::Browse(int direction) {
 }
 
 void GS_CarGarageMenu::DoAction(int action, int value) {
-  if (GetMenuState() != 1) return;
-  if (action < m_barCount) {
-    DoBarAction(action, value);
-    return;
-  }
-  const int k = action - m_barCount;
-  if (k < 0 || !m_listItems) return;
-  const int chosen = k < m_listCount ? m_listItems[k].stringId : k;
+  int chosen = -1;
+  if (!ListAction(action, value, &chosen)) return;
   switch (chosen) {
     case kActionPrevious:
     case kActionNext:
@@ -281,10 +260,7 @@ void GS_CarGarageMenu::DoAction(int action, int value) {
 }
 
 void GS_CarGarageMenu::DoBarAction(int barIndex, int) {
-  if (barIndex == m_selectedTab) return;
-  if (barIndex < 0 || barIndex >= m_barCount || !m_barItems) return;
-  m_selectedTab = barIndex;
-  m_chosenAction = m_barItems[barIndex].stringId;
+  if (!ChooseTab(barIndex)) return;
   // Only the back tab serves a car that cannot be raced.
   if ((m_bCarLocked || !m_bCarOwned) && m_chosenAction != kActionBack) {
     m_selectedTab = -1;
@@ -466,22 +442,9 @@ void GS_CarGarageMenu::renderCarStats() {
   for (int k = 0; k < 4; ++k) bars[k].frame = GS_CarTuningMenu::kFrameGarageBar;
   // The table is shared: the tuning screen shows this label too from now on.
   bars[0].label = kStatLabel0;
+  // Four labels and bars on frame 1 of sprite 68, the bars as wide as frame 37.
   Sprite* sheet = CSingleton<SpriteManager>::GetInstance()->GetSprite(GS_CarTuningMenu::kStatSprite, 0);
-  if (sheet) {
-    constexpr int ox = 15, oy = 170;
-    sheet->PaintFrame(GS_CarTuningMenu::kFrameGaragePanel, ox, oy, 0);
-    int w = 0, h = 0;
-    sheet->ComputeFrameSize(GS_CarTuningMenu::kFrameGarageBar, &w, &h);
-    for (int k = 0; k < 4; ++k) {
-      const int frame = GS_CarTuningMenu::kFrameGaragePanel;
-      if (m_pBarFont) {
-        m_pBarFont->_color = -1;
-        m_pBarFont->DrawString(GetMenuString(bars[k].label), sheet->GetFrameModuleX(frame, 29 + k) + ox,
-                               sheet->GetFrameModuleY(frame, 29 + k) + oy, 0, 0);
-      }
-      const int mx = sheet->GetFrameModuleX(frame, 25 + k), my = sheet->GetFrameModuleY(frame, 25 + k);
-      GS_CarTuningMenu::PaintClippedBar(sheet, bars[k].frame, mx + 16, my + oy, mx + ox, my + oy, bars[k].value, w, h);
-    }
-  }
+  GS_CarTuningMenu::RenderStatRows(sheet, m_pBarFont, GS_CarTuningMenu::kFrameGaragePanel, GS_CarTuningMenu::kFrameGarageBar,
+                                   15, 170, 4, 29, 25, 1);
   if (m_pBarFont && !keepSpacing) m_pBarFont->SetModuleSpacing(spacing);
 }

@@ -61,9 +61,6 @@ class GS_CarGarageMenu : public GS_MainMenu {
   int m_buyAnswer = 0;
 
  protected:
-  void SetRowIcon(int row, unsigned icon);
-  void SetRowString(int row, int stringId);
-  void SetRowFlags(int row, unsigned flags);
   void UpdateTabs();
   void UpdateThirdRow(int model, int package);
   void CarryOutAction();

@@ -89,24 +89,6 @@ int GS_CarTuningMenu::TypeRows() const {
   return m_categoryTypes < capacity ? (m_categoryTypes > 0 ? m_categoryTypes : 0) : capacity;
 }
 
-void GS_CarTuningMenu::SetRowString(int row, int stringId) {
-  if (!m_listItems || row < 0 || row >= m_listCount) return;
-  m_listItems[row].stringId = stringId;
-  if (MenuItem* copy = ItemCopy(m_barCount + row)) copy->stringId = stringId;
-}
-
-void GS_CarTuningMenu::SetRowIcon(int row, unsigned icon) {
-  if (!m_listItems || row < 0 || row >= m_listCount) return;
-  m_listItems[row].icon = static_cast<int>(icon);
-  if (MenuItem* copy = ItemCopy(m_barCount + row)) copy->icon = static_cast<int>(icon);
-}
-
-void GS_CarTuningMenu::SetRowFlags(int row, unsigned flags) {
-  if (!m_listItems || row < 0 || row >= m_listCount) return;
-  m_listItems[row].flags = static_cast<int>(flags);
-  if (MenuItem* copy = ItemCopy(m_barCount + row)) copy->flags = static_cast<int>(flags);
-}
-
 bool GS_CarTuningMenu::OwnsKit(int type, int level) const {
   if (!m_game) return false;
   const int model = GarageModel();
@@ -149,6 +131,24 @@ void GS_CarTuningMenu::PaintClippedBar(Sprite* sheet, int frame, int x, int y, i
   sheet->PaintFrame(frame, x, y, 0);
   lib->Flush2D();
   lib->SetClip(0, 0, OS_SCREEN_W, OS_SCREEN_H);
+}
+
+void GS_CarTuningMenu::RenderStatRows(Sprite* sheet, Sprite* font, int panel, int measure, int ox, int oy, int rows,
+                                      int labels, int bars, int shift) {
+  if (!sheet) return;
+  sheet->PaintFrame(panel, ox, oy, 0);
+  int w = 0, h = 0;
+  sheet->ComputeFrameSize(measure, &w, &h);
+  for (int k = 0; k < rows && k < kBarRows; ++k) {
+    const BarProp& bar = m_pBarProps[k];
+    if (font) {
+      font->_color = -1;
+      font->DrawString(GetStringShort(bar.label), sheet->GetFrameModuleX(panel, labels + k) + ox,
+                       sheet->GetFrameModuleY(panel, labels + k) + oy, 0, 0);
+    }
+    const int x = sheet->GetFrameModuleX(panel, bars + k) + ox, y = sheet->GetFrameModuleY(panel, bars + k) + oy;
+    PaintClippedBar(sheet, bar.frame, x + shift, y, x, y, bar.value, w, h);
+  }
 }
 
 // ------------------------------------------------------------------ description and layout
@@ -234,7 +234,7 @@ void GS_CarTuningMenu::Resume() {
       const int overlay = m_game->IsTuningKitLocked(m_category, type, j) ? kFrameLock : Game::GetIconForTuningKit(m_category, type, j);
       const unsigned base = OwnsKit(type, j) ? (kFrameCellOwned | kFrameCellOn << 8) : (kFrameCell | kFrameCellOn << 8);
       const unsigned o = static_cast<unsigned>(overlay) & 0xFFu;
-      SetRowIcon(3 * i + j, base | o << 16 | o << 24);
+      SetRowWord(3 * i + j, &MenuItem::icon, static_cast<int>(base | o << 16 | o << 24));
     }
   }
 }
@@ -266,17 +266,17 @@ void GS_CarTuningMenu::RenderTuningKitSelection() {
   if (!game || !m_listItems) return;
   const eTUNING_CATEGORY category = static_cast<eTUNING_CATEGORY>(m_category);
   if (m_selectedKit < 0) {
-    SetRowString(BuyRow(), kActionChoose);
+    SetRowWord(BuyRow(), &MenuItem::stringId, kActionChoose);
     ComputeBarProps();
   } else {
     const int type = m_firstType + m_selectedKit / 3, level = m_selectedKit % 3;
     const TUNING_KIT* record = game->GetTuningKit(category, type, level);
     const TUNING_KIT* fitted = GetCurrentOwnedKitInThisCategory(category, type);
     if (game->IsTuningKitLocked(category, type, level) || !record) {
-      SetRowString(BuyRow(), kActionLocked);
+      SetRowWord(BuyRow(), &MenuItem::stringId, kActionLocked);
       ComputeBarProps();
     } else if (OwnsKit(type, level)) {
-      SetRowString(BuyRow(), kActionOwned);
+      SetRowWord(BuyRow(), &MenuItem::stringId, kActionOwned);
       ComputeBarProps();
     } else {
       const int price = record->words[kKitPrice];
@@ -286,7 +286,7 @@ void GS_CarTuningMenu::RenderTuningKitSelection() {
         m_pMoneyFont->DrawString(money, OS_SCREEN_W - 280, 365, 0x11, 0);
       }
       // Only a price below the money offers the buy (the purchase itself takes an equal one).
-      SetRowString(BuyRow(), price < Profile()->m_money ? kActionBuy : kActionTooDear);
+      SetRowWord(BuyRow(), &MenuItem::stringId, price < Profile()->m_money ? kActionBuy : kActionTooDear);
       const int* r = record->words;
       const int* q = fitted->words;
       ComputeBarProps(r[2] - q[2], r[3] - q[3], r[4] - q[4], r[5] - q[5], r[6] - q[6], r[7] - q[7]);
@@ -294,27 +294,12 @@ void GS_CarTuningMenu::RenderTuningKitSelection() {
   }
   const unsigned flags = static_cast<unsigned>(m_listItems[BuyRow()].flags);
   const bool buy = m_listItems[BuyRow()].stringId == kActionBuy;
-  SetRowFlags(BuyRow(), buy ? flags & ~kFlagNoBackground : flags | kFlagNoBackground);
+  SetRowWord(BuyRow(), &MenuItem::flags, static_cast<int>(buy ? flags & ~kFlagNoBackground : flags | kFlagNoBackground));
 
-  // The panel: six labels and bars on frame 0 of sprite 68.
-  Sprite* sheet = StatSprite();
-  if (!sheet) return;
-  const int ox = OS_SCREEN_W - 380, oy = 80;
+  // The panel: six labels and bars on frame 0 of sprite 68, the bars as wide as frame 39.
   const int spacing = m_pBarFont ? m_pBarFont->_charSpacing : 0;
   if (m_pBarFont) m_pBarFont->SetModuleSpacing(0);
-  sheet->PaintFrame(kFramePanel, ox, oy, 0);
-  int w = 0, h = 0;
-  sheet->ComputeFrameSize(kFramePlainBar, &w, &h);
-  for (int k = 0; k < kBarRows; ++k) {
-    const BarProp& bar = m_pBarProps[k];
-    if (m_pBarFont) {
-      m_pBarFont->_color = -1;
-      m_pBarFont->DrawString(GetMenuString(bar.label), sheet->GetFrameModuleX(kFramePanel, 48 + k) + ox,
-                             sheet->GetFrameModuleY(kFramePanel, 48 + k) + oy, 0, 0);
-    }
-    const int bx = sheet->GetFrameModuleX(kFramePanel, 42 + k) + ox, by = sheet->GetFrameModuleY(kFramePanel, 42 + k) + oy;
-    PaintClippedBar(sheet, bar.frame, bx + 2, by, bx, by, bar.value, w, h);
-  }
+  RenderStatRows(StatSprite(), m_pBarFont, kFramePanel, kFramePlainBar, OS_SCREEN_W - 380, 80, kBarRows, 48, 42, 2);
   if (m_pBarFont) m_pBarFont->SetModuleSpacing(spacing);
 }
 
@@ -350,14 +335,7 @@ void GS_CarTuningMenu::Render() {
 }
 
 void GS_CarTuningMenu::DoAction(int action, int value) {
-  if (GetMenuState() != 1) return;
-  if (action < m_barCount) {
-    DoBarAction(action, value);
-    return;
-  }
-  const int k = action - m_barCount;
-  if (k < 0) return;
-  m_chosenAction = k < m_listCount && m_listItems ? m_listItems[k].stringId : k;
+  if (!ListAction(action, value, &m_chosenAction)) return;
   switch (m_chosenAction) {
     case kActionOwned:
     case kActionLocked:
@@ -381,10 +359,7 @@ void GS_CarTuningMenu::DoAction(int action, int value) {
 }
 
 void GS_CarTuningMenu::DoBarAction(int barIndex, int) {
-  if (barIndex == m_selectedTab) return;
-  if (barIndex < 0 || barIndex >= m_barCount || !m_barItems) return;
-  m_selectedTab = barIndex;
-  m_chosenAction = m_barItems[barIndex].stringId;
+  if (!ChooseTab(barIndex)) return;
   SetMenuState(2);
   m_blinkFrames = EndAnimDuration();
   PlaySound(m_game, m_chosenAction == kActionBack ? 148 : 150);
@@ -422,7 +397,7 @@ void GS_CarTuningMenu::CarryOutAction() {
         SetMenuState(1);
         return;
       }
-      SetRowString(BuyRow(), kActionChoose);
+      SetRowWord(BuyRow(), &MenuItem::stringId, kActionChoose);
       GS_CarTuningMenu* next = new (std::nothrow) GS_CarTuningMenu(static_cast<eTUNING_CATEGORY>(category), false);
       if (!next) {
         SetMenuState(1);

@@ -57,6 +57,11 @@ class GS_CarTuningMenu : public GS_MainMenu {
   // Paints a stat bar's frame at (x, y), clipped to (clipX, clipY) by the value's share of
   // width w and by height h; the clip is the whole screen again afterwards.
   static void PaintClippedBar(Sprite* sheet, int frame, int x, int y, int clipX, int clipY, int value, int w, int h);
+  // The first `rows` stat bars on panel frame `panel` of sprite 68 painted at (ox, oy): row
+  // k's label at that frame's module labels + k, its bar clipped from module bars + k (to
+  // the share of frame `measure`'s size its value gives) and painted `shift` pixels right.
+  static void RenderStatRows(Sprite* sheet, Sprite* font, int panel, int measure, int ox, int oy, int rows, int labels,
+                             int bars, int shift);
 
   // The fitted kit of that type for the garage car's model, copied into m_equippedKit (zeros
   // when none of the type's kits is fitted).
@@ -83,9 +88,6 @@ class GS_CarTuningMenu : public GS_MainMenu {
  protected:
   // The buy button's row (the last of the list).
   int BuyRow() const { return m_listCount - 1; }
-  void SetRowString(int row, int stringId);
-  void SetRowIcon(int row, unsigned icon);
-  void SetRowFlags(int row, unsigned flags);
   bool OwnsKit(int type, int level) const;
   void CarryOutAction();
   void AskToBuy();

@@ -50,10 +50,7 @@ void GS_FreeView::DoAction(int action, int value) {
 }
 
 void GS_FreeView::DoBarAction(int barIndex, int) {
-  if (barIndex == m_selectedTab) return;
-  if (barIndex < 0 || barIndex >= m_barCount || !m_barItems) return;
-  m_selectedTab = barIndex;
-  m_chosenAction = m_barItems[barIndex].stringId;
+  if (!ChooseTab(barIndex)) return;
   PlaySound(m_game, m_chosenAction == kActionBack ? 148 : 150);
   if (m_chosenAction == kActionBack || m_chosenAction == kActionTuning || m_chosenAction == kActionFreeView)
     ActivateDefaultMenuExit();

@@ -111,6 +111,31 @@ void GS_MainMenu::PushOnto(Game* game, gxGameState* screen) {
   if (game && screen) game->PushState(screen);
 }
 
+bool GS_MainMenu::ChooseTab(int barIndex) {
+  if (barIndex == m_selectedTab || barIndex < 0 || barIndex >= m_barCount || !m_barItems) return false;
+  m_selectedTab = barIndex;
+  m_chosenAction = m_barItems[barIndex].stringId;
+  return true;
+}
+
+bool GS_MainMenu::ListAction(int action, int value, int* chosen) {
+  if (GetMenuState() != 1) return false;
+  if (action < m_barCount) {
+    DoBarAction(action, value);
+    return false;
+  }
+  const int k = action - m_barCount;
+  if (k < 0) return false;
+  *chosen = k < m_listCount && m_listItems ? m_listItems[k].stringId : k;
+  return true;
+}
+
+void GS_MainMenu::SetRowWord(int row, int MenuItem::*word, int value) {
+  if (!m_listItems || row < 0 || row >= m_listCount) return;
+  m_listItems[row].*word = value;
+  if (MenuItem* copy = ItemCopy(m_barCount + row)) copy->*word = value;
+}
+
 // ------------------------------------------------------------------ GS_MainMenu
 
 GS_MainMenu::GS_MainMenu() {}

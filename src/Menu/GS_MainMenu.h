@@ -179,6 +179,14 @@ class GS_MainMenu : public gxMainMenu {
     PushOnto(game, screen);
   }
   static void PushOnto(Game* game, gxGameState* screen);
+  // A tab press as a screen takes it: false for the tab already selected (or none);
+  // otherwise the tab becomes selected and its string id the chosen action.
+  bool ChooseTab(int barIndex);
+  // The start of a screen's own DoAction: nothing outside phase 1, a tab to DoBarAction;
+  // true with the list row's string id (or the extra rectangle's number) in *chosen.
+  bool ListAction(int action, int value, int* chosen);
+  // One word of list row `row`, written into the table and into the screen's copy of it.
+  void SetRowWord(int row, int MenuItem::*word, int value);
 
   bool MustBlink() const;
   static bool CanBlink();

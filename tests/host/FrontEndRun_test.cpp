@@ -6,6 +6,7 @@
 // the kit bought and fitted and the colour chosen.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -83,7 +84,7 @@ TEST(FrontEndRun, TheDemoScriptGoesThroughTheGarageIntoTheRaceLoading) {
   const size_t hue = FieldOffset([](content::ProfileDescription& p) { p.storedAspects[11].groups[0][0] = 123.456f; });
   float stored[3];
   std::memcpy(stored, &saved[hue], sizeof stored);
-  const auto& preset = demo::DemoCarRecords()[11].presets[2];
+  const std::array<float, 12> preset = demo::DemoCarRecords()[11].presets[2];
   EXPECT_EQ(stored[0], preset[0]);
   EXPECT_EQ(stored[1], preset[1]);
   EXPECT_EQ(stored[2], preset[2]);

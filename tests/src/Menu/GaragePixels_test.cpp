@@ -8,27 +8,20 @@
 #include "Menu/GS_CarTuningMenu.h"
 #include "Menu/GS_FreeView.h"
 #include "support/PixelRows.h"
+#include "support/ScreenColours.h"
 
 namespace {
 
 using garage::GarageTest;
 
-int R(uint32_t p) { return static_cast<int>(p >> 24 & 255); }
-int G(uint32_t p) { return static_cast<int>(p >> 16 & 255); }
-int B(uint32_t p) { return static_cast<int>(p >> 8 & 255); }
+using kvtest::Blue;
+using kvtest::Green;
+using kvtest::Orange;
+using kvtest::Red;
 
-template <class Pred>
-int Count(const std::vector<uint8_t>& s, int x0, int x1, int y0, int y1, Pred pred) {
-  int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) n += pred(kvtest::PixelAt(s, x, y)) ? 1 : 0;
-  return n;
-}
-
-// The garage bar's orange, the tuning bars' blue and green.
-bool Orange(uint32_t p) { return R(p) > 200 && G(p) > 90 && G(p) < 190 && B(p) < 80; }
-bool Blue(uint32_t p) { return B(p) > 150 && R(p) < 170 && B(p) > R(p) + 40; }
-bool Green(uint32_t p) { return G(p) > 140 && R(p) < 160 && G(p) > B(p) + 30; }
+// The tuning bars' blue and green.
+bool PlainBar(uint32_t p) { return Blue(p) > 150 && Red(p) < 170 && Blue(p) > Red(p) + 40; }
+bool RaisedBar(uint32_t p) { return Green(p) > 140 && Red(p) < 160 && Green(p) > Blue(p) + 30; }
 
 class GaragePixels : public GarageTest {
  protected:
@@ -47,7 +40,7 @@ class GaragePixels : public GarageTest {
 TEST_F(GaragePixels, TheShopWithItsTabsStatBarsAndRaceButton) {
   OpenGarage(true);
   const std::vector<uint8_t> s = Shot("garage_shop");
-  EXPECT_GT(Count(s, 15, 240, 170, 330, Orange), 1500) << "four stat bars on the left";
+  EXPECT_GT(kvtest::CountIn(s, 15, 240, 170, 330, Orange), 1500) << "four stat bars on the left";
   EXPECT_GT(kvtest::LightRows(s, 240, 500, 60, 100), 6) << "the car's name on its plate";
   EXPECT_GT(kvtest::LightRows(s, 730, 850, 10, 470), 40) << "five tabs";
   EXPECT_GT(kvtest::LightRows(s, 5, 200, 440, 472), 6) << "the money";
@@ -58,7 +51,7 @@ TEST_F(GaragePixels, ChooseModeShowsTheCarFullWidthWithTheBackTabOnly) {
   OpenGarage(false);
   const std::vector<uint8_t> s = Shot("garage_choose");
   EXPECT_GT(kvtest::LightRows(s, 330, 530, 350, 380), 6) << "the price";
-  EXPECT_LT(Count(s, 724, 727, 0, 480, Orange), 100) << "no tab bar's orange edge (1,440 pixels in the shop)";
+  EXPECT_LT(kvtest::CountIn(s, 724, 727, 0, 480, Orange), 100) << "no tab bar's orange edge (1,440 pixels in the shop)";
   EXPECT_GT(kvtest::LightRows(s, 760, 820, 440, 470), 6) << "the back tab";
   EXPECT_GT(kvtest::LightRows(s, 330, 530, 5, 40), 6) << "the title centred";
 }
@@ -68,8 +61,8 @@ TEST_F(GaragePixels, ALockedCarIsDarkenedUnderItsPadlockAndLevel) {
   ShowCar(3);
   OpenGarage(true);
   const std::vector<uint8_t> s = Shot("garage_locked");
-  EXPECT_EQ(Count(s, 15, 240, 170, 330, Orange), 0) << "no stat bars";
-  EXPECT_GT(Count(s, 330, 400, 200, 290, Orange), 500) << "the padlock at the viewport's centre";
+  EXPECT_EQ(kvtest::CountIn(s, 15, 240, 170, 330, Orange), 0) << "no stat bars";
+  EXPECT_GT(kvtest::CountIn(s, 330, 400, 200, 290, Orange), 500) << "the padlock at the viewport's centre";
   EXPECT_GT(kvtest::LightRows(s, 250, 500, 355, 380), 6) << "the level that unlocks it";
 }
 
@@ -90,8 +83,8 @@ TEST_F(GaragePixels, TuningPreviewsTheChosenKitOnTheSixBars) {
   menu.Frames(2);
   const std::vector<uint8_t> s = Shot("tuning_preview");
   const int panelX = OS_SCREEN_W - 380;
-  EXPECT_GT(Count(s, panelX, panelX + 352, 80, 320, Blue), 1500) << "the plain bars";
-  EXPECT_GT(Count(s, panelX, panelX + 352, 80, 320, Green), 300) << "the bar the kit raises";
+  EXPECT_GT(kvtest::CountIn(s, panelX, panelX + 244, 80, 320, PlainBar), 1500) << "the plain bars";
+  EXPECT_GT(kvtest::CountIn(s, panelX, panelX + 244, 80, 320, RaisedBar), 300) << "the bar the kit raises";
   EXPECT_GT(kvtest::LightRows(s, OS_SCREEN_W - 380, OS_SCREEN_W - 180, 355, 375), 6) << "its price";
 }
 
@@ -110,11 +103,11 @@ TEST_F(GaragePixels, TheColoursBeforeAndAfterATap) {
   EXPECT_GT(changed, 2000) << "the car repainted";
   // Five preset buttons down the left and the custom one at the top right, in colour.
   const auto colourful = [](uint32_t p) {
-    const int hi = std::max({R(p), G(p), B(p)}), lo = std::min({R(p), G(p), B(p)});
+    const int hi = std::max({Red(p), Green(p), Blue(p)}), lo = std::min({Red(p), Green(p), Blue(p)});
     return hi - lo > 120;
   };
-  for (int b = 0; b < 5; ++b) EXPECT_GT(Count(before, 16, 90, 96 + 70 * b, 122 + 70 * b, colourful), 1000) << b;
-  EXPECT_GT(Count(before, OS_SCREEN_W - 254, OS_SCREEN_W - 180, 96, 122, colourful), 1000);
+  for (int b = 0; b < 5; ++b) EXPECT_GT(kvtest::CountIn(before, 16, 90, 96 + 70 * b, 122 + 70 * b, colourful), 1000) << b;
+  EXPECT_GT(kvtest::CountIn(before, OS_SCREEN_W - 254, OS_SCREEN_W - 180, 96, 122, colourful), 1000);
 }
 
 }  // namespace
