@@ -120,6 +120,24 @@ TEST_F(TuningMenuTest, ALevelNeedsTheLowerOnesAndAYesBuysAndFitsIt) {
   EXPECT_EQ(ButtonString(t), 1604);
 }
 
+TEST_F(TuningMenuTest, ALowerLevelTheTableLacksCountsAsNotOwned) {
+  // Type 1 keeps one kit: its levels 1 and 2 move to the handling's type 7.
+  for (int level : {1, 2}) {
+    game->m_tuningKits[Kit(1, level)].words[0] = 1;
+    game->m_tuningKits[Kit(1, level)].words[1] = 7;
+  }
+  Give(1, 0);
+  kvtest::LogCapture log;
+  GS_CarTuningMenu* t = OpenTuning();
+  t->m_selectedKit = 3 + 2;
+  t->m_chosenAction = GS_CarTuningMenu::kActionBuy;
+  t->SetMenuState(2);
+  menu.Frames(1);
+  ASSERT_EQ(menu.TopId(), STATE_PANEL);
+  EXPECT_EQ(Text(static_cast<CPanel*>(menu.Top())), String(1609));
+  EXPECT_GE(log.Count("ASSERT"), 1) << "the missing level asserted";
+}
+
 TEST_F(TuningMenuTest, APreviewComparesAgainstTheKitFittedOrZeros) {
   profile->m_money = 100000;
   GS_CarTuningMenu* t = OpenTuning();
