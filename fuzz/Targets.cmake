@@ -36,6 +36,8 @@ set(KV_FUZZ_TARGETS
   visibility
   level_emitters
   nav_line
+  mission_resource
+  scene_script
   cutscene
   replay_file
 )

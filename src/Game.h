@@ -557,6 +557,9 @@ class Game {
   unsigned char m_inRaceMenu = 0;
   // Set: the police strobes do not advance.
   unsigned char m_strobeFreeze = 0;
+  // The end-of-race screen's next career race is to start; the race start clears it
+  // (outside replays).
+  unsigned char m_nextCareerRace = 0;
 
   // --- the drawable cars' colour mask (Scene/CarSceneObject.cpp) ---
   // The mask of the car being loaded, valid until the next car loads; made on first use.

@@ -462,4 +462,8 @@ class CCar : public CCarBase {
   // absolute race position of the last call (kept while the car crashes).
   int m_crashDrivingFactor = 4096;
   mutable int m_lastRacePosition = 0;
+  // Level scripts: while set the car is shown where its car object is and its AI and
+  // velocity updates are skipped; and a value a script stores that nothing reads.
+  uint8_t m_scriptDriven = 0;
+  int m_scriptValue = 0;
 };

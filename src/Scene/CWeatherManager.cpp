@@ -8,3 +8,7 @@ void CWeatherManager::Init(int drops, int decals, int delay, int wind) {
 }
 
 void CWeatherManager::SetWeatherType(int type) { m_type = type; }
+
+// Not built yet: nothing falls.
+void CWeatherManager::Enable(int, int) {}
+void CWeatherManager::Disable(int) {}

@@ -9,6 +9,13 @@ class CWeatherManager {
   // Keeps the set-up values; nothing falls yet.
   virtual void Init(int drops, int decals, int delay, int wind);
   virtual void SetWeatherType(int type);
+  // --- what the level scripts call (seams until the weather is built) ---
+  // Whether a weather effect runs.
+  virtual bool IsActive() const { return false; }
+  // Starts the weather after `delay` steps for `duration` steps at full strength.
+  virtual void Enable(int duration, int delay);
+  // Ends the weather over `steps` steps.
+  virtual void Disable(int steps);
 
   int m_drops = 0;
   int m_decals = 0;

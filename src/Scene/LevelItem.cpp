@@ -18,31 +18,33 @@ int LevelItem::Open(int package, int lib, int item) {
   m_package = pkg;
   m_lib = lib;
   m_file = file;
-  const uint32_t base = file->ftell();
-  const int count = static_cast<uint16_t>(file->readShort());
-  const int64_t dataStart = 2 + 6 * static_cast<int64_t>(count);
-  if (item < 0 || item >= count || dataStart > libSize) {
-    __android_log_print(ANDROID_LOG_ERROR, "Level", "sub-file %d has no item %d (%d entries)", lib, item, count);
+  int64_t size = 0;
+  if (!Seek(file, libSize, item, size)) {
+    __android_log_print(ANDROID_LOG_ERROR, "Level", "sub-file %d has no item %d", lib, item);
     Close();
     return kNoItem;
   }
+  m_size = size;
+  return kOk;
+}
+
+bool LevelItem::Seek(LZMAFile* file, int64_t fileSize, int item, int64_t& size) {
+  const uint32_t base = file->ftell();
+  const int count = static_cast<uint16_t>(file->readShort());
+  const int64_t dataStart = 2 + 6 * static_cast<int64_t>(count);
+  if (item < 0 || item >= count || dataStart > fileSize || file->shortRead()) return false;
   file->skip(6 * item);
   const int64_t offset = file->readInt();
-  int64_t end = libSize - dataStart;
+  int64_t end = fileSize - dataStart;
   if (item + 1 < count) {
     file->skip(2);
     const int64_t next = file->readInt();
     if (next >= offset && next <= end) end = next;
   }
-  if (offset < 0 || offset > libSize - dataStart || file->shortRead()) {
-    __android_log_print(ANDROID_LOG_ERROR, "Level", "item %d of sub-file %d starts outside it (%lld)", item, lib,
-                        static_cast<long long>(offset));
-    Close();
-    return kNoItem;
-  }
+  if (offset < 0 || offset > fileSize - dataStart || file->shortRead()) return false;
   file->fseek(static_cast<uint32_t>(dataStart + offset), base);
-  m_size = end - offset;
-  return kOk;
+  size = end - offset;
+  return true;
 }
 
 bool LevelItem::SceneItem(int scene, int& package, int& item) {

@@ -20,6 +20,10 @@ class LevelItem {
   // kOk, kNoSubFile (no package, or the sub-file is missing or empty) or kNoItem (the item
   // is not below the entry count, or its offset leaves the sub-file).
   int Open(int package, int lib, int item);
+  // Item `item` of an indexed sub-file whose first byte is at the reader and that is
+  // `fileSize` bytes long: the reader at the item's first byte and its size, or false (the
+  // reader anywhere) when the item is not below the entry count or leaves the sub-file.
+  static bool Seek(LZMAFile* file, int64_t fileSize, int item, int64_t& size);
   // The package and item of a scene number's record (false without one).
   static bool SceneItem(int scene, int& package, int& item);
   void Close();

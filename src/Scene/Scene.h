@@ -247,9 +247,18 @@ class Scene {
   // ===== 30. spawn table =====
   WAYPOINT* m_spawnWaypoints[6] = {};
   int m_spawnWaypointCount = 0;
-  // ===== 31. checkpoints: the player car's passing times =====
-  int* m_checkpointTimes = nullptr;
+  // ===== 31. checkpoints: the player car's passing times (entry 0 the start line) =====
+  struct Checkpoint {
+    int section;
+    int lastTime;  // ms of the lap time
+    int bestTime;
+  };
+  static constexpr int kMaxCheckpoints = 8;
+  Checkpoint m_checkpoints[kMaxCheckpoints] = {};
   int m_checkpointCount = 0;
+  int m_lastCheckpoint = 0;
+  int m_checkpointReferenceTime = 0;
+  int m_checkpointCounter = 0;
   // ===== 32. tunnel and zone-message waypoints =====
   WAYPOINT* m_tunnelWaypoints[20] = {};
   int m_tunnelCount = 0;
@@ -485,10 +494,74 @@ class Scene {
   virtual void InitSpeedEffectStrips();
   // The Game's point-message state (points and HUD).
   virtual void ClearPointMessages();
-  // Checkpoint entries from the waypoints (mission scripts).
-  virtual void InitCheckPoints();
+  // Checkpoint entries from the waypoints (mission scripts): 0.
+  virtual int InitCheckPoints();
 
   // ----- mission scripts: waypoints, triggers, checkpoints and the script interpreter -----
+  // Loading, waypoints, triggers, checkpoints and delayed scripts (Scripting/Scene_Script.cpp).
+  static constexpr int kSpawnSlots = 6;
+  static constexpr int kMaxTunnels = 20;
+  static constexpr int kMaxZoneMessages = 4;
+  // Sections ahead of the player's car within which a checkpoint is approached.
+  static constexpr int kCheckpointReach = 14;
+  // The script number of the first type-4 waypoint with a script, -1 when none.
+  int FindStartUpScript();
+  void InitSpawnPositions();
+  void InitTunnelWaypoints();
+  void InitZoneMessageWaypoints();
+  // 1 when (x, y) in drawing coordinates lies inside the waypoint's area (virtual: the
+  // periphery's tunnel test is checked on a double).
+  virtual int IsInsideWaypointArea(int x, int y, WAYPOINT* wp);
+  // 1 when waypoint `index` fires this step (its state byte follows the rule).
+  int CheckTrigger(int index);
+  // Once per step: the script of every waypoint that fires, in waypoint order. 0.
+  int UpdateTriggers();
+  // Whether the player's car is inside waypoint `index`'s area. Nothing calls it.
+  int CheckMissionTrigger(int index);
+  // Once per step: the player car's passing of the checkpoints.
+  int UpdateCheckPoints();
+  // Script `script` after `steps` steps, in the first free of the 100 entries; dropped when
+  // all are busy.
+  void AddDelayedScript(int steps, int script);
+  // Once per step: counts down and runs the scripts whose count goes from 1 to 0. 0.
+  int UpdateDelayedScripts();
+  // The waypoint at the start-up script's number, null until the scripts load.
+  WAYPOINT* m_startupWaypoint = nullptr;
+  // The interpreter (Scripting/Scene_ScriptRun.cpp, the race's rules and surroundings;
+  // Scripting/Scene_ScriptObjects.cpp, objects, cars, camera and cut-scenes). Scripts run
+  // inside scripts (a camera placed on a waypoint) at most this deep.
+  static constexpr int kMaxScriptDepth = 8;
+  // Size of a post-processing record of command 520, and its name.
+  static constexpr int kPostProcessBytes = 36;
+  static constexpr const char* kPostProcessName = "noname";
+  // The rules' and surroundings' commands: false for an opcode they do not know.
+  bool RunRaceCommand(const CMD& cmd);
+  // The commands on objects, cars, camera and cut-scenes: false for one they do not know.
+  bool RunObjectCommand(const CMD& cmd);
+  // The script running now (-1 between scripts) and how deep scripts are nested.
+  int m_runningScript = -1;
+  int m_scriptDepth = 0;
+
+  // What the scripts call of later parts of the race (each a seam in its own file):
+  // the script message (points and HUD, Scene_HUD.cpp),
+  virtual void Message_Set(int unused, int frame, int steps);
+  virtual void Message_Disable();
+  // the interface's and the finish test's per-race display state after the start-up script
+  // (points and HUD, Scene_HUD.cpp),
+  virtual void ResetRaceDisplayState();
+  // the scripted fog (race render, Scene_Fog.cpp),
+  virtual void StartFOG(int percent);
+  virtual void StopFOG(int steps);
+  // the car lights and colours (race render, Scene_CarDrawing.cpp),
+  virtual void EnableCarLights(bool on);
+  virtual void SetCarMaterial(int index, float r, float g, float b);
+  virtual void SetCarLight(int light, int type, float r, float g, float b);
+  virtual void SetShadowColor(float r, float g, float b, float a);
+  // and spawned objects and the objects of the spawn waypoints (grid and standings,
+  // Scene_Collisions.cpp).
+  virtual StaticSceneObject* SpawnAnimatedObject(int model);
+  virtual StaticSceneObject* GetObjectBySpawnWaypoint(WAYPOINT* w);
+  virtual CarSceneObject* GetCarSceneObjectBySpawnWaypoint(WAYPOINT* w);
 
   // ----- replay glue: fixed step, slow motion and the recorder -----
   // Around each logic step (after false before it, true after it): records the cars' replay
@@ -597,9 +670,6 @@ class Scene {
   void DrawCollisionsDebug();
   // The last car-loading step run, -1 before any (written by the cars' loading).
   int m_carLoadSteps = -1;
-  // Whether a drawing-plane point lies in a waypoint's area (the mission scripts'; a seam
-  // in Scripting/Scene_Script.cpp until they land).
-  virtual bool IsInsideWaypointArea(int a, int b, WAYPOINT* w);
 
   // Cut-scene control (Scene_Cutscenes.cpp): at most ten loaded, one playing.
   // Loads cut-scene `id` once, binding the race camera and the racers by their spawn

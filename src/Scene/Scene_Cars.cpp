@@ -1,5 +1,5 @@
-// What the cars read and call of the scene. The scene's own parts (scripts, the police
-// spawner, the weather) are not built yet: these answer as a scene with none of them.
+// What the cars read and call of the scene. The scene's own parts (the police spawner, the
+// weather) are not built yet: these answer as a scene with none of them.
 #include "Physics/CCar.h"
 #include "Physics/CTrafficCar.h"
 #include "Scene/Scene.h"
@@ -13,7 +13,6 @@ void Scene::SetCarList(int racerCount, int policeCount) {
   m_carList.Set(m_cars, racerCount, m_cars + kRacerSlots, policeCount);
 }
 
-void Scene::RunScript(int) {}
 void Scene::SpawnCopBehind(CCar*, int, int, int) {}
 int Scene::GetActiveCopsByType(int) { return 0; }
 bool Scene::IsRaceOver() { return m_raceOver != 0; }

@@ -1,43 +1,56 @@
 // The demo level (scene 1) loaded by the race loading's steps on a Game started on the demo
-// content, the level scripts and the race's own car loading answered by a double until they
-// exist: a test puts its cars in itself between the level steps and the last one.
-// (Header-only.)
+// content, the race's own car loading answered by a double until it exists: a test puts its
+// cars in itself between the level steps and the last one. (Header-only.)
 #pragma once
 #include <gtest/gtest.h>
 
 #include "Game.h"
 #include "Lib3D/TexturesLibrary.h"
 #include "Scene/Scene.h"
+#include "support/DemoGame.h"
+#include "support/GLFixture.h"
 
 namespace kvtest {
 
-class ScriptsDoubleScene : public Scene {
- public:
-  int LoadSceneScripts(int scene) override {
-    m_mapOffsets = m_game ? m_game->GetSceneMapOffsets(scene) : nullptr;
-    return 0;
+// A GL test on a game started on the demo content with its strings and tables.
+class DemoGameTest : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    ASSERT_TRUE(demo.StartGame());
+    game = demo.game();
   }
-  int RunStartupSceneScript() override { return 0; }
+  DemoGame demo;
+  Game* game = nullptr;
+};
+
+class CarsDoubleScene : public Scene {
+ public:
   int LoadCars(int) override { return 0; }
 };
 
-// Steps 0 to 56 of a single race on scene 1, the double standing in as step 33's scene:
-// the scene (the Game's), or null with the failing step reported.
-inline ScriptsDoubleScene* LoadDemoLevel(Game* game) {
+// Steps 0 to 56 of a single race on scene 1: steps below `realSteps` on the Game's own
+// scene, then the double in its place (its car models and the level's scripts loaded as
+// step 33 loads them) for steps 34 to 56. The scene (the Game's), or null with the failing
+// step reported.
+inline CarsDoubleScene* LoadDemoLevel(Game* game, int realSteps = 33) {
   game->m_sceneNumber = 1;
   game->m_raceType = 1;
   game->m_careerRace = 0;
   int count = 0;
-  for (int step = 0; step < 33; ++step)
+  for (int step = 0; step < realSteps; ++step)
     if (game->LoadGame(step, 200, count, 0, 0) != 0) {
       ADD_FAILURE() << "loading step " << step;
       return nullptr;
     }
   delete game->m_scene;
-  auto* scene = new ScriptsDoubleScene;
+  auto* scene = new CarsDoubleScene;
   game->m_scene = scene;
   scene->InitCarModels();
-  scene->LoadSceneScripts(1);
+  if (scene->LoadSceneScripts(1) != 0) {
+    ADD_FAILURE() << "the level's scripts did not load";
+    return nullptr;
+  }
   for (int step = 34; step <= 56; ++step)
     if (game->LoadGame(step, 200, count, 0, 0) != 0) {
       ADD_FAILURE() << "loading step " << step;

@@ -21,6 +21,7 @@
 #include "content/CarRecord.h"
 #include "content/CollisionMesh.h"
 #include "content/RoadGenerator.h"
+#include "support/CallLog.h"
 #include "support/EngineGlobals.h"
 #include "support/LogCapture.h"
 #include "support/MemoryAssets.h"
@@ -47,9 +48,7 @@ content::TrackRoad Banked(int sections, float bank);
 content::TrackRoad Ramp(int sections, int at, int length, float rise);
 }  // namespace roads
 
-// Every call the cars make of the scene and the camera, as "Name(a,b)".
-using SceneCallLog = std::vector<std::string>;
-
+// Every call the cars make of the scene and the camera, as "Name(a,b)" (SceneCallLog).
 class RecordingScene : public Scene {
  public:
   void ChangeLogicalFPS(int a, int b) override { Note("ChangeLogicalFPS", a, b); }
@@ -74,11 +73,7 @@ class RecordingScene : public Scene {
 
   template <class... A>
   void Note(const char* name, A... args) {
-    std::string s = name;
-    s += "(";
-    const int values[] = {0, args...};
-    for (size_t i = 1; i < sizeof values / sizeof values[0]; ++i) s += (i > 1 ? "," : "") + std::to_string(values[i]);
-    log.push_back(s + ")");
+    log.push_back(CallText(name, args...));
   }
 
   SceneCallLog log;

@@ -1,5 +1,5 @@
 // The demo's levels: per scene number (its item in the general package's level libs) the
-// scene file, lightmap, visibility lists and particle emitters. Steps before the level libs
+// scene file, lightmap, visibility lists, particle emitters and mission resource. Steps before the level libs
 // step (58) add or extend a level here; scenes without one get empty items.
 #pragma once
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/LevelFiles.h"
+#include "content/MissionFile.h"
 
 namespace demo {
 
@@ -15,6 +16,7 @@ struct DemoLevel {
   content::LightmapItem lightmap;
   std::vector<std::vector<int16_t>> visibility;  // one list per road section
   std::vector<content::LevelEmitter> emitters;
+  content::MissionResource mission;  // waypoints and scripts (lib 6)
 };
 
 std::map<int, DemoLevel>& DemoLevels();

@@ -148,10 +148,10 @@ TEST_F(RaceLoadingPixels, AResumeOverTheFirstStartLoaderKeepsItsSoundManagerAndP
   kvtest::EngineGlobals::ResetProfile();
 }
 
-// A race on the demo content: the sprite and font steps run on the real package, and the
-// race scene, not built yet, refuses its scripts at step 33: the loader stays under the
-// fallback error state with that one error logged.
-TEST_F(RaceLoadingPixels, ADemoRaceStopsOnTheErrorStateAtTheSceneStep) {
+// A race on the demo content: the sprite and font steps run on the real package, the
+// scene loads its scripts and level, and its cars, not built yet, refuse step 35: the loader
+// stays under the fallback error state with that one error logged.
+TEST_F(RaceLoadingPixels, ADemoRaceStopsOnTheErrorStateAtTheCarsStep) {
   ASSERT_NE(game->m_errorState, nullptr);
   kvtest::LogCapture log;
   auto* loader = new GS_LoadGame(0);
@@ -159,14 +159,15 @@ TEST_F(RaceLoadingPixels, ADemoRaceStopsOnTheErrorStateAtTheSceneStep) {
   game->PushState(loader);
   int frames = 0;
   while (game->CurrentState() == loader && frames++ < 100) demo.Frame();
-  EXPECT_EQ(loader->Step(), 33);
+  EXPECT_EQ(loader->Step(), 35);
   EXPECT_EQ(game->CurrentState(), game->m_errorState);
   EXPECT_EQ(game->ParentState(), loader);
   SpriteManager* sprites = CSingleton<SpriteManager>::GetInstance();
   for (int sprite : {2, 3, 6, 9, 45, 50, 57, 61, 64, 71, 77})
     EXPECT_NE(sprites->GetSprite(sprite, 0), nullptr) << "sprite " << sprite;
   EXPECT_EQ(log.Errors(), 1);
-  EXPECT_EQ(log.Count("RaceLoading", "step 33"), 1);
+  EXPECT_EQ(log.Count("RaceLoading", "step 35"), 1);
+  EXPECT_EQ(log.Count("Script", "script 0 command"), 0) << "the start-up script runs at step 55";
 }
 
 }  // namespace

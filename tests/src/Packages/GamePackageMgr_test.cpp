@@ -151,9 +151,8 @@ TEST(DemoGeneralPackage, BindsAndEveryTableIsWellFormed) {
   EXPECT_EQ(package->GetLZMAFile(5)->readShort(), 76);
   // Lib 2: the car records, one for every index up to the last traffic model.
   EXPECT_EQ(package->GetLZMAFile(2)->readShort(), 53);
-  EXPECT_EQ(package->GetLZMAFile(6)->readShort(), 0);
   // The level libs: an empty item 0 and scene 1's level.
-  for (int lib : {4, 9, 10, 11, 13}) EXPECT_EQ(package->GetLZMAFile(lib)->readShort(), 2) << lib;
+  for (int lib : {4, 6, 9, 10, 11, 13}) EXPECT_EQ(package->GetLZMAFile(lib)->readShort(), 2) << lib;
   // Lib 14: a race and a garage colour mask for models 1 to 38, and the closing entry.
   EXPECT_EQ(package->GetLZMAFile(14)->readShort(), 77);
   // Lib 12: the road data, an unread entry 0 and one road for each scene number 1 to 12.

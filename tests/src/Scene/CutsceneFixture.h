@@ -37,9 +37,9 @@ class CutsceneScene : public Scene {
     placements.push_back({car, p, q});
     log.push_back("place");
   }
-  bool IsInsideWaypointArea(int a, int b, WAYPOINT*) override {
+  int IsInsideWaypointArea(int a, int b, WAYPOINT*) override {
     areaTests.push_back({a, b});
-    return inside.empty() ? false : inside[(areaTests.size() - 1) % inside.size()];
+    return inside.empty() ? 0 : (inside[(areaTests.size() - 1) % inside.size()] ? 1 : 0);
   }
   std::vector<Placement> placements;
   std::vector<std::string> log;

@@ -1,5 +1,5 @@
 // A race on the demo content: the Game started on the content built once per test process,
-// the demo level loaded by the race loading's steps (scripts and cars by a double), the
+// the demo level loaded by the race loading's steps (its cars by a double), the
 // race's textures and the interface's sprites loaded, and racers placed on the road as
 // physics cars. Tests draw the level from behind the player's car and the periphery over it.
 #pragma once
@@ -56,7 +56,7 @@ class DemoRaceTest : public GLTest {
 
   DemoGame demo;
   Game* game = nullptr;
-  ScriptsDoubleScene* scene = nullptr;
+  CarsDoubleScene* scene = nullptr;
   std::vector<std::unique_ptr<CCar>> cars;
 };
 

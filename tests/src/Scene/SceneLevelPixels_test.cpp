@@ -1,5 +1,5 @@
-// The demo level loaded by the race loading's steps 33 to 56 and its last step (the scripts
-// and cars answered by a double until they exist), then drawn from the road's start through
+// The demo level loaded by the race loading's steps 33 to 56 and its last step (the cars
+// answered by a double until they exist), then drawn from the road's start through
 // the render groups after the draw-order sort culled it.
 #include <gtest/gtest.h>
 
@@ -7,27 +7,18 @@
 #include "Lib3D/Lib3D.h"
 #include "Physics/Map.h"
 #include "Scene/Scene.h"
-#include "support/DemoGame.h"
+#include "Scene/StaticSceneObject.h"
 #include "support/DemoRace.h"
 #include "support/GLFixture.h"
 #include "support/LogCapture.h"
 
 namespace {
 
-class SceneLevelPixels : public kvtest::GLTest {
- protected:
-  void SetUp() override {
-    kvtest::GLTest::SetUp();
-    ASSERT_TRUE(demo.StartGame());
-    game = demo.game();
-  }
-  kvtest::DemoGame demo;
-  Game* game = nullptr;
-};
+class SceneLevelPixels : public kvtest::DemoGameTest {};
 
 TEST_F(SceneLevelPixels, TheDemoLevelLoadsAndShowsFromTheRoadsStart) {
   kvtest::LogCapture log;
-  kvtest::ScriptsDoubleScene* scene = kvtest::LoadDemoLevel(game);
+  kvtest::CarsDoubleScene* scene = kvtest::LoadDemoLevel(game);
   ASSERT_NE(scene, nullptr);
   ASSERT_TRUE(kvtest::FinishDemoLevel(game));
 
