@@ -356,18 +356,12 @@ void GS_CarGarageMenu::StartCareerRace() {
 
 void GS_CarGarageMenu::AskToBuy(int model, int package) {
   Game* game = m_game;
-  CPanel* panel = new (std::nothrow) CPanel;
-  if (!panel) {
-    SetMenuState(1);
+  if (model >= 0 && game->CanBuyCarModel(model, package)) {
+    AskYesNo(game, kStringBuyQuestion, &m_buyAnswer);
     return;
   }
-  panel->SetGame(game);
-  game->PushState(panel);
   // Without the money only an information panel, with no answer to give.
-  if (model >= 0 && game->CanBuyCarModel(model, package))
-    panel->SetActive(1, GetStringShort(kStringBuyQuestion), &m_buyAnswer);
-  else
-    panel->SetActive(0, GetStringShort(kStringNoMoney), nullptr);
+  ShowInformation(game, kStringNoMoney, nullptr);
 }
 
 // ------------------------------------------------------------------ drawing

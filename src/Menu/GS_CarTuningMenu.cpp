@@ -398,13 +398,7 @@ void GS_CarTuningMenu::CarryOutAction() {
         return;
       }
       SetRowWord(BuyRow(), &MenuItem::stringId, kActionChoose);
-      GS_CarTuningMenu* next = new (std::nothrow) GS_CarTuningMenu(static_cast<eTUNING_CATEGORY>(category), false);
-      if (!next) {
-        SetMenuState(1);
-        return;
-      }
-      next->SetGame(game);
-      game->ChangeState(next);  // deletes this screen
+      ChangeScreen<GS_CarTuningMenu>(game, static_cast<eTUNING_CATEGORY>(category), false);  // deletes this screen
       return;
     }
     default:
@@ -428,14 +422,12 @@ void GS_CarTuningMenu::AskToBuy() {
     GAME_ASSERT(k >= 0 && k < game->m_tuningKitCount);
     if (k < 0 || !OwnsKit(type, l)) lowerOwned = false;
   }
-  CPanel* panel = new (std::nothrow) CPanel;
-  if (!panel) {
-    SetMenuState(1);
+  if (lowerOwned) {
+    AskYesNo(game, kActionAskBuy, &m_panelAnswer);
     return;
   }
-  panel->SetGame(game);
-  game->PushState(panel);
-  panel->SetActive(lowerOwned ? 1 : 0, GetStringShort(lowerOwned ? kActionAskBuy : kActionNeedLower), &m_panelAnswer);
+  // The same answer slot: its one button sends the selection back to the kit.
+  ShowInformation(game, kActionNeedLower, &m_panelAnswer);
 }
 
 void GS_CarTuningMenu::ProcessPanelResponse() {

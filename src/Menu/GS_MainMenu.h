@@ -179,6 +179,21 @@ class GS_MainMenu : public gxMainMenu {
     PushOnto(game, screen);
   }
   static void PushOnto(Game* game, gxGameState* screen);
+  // A new screen built from the arguments in place of the top one, which is deleted; one that
+  // cannot be made leaves the stack to show its error state.
+  template <class T, class... Args>
+  static void ChangeScreen(Game* game, Args... args) {
+    T* screen = new (std::nothrow) T(args...);
+    if (screen) screen->SetGame(game);
+    ChangeOnto(game, screen);
+  }
+  static void ChangeOnto(Game* game, gxGameState* screen);
+  // Pushes the yes/no panel asking the question (a string id) over the current screen; the
+  // panel writes its answer into *answer (2 for yes) as it closes.
+  static void AskYesNo(Game* game, int questionId, int* answer);
+  // Pushes the one-button panel showing the text (a string id); its answer, when a slot is
+  // given, is 1 as it closes.
+  static void ShowInformation(Game* game, int textId, int* answer);
   // A tab press as a screen takes it: false for the tab already selected (or none);
   // otherwise the tab becomes selected and its string id the chosen action.
   bool ChooseTab(int barIndex);

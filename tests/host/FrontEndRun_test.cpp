@@ -10,7 +10,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -55,10 +54,7 @@ TEST(FrontEndRun, TheDemoScriptGoesThroughTheGarageIntoTheRaceLoading) {
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("the engine logged 0 error lines and 0 assertions"), std::string::npos) << r.output;
   // Each screen in the player's order, from the host's lines.
-  std::vector<int> states;
-  const std::regex line(R"(I/host: frame \d+: state (-?\d+))");
-  for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), line); it != std::sregex_iterator(); ++it)
-    states.push_back(std::stoi((*it)[1]));
+  const std::vector<int> states = kvtest::StateIds(r.output);
   // The logo, the movie placeholder, the loader, the title, the main menu, its garage, the
   // quick race's location choice, back through the garage to the main menu, the career hub,
   // its garage, the tuning screen, its panel and back, the garage, the colours, the garage,

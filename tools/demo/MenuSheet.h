@@ -31,7 +31,11 @@ enum class MenuArt : uint8_t {
   NamePlate,       // the plate under the city's name
   ColourButton,    // a colour button's frame
   ColourSwatch,    // the white swatch the colours screen tints
-  KitCell,         // a tuning kit's cell of an owned kit (variant 1: highlighted)
+  KitCell,         // an owned kit's cell: the event button (variant 1: highlighted) and a tick
+  LanguagePlate,   // a language row (variant: 2 x language + 1 when highlighted)
+  VArrow,          // a page arrow (variant: 0 up, 1 down)
+  PagePlate,       // the help page's heading plate
+  RecordTable,     // the statistics table: ten rows of a label cell and a value cell
 };
 
 struct MenuFrame {
@@ -46,10 +50,19 @@ struct MenuFrame {
 constexpr int kMenuSheetFrames = 256;
 // Sheet 21's frames, ascending by frame.
 const std::vector<MenuFrame>& MenuSheetFrames();
+// Sprite 2's, the in-race menus' sheet: the same pictures for the frames they use.
+const std::vector<MenuFrame>& InRaceSheetFrames();
+// The statistics table's cells: frame module 81 + 2 i is row i's label point (left), 82 + 2 i
+// its value point (right), from the table's top-left corner.
+constexpr int kRecordTableW = 560, kRecordTableH = 350;
+constexpr int kRecordTableFirstCell = 81;
+void RecordTableCell(int cell, int& x, int& y);
 // Sprite 0's and sprite 57's item backgrounds.
 const std::vector<MenuFrame>& ItemBackgroundFrames(int sprite);
 // The frame's entry of a table, or null.
 const MenuFrame* FindMenuFrame(const std::vector<MenuFrame>& table, int frame);
 content::Canvas DrawMenuFrame(const MenuFrame& f);
+// The owned mark that an owned kit's cell shows in its bottom-right corner.
+content::Canvas KitCellTick();
 
 }  // namespace demo
