@@ -73,6 +73,16 @@ TEST_F(GaragePixels, TheFreeViewIsTheCarAlone) {
   const std::vector<uint8_t> s = Shot("free_view");
   EXPECT_EQ(kvtest::LightRows(s, 20, 130, 178, 196), 0) << "no stat labels";
   EXPECT_GT(kvtest::LightRows(s, 760, 820, 440, 470), 6) << "the back tab";
+
+  // A pinch out to the far end of the range frames the whole car: the room shows round it.
+  menu.Pinch(-100);
+  EXPECT_EQ(GS_MainMenu::m_dist, 400.0f);
+  const std::vector<uint8_t> far = Shot("free_view_far");
+  int changed = 0;
+  for (int y = 0; y < 480; y += 4)
+    for (int x = 0; x < 720; x += 4) changed += kvtest::PixelAt(s, x, y) != kvtest::PixelAt(far, x, y);
+  EXPECT_GT(changed, 4000) << "the car drawn smaller";
+  EXPECT_GT(kvtest::LightRows(far, 760, 820, 440, 470), 6) << "the back tab";
 }
 
 TEST_F(GaragePixels, TuningPreviewsTheChosenKitOnTheSixBars) {
