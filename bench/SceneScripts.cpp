@@ -49,12 +49,10 @@ void BM_ScriptsStep(benchmark::State& state) {
   Scene* scene = new Scene;
   game->m_scene = scene;
   if (scene->LoadSceneScripts(1) != 0 || scene->LoadScene(1) != 0) state.SkipWithError("the demo level did not load");
-  // The grid's car in slot 0 when the level made one (the scene deletes it), else a bare one.
-  CCar* player = scene->m_cars[0];
-  if (!player) {
-    player = new CCar(0);
-    scene->m_cars[0] = player;
-  }
+  // The bench's own player car in place of the level's grid.
+  scene->DeleteCars();
+  CCar* player = new CCar(0);
+  scene->m_cars[0] = player;
   scene->SetCarList(1, 0);
   player->m_lapQuarter = 0;
   const RoadStruct& road = scene->m_map->m_roadData;

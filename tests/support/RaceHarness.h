@@ -79,7 +79,6 @@ class RecordingScene : public Scene {
   void UpdateAICopsStrategy() override { Note("UpdateAICopsStrategy"); }
   void UpdateBlockages() override { Note("UpdateBlockages"); }
   void UpdateFOG() override { Note("UpdateFOG"); }
-  void Zone_Message_Update() override { Note("Zone_Message_Update"); }
   void UpdateCarsMatrices() override { Note("UpdateCarsMatrices"); }
   void UpdateTrafficCarsMatrices() override { Note("UpdateTrafficCarsMatrices"); }
   void UpdateBlockingCarsMatrices() override { Note("UpdateBlockingCarsMatrices"); }

@@ -1,10 +1,8 @@
 #include "RaceSprites.h"
 
 #include <cmath>
-#include <map>
 
 #include "DemoRoad.h"
-#include "RaceControls.h"
 #include "content/PixelCanvas.h"
 #include "content/SpriteFile.h"
 #include "content/SpriteSheet.h"
@@ -27,36 +25,9 @@ Canvas Dot(int r, Argb fill) {
 
 }  // namespace
 
-bool BuildDotSprite(BuiltSprite& out) {
-  SpriteSheetBuilder sheet;
-  // Frame number -> picture and its offset from the frame's origin.
-  struct Part {
-    Canvas picture;
-    int dx, dy;
-  };
-  std::map<int, Part> frames;
-  frames[kCarDotFrame] = {Dot(3, 0xFFFF3020), -3, -3};
-  frames[kPlayerDotFrame] = {Dot(4, 0xFF20E040), -4, -4};
-  // The in-race touch controls.
-  constexpr int kLastControlFrame = 68;
-  for (int f = 0; f <= kLastControlFrame; ++f) {
-    Canvas picture;
-    if (frames.count(f) == 0 && ControlFramePicture(f, picture)) frames[f] = {picture, 0, 0};
-  }
-  const int blank = sheet.AddPicture(Canvas(1, 1, 0));
-  SpriteFile file;
-  const int last = frames.rbegin()->first;
-  for (int f = 0; f <= last; ++f) {
-    auto it = frames.find(f);
-    if (it == frames.end()) {
-      file.AddFrame({ModuleAt(blank, 0, 0)});
-      continue;
-    }
-    const int m = sheet.AddPicture(it->second.picture);
-    file.AddFrame({ModuleAt(m, it->second.dx, it->second.dy)});
-  }
-  if (!AddWheelModules(sheet)) return false;
-  return FinishSprite(sheet, file, out, "minimap dots and in-race controls");
+MinimapDot MinimapDotPicture(int frame) {
+  if (frame == kPlayerDotFrame) return {Dot(4, 0xFF20E040), -4, -4};
+  return {Dot(3, 0xFFFF3020), -3, -3};
 }
 
 bool BuildStripeSprite(BuiltSprite& out) {

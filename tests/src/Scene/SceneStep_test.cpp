@@ -45,8 +45,7 @@ class SceneStep : public ::testing::Test {
 
 const std::vector<std::string> kStepCalls = {"UpdateFOG", "UpdateBlockages", "UpdateAIStrategy",
                                              "UpdateAICopsStrategy", "TraficGenerate", "UpdateCarsMatrices",
-                                             "UpdateTrafficCarsMatrices", "UpdateBlockingCarsMatrices",
-                                             "Zone_Message_Update"};
+                                             "UpdateTrafficCarsMatrices", "UpdateBlockingCarsMatrices"};
 
 TEST_F(SceneStep, StepCallsInOrderInTheCountdownAndWhileRacing) {
   StartCountdown();
@@ -63,8 +62,7 @@ TEST_F(SceneStep, StepCallsInOrderInTheCountdownAndWhileRacing) {
   // After the start the traffic's matrices follow the frame's interpolation.
   EXPECT_EQ(Calls(kStepCalls),
             (std::vector<std::string>{"UpdateFOG", "UpdateBlockages", "UpdateAIStrategy", "UpdateAICopsStrategy",
-                                      "TraficGenerate", "UpdateCarsMatrices", "UpdateBlockingCarsMatrices",
-                                      "Zone_Message_Update"}));
+                                      "TraficGenerate", "UpdateCarsMatrices", "UpdateBlockingCarsMatrices"}));
   EXPECT_EQ(race.points()->pointMessages, 2);
   // The race-start sample of scene 1 played once, with the first step.
   EXPECT_EQ(race.Started(Scene::kRaceStartSampleBase + 2), 1);
