@@ -39,7 +39,7 @@ uint64_t RunRace() {
       d.Add(car->m_copChaseState);
       d.Add(car->m_lastInput);
     }
-    for (int i = 0; i < h.scene()->m_traffic.Size(); ++i) d.Add(h.scene()->m_traffic[i].m_pos);
+    for (int i = 0; i < h.scene()->m_trafficCars.Size(); ++i) d.Add(h.scene()->m_trafficCars[i].m_pos);
   }
   return d.h;
 }

@@ -44,9 +44,9 @@ class DemoRace : public GS_Run {
     const RoadStruct& road = m_scene->m_map->m_roadData;
     // Traffic at rest round the loop, as the traffic set-up leaves it.
     const auto made = kvtest::MakeTraffic(road, kTraffic);
-    m_scene->m_traffic.Init(kTraffic);
+    m_scene->m_trafficCars.Init(kTraffic);
     for (int i = 0; i < kTraffic; ++i) {
-      CTrafficCar& t = m_scene->m_traffic[i];
+      CTrafficCar& t = m_scene->m_trafficCars[i];
       const CTrafficCar& m = *made[i];
       t.m_road = &road;
       t.m_topSpeed = m.m_topSpeed;
@@ -61,7 +61,7 @@ class DemoRace : public GS_Run {
       t.m_dir = m.m_dir;
       t.ResetFactors();
     }
-    m_scene->m_trafficActive = true;
+    m_scene->m_trafficEnabled = true;
     m_scene->m_startPhase = 6;
     m_scene->m_startCountdown = kCountdown;
     return 0;
@@ -91,8 +91,8 @@ class DemoRace : public GS_Run {
       }
       car->m_displayPosInt = car->m_pos;
     }
-    for (int i = 0; i < s.m_traffic.Size(); ++i) {
-      CTrafficCar& t = s.m_traffic[i];
+    for (int i = 0; i < s.m_trafficCars.Size(); ++i) {
+      CTrafficCar& t = s.m_trafficCars[i];
       if (game.IsReplay())
         t.SetRotation(game.GetReplayRotation(i, 0, true));
       else if (game.IsRecordingRace())
@@ -103,8 +103,8 @@ class DemoRace : public GS_Run {
 
   void Render() override {
     kvtest::DrawDemoRaceFromAbove(*m_scene, m_cars, [this] {
-      for (int i = 0; i < m_scene->m_traffic.Size(); ++i) {
-        const CTrafficCar& t = m_scene->m_traffic[i];
+      for (int i = 0; i < m_scene->m_trafficCars.Size(); ++i) {
+        const CTrafficCar& t = m_scene->m_trafficCars[i];
         const float x = static_cast<float>(-t.m_pos.x), z = static_cast<float>(t.m_pos.z), y = t.m_pos.y + 100.0f;
         const float v[12] = {x - 80, z - 80, y, x + 80, z - 80, y, x + 80, z + 80, y, x - 80, z + 80, y};
         g_pLib3D->EnableClientStateColorArray(false);

@@ -59,7 +59,7 @@ struct Positions {
 Positions Take(Scene& s) {
   Positions p;
   for (int i = 0; i < s.m_carList.Count(); ++i) p.cars.push_back(s.m_carList[i]->m_pos);
-  for (int i = 0; i < s.m_traffic.Size(); ++i) p.traffic.push_back(s.m_traffic[i].m_pos);
+  for (int i = 0; i < s.m_trafficCars.Size(); ++i) p.traffic.push_back(s.m_trafficCars[i].m_pos);
   return p;
 }
 
