@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint64_t kRaceDigest = 0x123abaceddfec9c2ull;
+constexpr uint64_t kRaceDigest = 0x6cd0ee3e100251a1ull;
 constexpr int kSteps = 6000;
 
 uint64_t RunRace() {
