@@ -2,17 +2,11 @@
 // slide bar over the menu car view (the car object and the turntable), or the main menu
 // itself; and the heap over 2,000 whole main-menu frames. Frames are drawn between the
 // drawing layer's begin and end of frame and finished by glFinish as a phone's surface
-// would. The heavy driver entry points (draws, clears, finish) are timed where they are
-// called, so driver_share_pct is the part of the frame spent inside the driver.
-#include <GLES/gl.h>
+// would; driver_share_pct is the part of the frame spent inside the driver (DriverTime.h).
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <malloc.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-
+#include "DriverTime.h"
 #include "Game.h"
 #include "Lib3D/Lib3D.h"
 #include "Menu/GS_MainMenu.h"
@@ -21,24 +15,6 @@
 #include "support/MenuHarness.h"
 
 namespace {
-
-double g_driverNs = 0;
-
-using Clock = std::chrono::steady_clock;
-
-void* Next(const char* name) {
-  void* p = dlsym(RTLD_NEXT, name);
-  if (!p) {
-    fprintf(stderr, "menu bench: the driver has no %s\n", name);
-    std::abort();
-  }
-  return p;
-}
-
-struct DriverTime {
-  Clock::time_point t0 = Clock::now();
-  ~DriverTime() { g_driverNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count(); }
-};
 
 // The screen of the menu tests: tabs, rows, title and slide bar.
 class BenchScreen : public GS_MainMenu {
@@ -75,19 +51,10 @@ class BenchScreen : public GS_MainMenu {
 
 // Times the screen's drawing, one frame an iteration, and reports the driver's share.
 void TimeFrames(benchmark::State& state, GS_MainMenu* screen) {
-  double frameNs = 0, driverNs = 0;
-  for (auto _ : state) {
-    g_driverNs = 0;
-    const auto t0 = Clock::now();
-    g_pLib3D->BeginRendering();
-    screen->Render();
-    g_pLib3D->EndRendering();
-    glFinish();
-    frameNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-    driverNs += g_driverNs;
-  }
-  if (frameNs > 0) state.counters["driver_share_pct"] = 100.0 * driverNs / frameNs;
-  state.counters["frame_us"] = state.iterations() ? frameNs / 1000.0 / static_cast<double>(state.iterations()) : 0;
+  kvbench::FrameShare share;
+  for (auto _ : state) share.Frame([screen] { screen->Render(); });
+  state.counters["driver_share_pct"] = share.SharePct();
+  state.counters["frame_us"] = share.FrameUs(state.iterations());
 }
 
 void BM_MenuFrame(benchmark::State& state) {
@@ -158,32 +125,3 @@ void BM_MainMenuMemory(benchmark::State& state) {
 BENCHMARK(BM_MainMenuMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-// The timed entry points: the engine's calls land here first, then go to the driver.
-extern "C" {
-void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
-  static auto real = reinterpret_cast<decltype(&glDrawArrays)>(Next("glDrawArrays"));
-  DriverTime t;
-  real(mode, first, count);
-}
-void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-  static auto real = reinterpret_cast<decltype(&glDrawElements)>(Next("glDrawElements"));
-  DriverTime t;
-  real(mode, count, type, indices);
-}
-void glClear(GLbitfield mask) {
-  static auto real = reinterpret_cast<decltype(&glClear)>(Next("glClear"));
-  DriverTime t;
-  real(mask);
-}
-void glFinish() {
-  static auto real = reinterpret_cast<decltype(&glFinish)>(Next("glFinish"));
-  DriverTime t;
-  real();
-}
-void glFlush() {
-  static auto real = reinterpret_cast<decltype(&glFlush)>(Next("glFlush"));
-  DriverTime t;
-  real();
-}
-}

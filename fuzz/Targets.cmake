@@ -30,6 +30,7 @@ set(KV_FUZZ_TARGETS
   older_emitter
   wav_decoder
   key_value_parser
+  version_line
   object_attributes
   scene_file
   lightmap

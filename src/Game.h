@@ -559,6 +559,8 @@ class Game {
   int m_skillMessageCounter = 0;
   // Set while the pause menu or its screens are open during a race.
   unsigned char m_inRaceMenu = 0;
+  // Asks the in-race state to lay its touch controls out again (the control options set it).
+  unsigned char m_layOutControls = 0;
   // Set: the police strobes do not advance.
   unsigned char m_strobeFreeze = 0;
   // The end-of-race screen's next career race is to start; the race start clears it

@@ -199,7 +199,7 @@ int Game::GetLanguageFontIndex(int sprite) {
 }
 
 // The host's number is outside input: only a language with texts of its own counts.
-int Game::GetPhoneLanguage() { return m_language >= 0 && m_language < StringManager::kMaxLanguages ? m_language : -1; }
+int Game::GetPhoneLanguage() { return m_language >= 0 && m_language < StringManager::kPhoneLanguages ? m_language : -1; }
 
 // ------------------------------------------------------------------ small operations
 

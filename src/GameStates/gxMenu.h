@@ -49,6 +49,7 @@ class gxMenu : public gxGameState {
 
   int GetSelectedItem() const { return m_selected; }
   int GetSelectedTab() const { return m_selectedTab; }
+  void SetSelectedTab(int tab) { m_selectedTab = tab; }
   int GetTouchedItem() const { return m_touched; }
   int GetItemCount() const { return m_itemCount; }
   MenuItem* GetItems() { return m_items; }

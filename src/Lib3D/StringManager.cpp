@@ -116,7 +116,7 @@ const unsigned short* StringPack::GetString(int index) const {
 
 StringManager::StringManager() : m_language(0), m_wanted{}, m_packs{} {
   const int phone = Lib3DGame::PhoneLanguage();
-  if (phone >= 0 && phone < kMaxLanguages) m_language = phone;
+  if (phone >= 0 && phone < kPhoneLanguages) m_language = phone;
 }
 
 StringManager::~StringManager() {

@@ -58,7 +58,9 @@ class StringManager {
   static constexpr int kMaxPackages = 15;
   static constexpr int kPacksPerPackage = 4;
   static constexpr int kWantedFlags = 12;
-  static constexpr int kMaxLanguages = 6;
+  // Text languages with a strings file; the phone's language counts only for the first six.
+  static constexpr int kMaxLanguages = 8;
+  static constexpr int kPhoneLanguages = 6;
   static constexpr int kStringsVersion = 9;
   static constexpr int kHeaderBytes = 36;
 

@@ -12,6 +12,7 @@
 #include "Lib3D/Lib3D.h"
 #include "Lib3D/StringManager.h"
 #include "Lib3D/UnicodeUtils.h"
+#include "Panel.h"
 #include "Sound/SoundManager.h"
 #include "Sprite.h"
 #include "SpriteManager.h"
@@ -108,7 +109,27 @@ void GS_MainMenu::StartRaceLoading(Game* game, bool resume) {
 }
 
 void GS_MainMenu::PushOnto(Game* game, gxGameState* screen) {
-  if (game && screen) game->PushState(screen);
+  if (game && screen)
+    game->PushState(screen);
+  else
+    delete screen;
+}
+
+void GS_MainMenu::AskYesNo(Game* game, int questionId, int* answer) {
+  if (!game) return;
+  CPanel* panel = new (std::nothrow) CPanel;
+  if (!panel) return;
+  panel->SetGame(game);
+  game->PushState(panel);
+  // After the push, so that the panel finds the asking screen below it.
+  panel->SetActive(1, GetStringShort(questionId), answer);
+}
+
+void GS_MainMenu::ChangeOnto(Game* game, gxGameState* screen) {
+  if (game)
+    game->ChangeState(screen);
+  else
+    delete screen;
 }
 
 // ------------------------------------------------------------------ GS_MainMenu

@@ -179,6 +179,18 @@ class GS_MainMenu : public gxMainMenu {
     PushOnto(game, screen);
   }
   static void PushOnto(Game* game, gxGameState* screen);
+  // A new screen built from the arguments in place of the top one, which is deleted; one that
+  // cannot be made leaves the stack to show its error state.
+  template <class T, class... Args>
+  static void ChangeScreen(Game* game, Args... args) {
+    T* screen = new (std::nothrow) T(args...);
+    if (screen) screen->SetGame(game);
+    ChangeOnto(game, screen);
+  }
+  static void ChangeOnto(Game* game, gxGameState* screen);
+  // Pushes the yes/no panel asking the question (a string id) over the current screen; the
+  // panel writes its answer into *answer (2 for yes) as it closes.
+  static void AskYesNo(Game* game, int questionId, int* answer);
 
   bool MustBlink() const;
   static bool CanBlink();

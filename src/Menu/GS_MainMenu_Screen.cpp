@@ -1,17 +1,13 @@
 // The main menu itself: its two tables, its description, its update (also the default update
 // of the screens that keep no action table of their own) and the quick race.
-#include <new>
-
 #include "CGameSettings.h"
 #include "CSingleton.h"
 #include "Game.h"
-#include "Lib3D/StringManager.h"
 #include "Menu/GS_CareerMenu.h"
 #include "Menu/GS_CarGarageMenu.h"
 #include "Menu/GS_CarOptionsControlMenu.h"
 #include "Menu/GS_InfoMenu.h"
 #include "Menu/GS_MainMenu.h"
-#include "Panel.h"
 #include "Random.h"
 #include "app.h"
 
@@ -108,15 +104,9 @@ void GS_MainMenu::CarryOutMainMenuAction() {
     case kActionInfo:
       PushScreen<GS_InfoMenu>(game);
       break;
-    case kActionExit: {
-      CPanel* panel = new (std::nothrow) CPanel;
-      if (!panel) break;
-      panel->SetGame(game);
-      game->PushState(panel);
-      // After the push, so that the panel finds this menu below it.
-      panel->SetActive(1, GetStringShort(kExitQuestion), &m_exitAnswer);
+    case kActionExit:
+      AskYesNo(game, kExitQuestion, &m_exitAnswer);
       break;
-    }
     case kActionMoreGames:
     case kMoreGamesToo:
       nativeLaunchGetGames();

@@ -1,6 +1,5 @@
 #include "Menu/GS_Splash.h"
 
-#include <new>
 
 #include "CGameSettings.h"
 #include "CSingleton.h"
@@ -53,10 +52,8 @@ void GS_Splash::Update() {
     return;
   }
   PlaySound(game, 150);
-  GS_MainMenu* menu = new (std::nothrow) GS_MainMenu(true);
-  if (menu) menu->SetGame(game);
   // Deletes this screen.
-  game->ChangeState(menu);
+  ChangeScreen<GS_MainMenu>(game, true);
 }
 
 void GS_Splash::Render() {

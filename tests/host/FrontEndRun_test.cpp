@@ -3,7 +3,6 @@
 // line when it comes, then the race loading the race button starts, without an error line.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,10 +28,7 @@ TEST(FrontEndRun, TheDemoScriptTapsFromTheTitleIntoTheRaceLoading) {
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("the engine logged 0 error lines and 0 assertions"), std::string::npos) << r.output;
   // Each screen once, in the player's order, from the host's lines.
-  std::vector<int> states;
-  const std::regex line(R"(I/host: frame \d+: state (-?\d+))");
-  for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), line); it != std::sregex_iterator(); ++it)
-    states.push_back(std::stoi((*it)[1]));
+  const std::vector<int> states = kvtest::StateIds(r.output);
   // The logo, the movie placeholder, the loader, the title, the main menu, the career hub,
   // the location choice and the race loading.
   EXPECT_EQ(states, (std::vector<int>{98, 40, 28, 31, 2, 55, 20, 35})) << r.output;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,15 @@ inline long NumberBefore(const std::string& output, const std::string& text) {
   size_t start = at;
   while (start > 0 && isdigit(static_cast<unsigned char>(output[start - 1]))) --start;
   return start == at ? -1 : std::strtol(output.c_str() + start, nullptr, 10);
+}
+
+// The ids of the host's "frame N: state ID" lines (one a change of the top state), in order.
+inline std::vector<int> StateIds(const std::string& output) {
+  std::vector<int> states;
+  const std::regex line(R"(I/host: frame \d+: state (-?\d+))");
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+    states.push_back(std::stoi((*it)[1]));
+  return states;
 }
 
 // The PNG's colour type, or -1 when the file is no PNG.

@@ -22,6 +22,7 @@
 #include "Lib3D/ParticlesOptimized/CParticleEmitterPool.h"
 #include "Lib3D/TexturesLibrary.h"
 #include "Packages/GamePackageMgr.h"
+#include "Scene/CMiniMap.h"
 #include "Sound/SoundManager.h"
 #include "Win32/Game_Memory.h"
 #include "app.h"
@@ -80,6 +81,7 @@ class EngineGlobals {
     g_nCrtCheatIndex = 0;
     OS_SCREEN_W = 854;
     OS_SCREEN_H = 480;
+    CMiniMap::m_MinimapStyle = CMiniMap::STYLE_PICTURE;
     SetAllocator(nullptr);
     platform_SetVirtualClock(0, 0);
     ResetSound();

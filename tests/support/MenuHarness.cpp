@@ -9,6 +9,7 @@
 #include "Game.h"
 #include "GameStates/CTouchScreen.h"
 #include "GameStates/GamePad.h"
+#include "GameStates/RectEntry.h"
 #include "IO/File_CNT.h"
 #include "Lib3D/StringManager.h"
 #include "Sound/SoundManager.h"
@@ -120,6 +121,13 @@ int MenuHarness::TopId() const {
 void MenuHarness::Press(int x, int y, int finger) { CTouchScreen::AddMouseEventToQueue(0, x, y, Finger(finger)); }
 void MenuHarness::Move(int x, int y, int finger) { CTouchScreen::AddMouseEventToQueue(2, x, y, Finger(finger)); }
 void MenuHarness::Release(int x, int y, int finger) { CTouchScreen::AddMouseEventToQueue(1, x, y, Finger(finger)); }
+
+bool MenuHarness::TapRect(gxGameState* state, int id) {
+  const RectEntry* r = state ? state->FindRect(id) : nullptr;
+  if (!r || r->m_right < r->m_left) return false;
+  Tap(static_cast<int>((r->m_left + r->m_right) / 2), static_cast<int>((r->m_top + r->m_bottom) / 2));
+  return true;
+}
 
 void MenuHarness::Drag(int x0, int y0, int x1, int y1, int steps) {
   Press(x0, y0);

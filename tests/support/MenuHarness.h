@@ -56,6 +56,15 @@ class MenuHarness {
   // Pushes a screen onto the Game's stack (its Create runs now).
   void Push(gxGameState* screen);
   gxGameState* Top() const;
+  // Pushes a menu screen and runs its intro until it is active (at most `frames` frames),
+  // then clears the records; the screen.
+  template <class T>
+  T* Open(T* screen, int frames = 30) {
+    Push(screen);
+    for (int i = 0; i < frames && screen->GetMenuState() != 1; ++i) Frames(1);
+    ClearRecords();
+    return screen;
+  }
   // The state id the top state answers (the first of 0-127), -1 for none or an empty stack.
   int TopId() const;
 
@@ -67,6 +76,8 @@ class MenuHarness {
     Press(x, y);
     Release(x, y);
   }
+  // A tap at the middle of the state's rectangle; false when it has none or an empty box.
+  bool TapRect(gxGameState* state, int id);
   // Press at the start, `steps` moves towards the end, release there: all in one frame's
   // queue.
   void Drag(int x0, int y0, int x1, int y1, int steps = 4);

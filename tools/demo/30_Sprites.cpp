@@ -3,7 +3,8 @@
 // and the item backgrounds (0 and 57) of tools/demo/MenuSheet, the city maps (26) and city
 // pictures (27), and a small numbered sheet for every other number up to 85 (the start-up
 // screens mark sprites 0 to 85). Every picture is drawn here and sprite n's page is texture
-// id n + 1; sprite 2 cuts the font-page picture that already holds id 3.
+// id n + 1. Sprite 2 is the in-race menus' sheet, 70 the award boxes, 8 the credits' emblems.
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -189,6 +190,22 @@ bool TutorialPanel(int n, Built& out) {
   return FinishSprite(sheet, file, out, "tutorial panel");
 }
 
+// A picture as modules of bands at most 96 pixels high placed from (dx, dy): the page's
+// shelves are as high as their tallest picture, so a tall one would leave most of its shelf
+// empty.
+std::vector<SpriteFModule> AddBands(SpriteSheetBuilder& sheet, const Canvas& c, int dx, int dy) {
+  constexpr int kBand = 96;
+  std::vector<SpriteFModule> parts;
+  for (int top = 0; top < c.height(); top += kBand) {
+    const int h = std::min(kBand, c.height() - top);
+    Canvas band(c.width(), h, 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < c.width(); ++x) band.Set(x, y, c.At(x, top + y));
+    parts.push_back(ModuleAt(sheet.AddPicture(band), dx, dy + top));
+  }
+  return parts;
+}
+
 // A sheet of the menu table's frames; the numbers it leaves out up to `frames` show the
 // sheet's number, and with panelButtons frames 219 and 220 are the panel's buttons.
 bool MenuTableSheet(int n, const std::vector<demo::MenuFrame>& table, int frames, bool panelButtons, Built& out) {
@@ -201,9 +218,19 @@ bool MenuTableSheet(int n, const std::vector<demo::MenuFrame>& table, int frames
     if (panelButtons && (f == 219 || f == 220)) {
       const int m = sheet.AddPicture(f == 219 ? Button(150, 40, kNavyLight, kOrange) : Button(150, 40, kOrange, kWhite));
       file.AddFrame({ModuleAt(m, 0, 0)});
+    } else if (entry && entry->art == demo::MenuArt::RecordTable) {
+      // The table, then points without a picture of their own up to its cells.
+      std::vector<SpriteFModule> parts = AddBands(sheet, demo::DrawMenuFrame(*entry), entry->dx, entry->dy);
+      const int dot = sheet.AddPicture(Canvas(1, 1, 0));
+      while (static_cast<int>(parts.size()) < demo::kRecordTableFirstCell) parts.push_back(ModuleAt(dot, 0, 0));
+      for (int cell = demo::kRecordTableFirstCell; cell < demo::kRecordTableFirstCell + 20; ++cell) {
+        int x = 0, y = 0;
+        demo::RecordTableCell(cell, x, y);
+        parts.push_back(ModuleAt(dot, entry->dx + x, entry->dy + y));
+      }
+      file.AddFrame(parts);
     } else if (entry) {
-      const int m = sheet.AddPicture(demo::DrawMenuFrame(*entry));
-      file.AddFrame({ModuleAt(m, entry->dx, entry->dy)});
+      file.AddFrame(AddBands(sheet, demo::DrawMenuFrame(*entry), entry->dx, entry->dy));
     } else {
       file.AddFrameOver(0, 1);
     }
@@ -221,16 +248,66 @@ bool NumberedSheet(int n, Built& out) {
   return FinishSprite(sheet, file, out, "numbered");
 }
 
-// Sprites 1 and 2 show whole the pictures of texture ids 2 and 3 (their rows top first, so
-// the frame module turns them the right way up).
-bool PictureSheet(int w, int h, bool centred, Built& out) {
+// Sprite 70: the award boxes. Frame f (0, then 2 (n + 1) for award n) unlocked, f + 1
+// locked: the box and award n's badge on its left end; 35 the shade over the list's bottom,
+// 36 over its top.
+bool AwardsSheet(Built& out) {
+  constexpr int kW = 720, kH = 72, kBadge = 60;
+  SpriteSheetBuilder sheet;
   SpriteFile file;
-  file.modules = {{0, 0, static_cast<uint16_t>(w), static_cast<uint16_t>(h)}};
-  file.fmodules = {ModuleAt(0, centred ? -w / 2 : 0, centred ? -h / 2 : 0, content::kSpriteMirrorY)};
-  // The in-race panel buttons are frames 219 and 220 of sprite 2.
-  for (int f = 0; f < 221; ++f) file.AddFrameOver(0, 1);
-  out.file = content::WriteSpriteFile(file);
-  return true;
+  const auto box = [&](bool unlocked) {
+    Canvas c(kW, kH, 0);
+    c.Gradient(2, 2, kW - 4, kH - 4, unlocked ? 0xF0283E66 : 0xF0262A30, unlocked ? 0xF0182238 : 0xF0181A1E);
+    c.Outline(2, 2, kW - 4, kH - 4, 2, unlocked ? kOrange : kGrey);
+    return sheet.AddPicture(c);
+  };
+  const int won = box(true), open = box(false);
+  Canvas lockedBadge(kBadge, kBadge, 0);
+  lockedBadge.Ring(kBadge / 2, kBadge / 2, 28, 4, 0xFF5A606A);
+  lockedBadge.Disc(kBadge / 2, kBadge / 2, 14, 0xFF3A3E46);
+  const int locked = sheet.AddPicture(lockedBadge);
+  std::vector<std::vector<SpriteFModule>> frames(37);
+  for (int n = 0; n < 16; ++n) {
+    Canvas badge(kBadge, kBadge, 0);
+    badge.Ring(kBadge / 2, kBadge / 2, 28, 4, 0xFFFFB040);
+    for (int k = 0; k < 2 + n % 4; ++k) badge.Disc(kBadge / 2, kBadge / 2, 20 - 4 * k, k % 2 ? kNavyLight : 0xFFFFB040);
+    const int f = n == 0 ? 0 : 2 * (n + 1);
+    frames[f] = {ModuleAt(won, 0, 0), ModuleAt(sheet.AddPicture(badge), 16, (kH - kBadge) / 2)};
+    frames[f + 1] = {ModuleAt(open, 0, 0), ModuleAt(locked, 16, (kH - kBadge) / 2)};
+  }
+  Canvas bottom(738, 35, 0), top(738, 20, 0);
+  bottom.Gradient(0, 0, 738, 35, 0x00000000, 0xE0000000);
+  top.Gradient(0, 0, 738, 20, 0xE0000000, 0x00000000);
+  frames[35] = {ModuleAt(sheet.AddPicture(bottom), 0, 0)};
+  frames[36] = {ModuleAt(sheet.AddPicture(top), 0, 0)};
+  const int none = sheet.AddPicture(Canvas(1, 1, 0));
+  for (auto& parts : frames) file.AddFrame(parts.empty() ? std::vector<SpriteFModule>{ModuleAt(none, 0, 0)} : parts);
+  return FinishSprite(sheet, file, out, "awards");
+}
+
+// Sprite 8: sixteen small emblems for the credits, from their top-left corner.
+bool LogoSheet(Built& out) {
+  SpriteSheetBuilder sheet;
+  SpriteFile file;
+  static const Argb kInks[4] = {kOrange, 0xFF40A0FF, 0xFF60D060, 0xFFFFD040};
+  for (int k = 0; k < 16; ++k) {
+    Canvas c(120, 56, 0);
+    const Argb ink = kInks[k % 4];
+    c.Fill(0, 0, 120, 56, 0xC0182238);
+    c.Outline(0, 0, 120, 56, 2, ink);
+    switch (k % 4) {
+      case 0: c.Ring(60, 28, 20, 5, ink); break;
+      case 1:
+        for (int b = 0; b < 4; ++b) c.Fill(24 + 20 * b, 40 - 8 * b, 14, 8 + 8 * b, ink);
+        break;
+      case 2: c.Disc(60, 28, 18, ink); c.Disc(60, 28, 8, 0xFF182238); break;
+      default:
+        for (int y = 0; y < 28; ++y) c.Fill(60 - y, 14 + y, 2 * y + 1, 1, ink);
+        break;
+    }
+    file.AddFrame({ModuleAt(sheet.AddPicture(c), 0, 0)});
+  }
+  return FinishSprite(sheet, file, out, "credits emblems");
 }
 
 // Sprite 1: the title picture, frame 0 from its top-left corner.
@@ -288,7 +365,7 @@ bool BuildSprite(int n, Built& out) {
     case 27:
       return CityPictureSheet(out);
     case 2:
-      return PictureSheet(256, 128, false, out);
+      return MenuTableSheet(n, demo::InRaceSheetFrames(), 221, true, out);
     case 28:
       return Logo(out);
     case 59:
@@ -297,6 +374,10 @@ bool BuildSprite(int n, Built& out) {
       return PanelSheet(out);
     case 21:
       return MenuTableSheet(n, demo::MenuSheetFrames(), demo::kMenuSheetFrames, true, out);
+    case 70:
+      return AwardsSheet(out);
+    case 8:
+      return LogoSheet(out);
     case 64:
       return TutorialPanel(n, out);
     default:

@@ -1,4 +1,4 @@
-// The general package's strings (lib 15): one strings file per language 0 to 5 with the
+// The general package's strings (lib 15): one strings file per language 0 to 7 with the
 // texts the start-up, loading, resume, panel and menu screens show, and the loading hints.
 #include <map>
 #include <string>
@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int kLanguages = 6;
+constexpr int kLanguages = 8;
 
-// Texts by id, in the languages 0 to 4 (language 5 shows the first).
+// Texts by id, in the languages 0 to 4 (languages 5 to 7 show the first).
 struct Text {
   int id;
   const char* text[5];
@@ -100,6 +100,148 @@ const Text kTexts[] = {
     {1543, {"EVENT 2", "ÉPREUVE 2", "EVENT 2", "EVENTO 2", "EVENTO 2"}},
     {1544, {"EVENT 3", "ÉPREUVE 3", "EVENT 3", "EVENTO 3", "EVENTO 3"}},
     {1545, {"EVENT 4", "ÉPREUVE 4", "EVENT 4", "EVENTO 4", "EVENTO 4"}},
+    // The options, the language choice, help, credits and the career record.
+    {2, {"LANGUAGE", "LANGUE", "SPRACHE", "LINGUA", "IDIOMA"}},
+    {1213, {"DONE", "OK", "FERTIG", "FATTO", "LISTO"}},
+    {1242, {"SOUND", "SON", "TON", "AUDIO", "SONIDO"}},
+    {1243, {"EFFECTS", "EFFETS", "EFFEKTE", "EFFETTI", "EFECTOS"}},
+    {1244, {"MUSIC", "MUSIQUE", "MUSIK", "MUSICA", "MÚSICA"}},
+    {1245, {"MASTER VOLUME", "VOLUME GÉNÉRAL", "GESAMTLAUTSTÄRKE", "VOLUME GENERALE", "VOLUMEN GENERAL"}},
+    {1246, {"VOLUME", "VOLUME", "LAUTSTÄRKE", "VOLUME", "VOLUMEN"}},
+    {1247, {"ENGINE", "MOTEUR", "MOTOR", "MOTORE", "MOTOR"}},
+    {1248, {"VISUALS", "AFFICHAGE", "ANZEIGE", "GRAFICA", "PANTALLA"}},
+    {1249, {"DISPLAY", "AFFICHAGE", "ANZEIGE", "SCHERMO", "PANTALLA"}},
+    {1250, {"SPEED IN", "VITESSE EN", "TEMPO IN", "VELOCITÀ IN", "VELOCIDAD EN"}},
+    {1251, {"UNITS", "UNITÉS", "EINHEITEN", "UNITÀ", "UNIDADES"}},
+    {1252, {"MINIMAP:", "MINI-CARTE :", "MINIKARTE:", "MINIMAPPA:", "MINIMAPA:"}},
+    {1253, {"OFF", "AUCUNE", "AUS", "NO", "NO"}},
+    {1254, {"CITY MAP", "PLAN", "STADTPLAN", "MAPPA", "PLANO"}},
+    {1255, {"ROAD", "ROUTE", "STRASSE", "STRADA", "CARRETERA"}},
+    {1256, {"CONTROLS", "COMMANDES", "STEUERUNG", "COMANDI", "CONTROLES"}},
+    {1257, {"WHEEL", "VOLANT", "LENKRAD", "VOLANTE", "VOLANTE"}},
+    {1258, {"TILT", "INCLINAISON", "NEIGEN", "INCLINAZIONE", "INCLINACIÓN"}},
+    {1259, {"BUTTONS", "BOUTONS", "TASTEN", "PULSANTI", "BOTONES"}},
+    {1260, {"AUTO GAS", "GAZ AUTO", "AUTO-GAS", "GAS AUTO", "GAS AUTO"}},
+    {1271, {"CAMERA", "CAMÉRA", "KAMERA", "VISUALE", "CÁMARA"}},
+    {1272, {"CONTROLS", "COMMANDES", "STEUERUNG", "COMANDI", "CONTROLES"}},
+    {1280, {"CAMERA: COCKPIT", "CAMÉRA : COCKPIT", "KAMERA: COCKPIT", "VISUALE: ABITACOLO", "CÁMARA: CABINA"}},
+    {1281, {"CAMERA: CLOSE", "CAMÉRA : PROCHE", "KAMERA: NAH", "VISUALE: VICINA", "CÁMARA: CERCA"}},
+    {1283, {"CAMERA: FAR", "CAMÉRA : LOIN", "KAMERA: WEIT", "VISUALE: LONTANA", "CÁMARA: LEJOS"}},
+    {1335, {"STEERING SENSITIVITY", "SENSIBILITÉ", "LENKEMPFINDLICHKEIT", "SENSIBILITÀ STERZO", "SENSIBILIDAD"}},
+    {1340, {"TROPHIES", "TROPHÉES", "TROPHÄEN", "TROFEI", "TROFEOS"}},
+    {1354, {"UP", "HAUT", "HOCH", "SU", "ARRIBA"}},
+    {1355, {"DOWN", "BAS", "RUNTER", "GIÙ", "ABAJO"}},
+    {1445, {"TIPS", "ASTUCES", "TIPPS", "CONSIGLI", "CONSEJOS"}},
+    {1462, {"SOUND", "SON", "TON", "AUDIO", "SONIDO"}},
+    {1463, {"RANK MARKERS", "POSITIONS", "PLATZANZEIGE", "POSIZIONI", "POSICIONES"}},
+    {1486, {"AWARDS", "RÉCOMPENSES", "AUSZEICHNUNGEN", "PREMI", "PREMIOS"}},
+    {1029, {"TIPS", "ASTUCES", "TIPPS", "CONSIGLI", "CONSEJOS"}},
+    {1030, {"HOW TO PLAY", "COMMENT JOUER", "SPIELANLEITUNG", "COME GIOCARE", "CÓMO JUGAR"}},
+    {1031, {"CREDITS", "CRÉDITS", "MITWIRKENDE", "RICONOSCIMENTI", "CRÉDITOS"}},
+    {1547, {"RESET PROGRESS", "EFFACER LA PARTIE", "FORTSCHRITT LÖSCHEN", "AZZERA I PROGRESSI", "BORRAR PROGRESO"}},
+    {1548,
+     {"START A NEW GAME? ALL YOUR PROGRESS WILL BE LOST.", "COMMENCER UNE NOUVELLE PARTIE ? TOUTE LA PROGRESSION SERA PERDUE.",
+      "NEUES SPIEL BEGINNEN? DER GANZE FORTSCHRITT GEHT VERLOREN.", "NUOVA PARTITA? TUTTI I PROGRESSI ANDRANNO PERSI.",
+      "¿EMPEZAR UNA PARTIDA NUEVA? SE PERDERÁ TODO EL PROGRESO."}},
+    {1696, {"KEYS", "TOUCHES", "TASTEN", "TASTI", "TECLAS"}},
+    {1160, {"BEST LAP", "MEILLEUR TOUR", "BESTE RUNDE", "GIRO MIGLIORE", "MEJOR VUELTA"}},
+    {1568, {"EVENTS WON", "ÉPREUVES GAGNÉES", "GEWONNENE RENNEN", "GARE VINTE", "PRUEBAS GANADAS"}},
+    {1569, {"CARS", "VOITURES", "AUTOS", "AUTO", "COCHES"}},
+    {1570, {"CITIES", "VILLES", "STÄDTE", "CITTÀ", "CIUDADES"}},
+    {1571, {"GOLD", "OR", "GOLD", "ORO", "ORO"}},
+    {1572, {"SILVER", "ARGENT", "SILBER", "ARGENTO", "PLATA"}},
+    {1573, {"BRONZE", "BRONZE", "BRONZE", "BRONZO", "BRONCE"}},
+    {1574, {"RECORDS", "RECORDS", "REKORDE", "RECORD", "RÉCORDS"}},
+    {1575, {"DRIFT METRES", "MÈTRES EN DRIFT", "DRIFT-METER", "METRI IN DRIFT", "METROS DE DERRAPE"}},
+    {1576, {"PICTURES", "IMAGES", "BILDER", "IMMAGINI", "IMÁGENES"}},
+};
+
+// Texts the same in every language: language names (each in its own), award titles and
+// texts, the credits.
+struct SameText {
+  int id;
+  const char* text;
+};
+
+const SameText kSameTexts[] = {
+    {5, "ENGLISH"},
+    {6, "FRANÇAIS"},
+    {7, "DEUTSCH"},
+    {8, "ITALIANO"},
+    {9, "ESPAÑOL"},
+    {10, "NIHONGO"},
+    {134, "NEDERLANDS"},
+    {135, "PORTUGUÊS"},
+    // Awards: titles at 78 and 80-94, texts at 95 and 97-111.
+    {78, "FIRST WIN"},
+    {80, "CAREER START"},
+    {81, "HAT TRICK"},
+    {82, "DRIFT KING"},
+    {83, "TOP SPEED"},
+    {84, "TAKEDOWN ARTIST"},
+    {85, "NEAR MISS"},
+    {86, "FULL GRID"},
+    {87, "NITRO JUNKIE"},
+    {88, "MILLIONAIRE"},
+    {89, "HIGH FLYER"},
+    {90, "TYCOON"},
+    {91, "COLLECTOR"},
+    {92, "GALLERY"},
+    {93, "GLOBETROTTER"},
+    {94, "LEGEND"},
+    {95, "WIN YOUR FIRST RACE."},
+    {96, "WIN A CAREER EVENT."},
+    {97, "WIN A CAREER EVENT."},
+    {98, "WIN FIVE RACES IN A ROW."},
+    {99, "DRIFT FOR A TOTAL OF 1,000 METRES."},
+    {100, "REACH THE CAR'S TOP SPEED OF 407 KM/H."},
+    {101, "TAKE DOWN 200 RIVALS."},
+    {102, "PASS 100 CARS BY A HAIR."},
+    {103, "RACE IN SIX DIFFERENT KINDS OF EVENT."},
+    {104, "FIRE THE NITRO 50 TIMES."},
+    {105, "EARN 1,000,000 IN PRIZE MONEY."},
+    {106, "JUMP 20 TIMES."},
+    {107, "EARN 5,000,000 IN ALL."},
+    {108, "OWN EVERY CAR OF THE GARAGE."},
+    {109, "UNLOCK EVERY PICTURE."},
+    {110, "OPEN EVERY CITY."},
+    {111, "EARN EVERY OTHER AWARD."},
+    // The credits: the upper block, the logo lines and the closing line.
+    {1452, "KALVERO 5"},
+    {1453, "VERSION %s"},
+    {1454, "A DEMO OF THE ENGINE"},
+    {1455, "ENGINE, MENUS AND TOOLS"},
+    {1456, "THE TEAM\nWHO WROTE IT\nFROM SCRATCH\nIN C++\nFOR SMALL SCREENS\nAND FAST CARS"},
+    {1457, "DEMO CONTENT"},
+    {1458, "MADE BY THE CONTENT BUILDER"},
+    {1459, "THANKS FOR PLAYING"},
+    {1652, "ROAD AND CITIES"},
+    {1654, "CARS AND PHYSICS"},
+    {1656, "TRAFFIC AND POLICE"},
+    {1658, "CAMERA"},
+    {1660, "REPLAYS"},
+    {1662, "SOUND"},
+    {1664, "MENUS"},
+    {1666, "FONTS"},
+    {1668, "TEXTURES"},
+    {1670, "MODELS"},
+    {1672, "PARTICLES"},
+    {1674, "WEATHER"},
+    {1676, "SCRIPTS"},
+    {1678, "PROFILE"},
+    {1680, "TESTS"},
+    {1682, "TOOLS"},
+    {1697, "SEE YOU ON THE ROAD"},
+};
+
+// Languages 6 and 7 take language 0's texts, with these of their own.
+const SameText kPortugueseTexts[] = {
+    {2, "IDIOMA"}, {1027, "OPÇÕES"}, {1209, "VOLTAR"}, {1213, "PRONTO"}, {1242, "SOM"}, {1244, "MÚSICA"},
+    {1248, "IMAGEM"}, {1272, "CONTROLES"}, {1462, "SOM"}, {1486, "PRÉMIOS"}, {1339, "ESTATÍSTICAS"},
+};
+const SameText kDutchTexts[] = {
+    {2, "TAAL"}, {1027, "OPTIES"}, {1209, "TERUG"}, {1213, "KLAAR"}, {1242, "GELUID"}, {1244, "MUZIEK"},
+    {1248, "BEELD"}, {1272, "BESTURING"}, {1462, "GELUID"}, {1486, "PRIJZEN"}, {1339, "STATISTIEKEN"},
 };
 
 // Hint titles sit at 3071 + the table's entries, each followed by its lines.
@@ -116,8 +258,8 @@ const char* const kHints[21][7] = {
     {"POLICE", "A CHASE STARTS WHEN YOU SPEED.", "LOSE THEM IN THE SIDE STREETS.", "A STOP ENDS THE RACE.",
      "ROADBLOCKS HAVE GAPS."},
     {"GARAGE", "NEW PARTS RAISE TOP SPEED.", "TUNE GRIP FOR THE CITY."},
-    {"CAREER", "WIN EVENTS TO OPEN NEW CITIES.", "EVERY CITY HAS FOUR EVENTS.", "STARS SHOW YOUR BEST.",
-     "REPLAY FOR MORE MONEY."},
+    // Its third line is empty: the help pages leave no gap for it.
+    {"CAREER", "WIN EVENTS TO OPEN NEW CITIES.", "EVERY CITY HAS FOUR EVENTS.", "", "REPLAY FOR MORE MONEY."},
     {"MONEY", "EVERY RACE PAYS.", "PLACES PAY MORE THAN FINISHES.", "BUY PARTS BEFORE CARS."},
     {"CONTROLS", "TILT TO STEER.", "CHOOSE BUTTONS IN THE OPTIONS."},
     {"CAMERA", "TAP THE SCREEN TOP TO CHANGE VIEW.", "THE CLOSE VIEW FEELS FASTER."},
@@ -168,6 +310,11 @@ content::StringsFile Language(int language) {
   content::StringsFile file;
   const int column = language < 5 ? language : 0;
   for (const Text& t : kTexts) Put(file, t.id, t.text[column]);
+  for (const SameText& t : kSameTexts) Put(file, t.id, t.text);
+  if (language == 6)
+    for (const SameText& t : kPortugueseTexts) Put(file, t.id, t.text);
+  if (language == 7)
+    for (const SameText& t : kDutchTexts) Put(file, t.id, t.text);
   for (int k = 0; k < 18; ++k) {
     Put(file, 3136 + 2 * k, kTutorials[k][0]);
     Put(file, 3137 + 2 * k, kTutorials[k][1]);

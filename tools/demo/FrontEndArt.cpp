@@ -279,6 +279,10 @@ TabPicture TabPictureOf(int frame) {
     case 36: return TabPicture::Flag;
     case 38: return TabPicture::Pin;
     case 40: return TabPicture::Bars;
+    case 44: return TabPicture::Globe;
+    case 46: return TabPicture::Speaker;
+    case 50: return TabPicture::Wheel;
+    case 68: return TabPicture::Star;
     case 54: return TabPicture::Portrait;
     case 56: return TabPicture::Back;
     case 246: case 248: return TabPicture::Door;
@@ -361,6 +365,25 @@ void DrawTabPicture(Canvas& c, TabPicture p, Argb ink) {
       c.Ring(cx, cy, std::min(w, h) / 2 - 2, 3, ink);
       c.Fill(cx - 2, cy - 3, 5, 12, ink);
       c.Fill(cx - 2, cy - 10, 5, 4, ink);
+      break;
+    case TabPicture::Speaker:  // a cone and two sound waves
+      c.Fill(cx - 16, cy - 6, 8, 12, ink);
+      Triangle(c, cx - 9, cy - 6, cx + 2, cy - 15, cx + 2, cy + 15, ink);
+      Triangle(c, cx - 9, cy - 6, cx + 2, cy + 15, cx - 9, cy + 6, ink);
+      for (int y = -14; y <= 14; ++y)
+        for (int x = 4; x <= 20; ++x) {
+          const int d2 = x * x + y * y;
+          if ((d2 >= 64 && d2 <= 100) || (d2 >= 196 && d2 <= 256)) c.Set(cx + x, cy + y, ink);
+        }
+      break;
+    case TabPicture::Globe:  // a ring with its equator and a meridian
+      c.Ring(cx, cy, 17, 3, ink);
+      c.Fill(cx - 16, cy - 1, 32, 3, ink);
+      for (int y = -16; y <= 16; ++y)
+        for (int x = -9; x <= 9; ++x) {
+          const int e = x * x * 289 + y * y * 81;  // the ellipse of half-axes 9 and 17
+          if (e >= 81 * 289 - 2600 && e <= 81 * 289 + 2600) c.Set(cx + x, cy + y, ink);
+        }
       break;
   }
 }

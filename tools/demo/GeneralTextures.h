@@ -10,12 +10,12 @@ namespace demo {
 
 std::vector<content::TextureTableEntry>& GeneralTextures();
 
-// The pictures the builder draws itself (the logo's and the background's ids sit between the
-// sprites' and the streams', sprite 0 having a page of its own).
+// The pictures the builder draws itself (their ids sit between the sprites' and the
+// streams', sprite 0 having a page of its own).
 enum GeneralTextureId {
-  kTexLogo = 90,       // 256 x 64 RGBA8: the badge with the engine's name, transparent corners
+  kTexLogo = 90,        // 256 x 64 RGBA8: the badge with the engine's name, transparent corners
   kTexBackground = 91,  // 256 x 256 JPEG 2000: sky, hills and a road to the horizon
-  kTexFontPage = 3,    // 256 x 128 4444: a placeholder font page, 16 x 16 cells from ' '
+  kTexFontPage = 92,    // 256 x 128 4444: a placeholder font page, 16 x 16 cells from ' '
   // The streams of every format (DemoTextureStreams), in their order, above the ids of the
   // sprites' textures (sprite n uses id n + 1).
   kTexFormatsFirst = 100,

@@ -20,6 +20,7 @@ constexpr Argb kGrey = 0xFF8894A8;
 
 std::vector<MenuFrame> SheetTable() {
   std::vector<MenuFrame> t = {
+      {0, 200, 40, 0, 0, MenuArt::Button, 0},  // the done button (normal and chosen alike)
       {1, 200, 40, 0, 0, MenuArt::Button, 0},
       {2, 200, 40, 0, 0, MenuArt::Button, 1},
       {25, 44, 40, 0, 0, MenuArt::TabIcon, 25},
@@ -46,6 +47,30 @@ std::vector<MenuFrame> SheetTable() {
   t.push_back({180, 300, 56, -150, -28, MenuArt::BigButton, 0});
   t.push_back({181, 300, 56, -150, -28, MenuArt::BigButton, 1});
   for (int f : {247, 248, 254, 255}) t.push_back({f, 52, 44, -26, -22, MenuArt::TabIcon, f});
+  // The options, language choice, help pages and career record.
+  for (int f = 3; f <= 14; ++f) t.push_back({f, 240, 40, 0, 0, MenuArt::LanguagePlate, f - 3});
+  t.push_back({72, 48, 36, -24, -18, MenuArt::VArrow, 0});
+  t.push_back({73, 48, 36, -24, -18, MenuArt::VArrow, 1});
+  t.push_back({179, 460, 60, 0, 0, MenuArt::PagePlate, 0});
+  t.push_back({231, kRecordTableW, kRecordTableH, 0, 0, MenuArt::RecordTable, 0});
+  // Languages 7 and 6, after the first six.
+  for (int f = 250; f <= 253; ++f) t.push_back({f, 240, 40, 0, 0, MenuArt::LanguagePlate, f == 250 || f == 251 ? 14 + f - 250 : 12 + f - 252});
+  std::sort(t.begin(), t.end(), [](const MenuFrame& a, const MenuFrame& b) { return a.frame < b.frame; });
+  return t;
+}
+
+std::vector<MenuFrame> InRaceTable() {
+  // The in-race menus' rows: the done button, the row plate and its highlight.
+  std::vector<MenuFrame> t = {
+      {0, 200, 40, 0, 0, MenuArt::Button, 0},
+      {1, 240, 44, 0, 0, MenuArt::Button, 0},
+      {2, 240, 44, 0, 0, MenuArt::Button, 1},
+      {27, 420, 46, -210, 0, MenuArt::TitlePlate, 0},
+      {76, 240, 12, 0, -6, MenuArt::Track, 0},
+      {77, 24, 36, 0, -18, MenuArt::Knob, 0},
+      {78, 24, 36, 0, -18, MenuArt::Knob, 1},
+  };
+  for (int f = 173; f <= 176; ++f) t.push_back({f, 36, 36, 0, -18, MenuArt::Arrow, f - 173});
   return t;
 }
 
@@ -80,11 +105,37 @@ Canvas Arrow(int w, int h, bool right, bool pressed) {
   return c;
 }
 
+// A language row: a plate with a band of the language's own colours on its left end.
+Canvas LanguagePlate(int w, int h, int language, bool highlighted) {
+  static const Argb kBands[8][3] = {
+      {0xFF203A8C, 0xFFFFFFFF, 0xFFC8102E}, {0xFF0055A4, 0xFFFFFFFF, 0xFFEF4135}, {0xFF202020, 0xFFDD0000, 0xFFFFCE00},
+      {0xFF009246, 0xFFFFFFFF, 0xFFCE2B37}, {0xFFAA151B, 0xFFF1BF00, 0xFFAA151B}, {0xFFFFFFFF, 0xFFBC002D, 0xFFFFFFFF},
+      {0xFF006600, 0xFFFFCC00, 0xFFFF0000}, {0xFFAE1C28, 0xFFFFFFFF, 0xFF21468B},
+  };
+  Canvas c = highlighted ? Plate(w, h, kOrange, kWhite, 0x60FFFFFF) : Plate(w, h, kNavyLight, kOrange, 0x40FFFFFF);
+  const Argb* band = kBands[language & 7];
+  for (int k = 0; k < 3; ++k) c.Fill(12, 10 + k * (h - 20) / 3, 28, (h - 20) / 3, band[k]);
+  c.Outline(11, 9, 30, h - 18 - (h - 20) % 3 + 2, 1, kWhite);
+  return c;
+}
+
 }  // namespace
 
 const std::vector<MenuFrame>& MenuSheetFrames() {
   static const std::vector<MenuFrame> table = SheetTable();
   return table;
+}
+
+const std::vector<MenuFrame>& InRaceSheetFrames() {
+  static const std::vector<MenuFrame> table = InRaceTable();
+  return table;
+}
+
+void RecordTableCell(int cell, int& x, int& y) {
+  const int k = cell - kRecordTableFirstCell;
+  const int row = k / 2;
+  x = k % 2 == 0 ? 24 : kRecordTableW - 24;
+  y = 18 + row * 33;
 }
 
 const std::vector<MenuFrame>& ItemBackgroundFrames(int sprite) {
@@ -197,6 +248,35 @@ Canvas DrawMenuFrame(const MenuFrame& f) {
       Canvas c(w, h, 0);
       c.Disc(w / 2, h / 2, w / 2 - 1, f.variant ? kOrange : kSteel);
       c.Ring(w / 2, h / 2, w / 2 - 1, 3, f.variant ? kWhite : kGrey);
+      return c;
+    }
+    case MenuArt::LanguagePlate:
+      return LanguagePlate(w, h, f.variant / 2, f.variant % 2 == 1);
+    case MenuArt::VArrow: {
+      Canvas c(w, h, 0);
+      c.Disc(w / 2, h / 2, h / 2 - 1, kNavyLight);
+      c.Ring(w / 2, h / 2, h / 2 - 1, 2, kOrange);
+      for (int k = 0; k < 9; ++k) {
+        const int y = f.variant == 0 ? h / 2 - 5 + k : h / 2 + 4 - k;
+        c.Fill(w / 2 - k, y, 2 * k + 1, 1, kWhite);
+      }
+      return c;
+    }
+    case MenuArt::PagePlate: {
+      Canvas c = Plate(w, h, kNavyLight, kOrange, 0x40FFFFFF);
+      c.Fill(16, h - 10, w - 32, 2, kAmber);
+      return c;
+    }
+    case MenuArt::RecordTable: {
+      Canvas c(w, h, 0);
+      c.Gradient(0, 0, w, h, 0xE0182238, 0xE0101828);
+      c.Outline(0, 0, w, h, 2, kOrange);
+      for (int row = 0; row < 10; ++row) {
+        int x = 0, y = 0;
+        RecordTableCell(kRecordTableFirstCell + 2 * row, x, y);
+        if (row % 2 == 1) c.Fill(4, y - 4, w - 8, 31, 0x30FFFFFF);
+        c.Fill(12, y + 26, w - 24, 1, 0x40FFFFFF);
+      }
       return c;
     }
   }

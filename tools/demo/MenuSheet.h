@@ -29,6 +29,10 @@ enum class MenuArt : uint8_t {
   Lock,            // a padlock
   CityArrow,       // the city step arrows (variant: 0-2 left normal, pressed, off; 3-5 right)
   NamePlate,       // the plate under the city's name
+  LanguagePlate,   // a language row (variant: 2 x language + 1 when highlighted)
+  VArrow,          // a page arrow (variant: 0 up, 1 down)
+  PagePlate,       // the help page's heading plate
+  RecordTable,     // the statistics table: ten rows of a label cell and a value cell
 };
 
 struct MenuFrame {
@@ -43,6 +47,13 @@ struct MenuFrame {
 constexpr int kMenuSheetFrames = 256;
 // Sheet 21's frames, ascending by frame.
 const std::vector<MenuFrame>& MenuSheetFrames();
+// Sprite 2's, the in-race menus' sheet: the same pictures for the frames they use.
+const std::vector<MenuFrame>& InRaceSheetFrames();
+// The statistics table's cells: frame module 81 + 2 i is row i's label point (left), 82 + 2 i
+// its value point (right), from the table's top-left corner.
+constexpr int kRecordTableW = 560, kRecordTableH = 350;
+constexpr int kRecordTableFirstCell = 81;
+void RecordTableCell(int cell, int& x, int& y);
 // Sprite 0's and sprite 57's item backgrounds.
 const std::vector<MenuFrame>& ItemBackgroundFrames(int sprite);
 // The frame's entry of a table, or null.

@@ -179,8 +179,9 @@ TEST_F(StartUpFlow, FirstStartOnAnUnsupportedLanguageEndsInTheLanguageChoice) {
   EXPECT_TRUE(Top()->isKindOf(STATE_LANGUAGE));
   auto* choice = dynamic_cast<GS_SelectLanguageMenu*>(Top());
   ASSERT_NE(choice, nullptr);
-  EXPECT_FALSE(choice->m_flagA);
-  EXPECT_FALSE(choice->m_flagB);
+  EXPECT_FALSE(choice->m_bTabBar) << "no tab bar";
+  EXPECT_FALSE(choice->m_bFade) << "no fade";
+  EXPECT_TRUE(choice->IsFirstStart());
   EXPECT_EQ(game->m_firstTimeFlag, 7);
   EXPECT_EQ(CSingleton<CGameSettings>::GetInstance()->m_oneTimeFlags[0], 1);
   EXPECT_EQ(CSingleton<CGameSettings>::GetInstance()->m_language, -1) << "no language chosen";

@@ -83,24 +83,26 @@ TEST_F(DemoPictureTest, GeneralPackageTexturesThroughTheBatch) {
   ASSERT_TRUE(demo.Start());
   Game* game = demo.game();
   ASSERT_NE(g_pTexLib, nullptr);
-  // The textures of sprites 0-85 (sprite 0's page, the title picture, the font-page picture,
-  // then the fonts' and the other sheets' pages), the logo, the background, six formats, the
-  // ten texture range bounds, the particle sprites and tyre mark, the ten other race
-  // textures, the power-ups' nine pictures, the turntable's texture, the cars' 173 (four a
-  // racer model, three a police, road-block and traffic model, the figures, siren, strobes,
-  // decals and paint slots), the size table.
-  ASSERT_EQ(g_pTexLib->GetSlotCount(0), 86 + 1 + 1 + 6 + 10 + 4 + 10 + 9 + 1 + 173 + 1);
+  // The textures of sprites 0-85 (sprite 0's page, the title picture, the in-race sheet's
+  // page, then the fonts' and the other sheets' pages), the logo, the background, the font
+  // page, six formats, the ten texture range bounds, the particle sprites and tyre mark, the
+  // ten other race textures, the power-ups' nine pictures, the turntable's texture, the cars'
+  // 173 (four a racer model, three a police, road-block and traffic model, the figures,
+  // siren, strobes, decals and paint slots), the size table.
+  ASSERT_EQ(g_pTexLib->GetSlotCount(0), 86 + 1 + 1 + 1 + 6 + 10 + 4 + 10 + 9 + 1 + 173 + 1);
   const int logo = g_pTexLib->GetTexIdx(kLogo, 0);
   ASSERT_GE(logo, 0);
   EXPECT_EQ(g_pTexLib->GetPack(0)->m_slots[logo].m_size, 8 | 6 << 4);  // the logo: 256 x 64
-  EXPECT_EQ(g_pTexLib->GetPack(0)->m_slots[2].m_size, 8 | 7 << 4);  // the font page: 256 x 128
+  const int fontPage = g_pTexLib->GetTexIdx(kFontPage, 0);
+  ASSERT_GE(fontPage, 0);
+  EXPECT_EQ(g_pTexLib->GetPack(0)->m_slots[fontPage].m_size, 8 | 7 << 4);  // the font page: 256 x 128
 
   // Every texture the state wants loads, each format's loader from a packaged stream.
   auto* state = new DemoPictureState;
   game->PushState(state);
   ASSERT_EQ(game->CurrentState(), state);
   EXPECT_EQ(mErrorOnSDCard, 0);
-  std::vector<int> wanted = {logo, g_pTexLib->GetTexIdx(kBackground, 0), 2};
+  std::vector<int> wanted = {logo, g_pTexLib->GetTexIdx(kBackground, 0), fontPage};
   for (int i = 0; i < 5; ++i) wanted.push_back(g_pTexLib->GetTexIdx(demo::kTexFormatsFirst + i, 0));
   for (int s : wanted) EXPECT_TRUE(g_pTexLib->IsOwnTexture(g_pTexLib->GetPack(0)->m_slots[s].m_texture)) << s;
 

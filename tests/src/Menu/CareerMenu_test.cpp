@@ -2,6 +2,7 @@
 // key, the tabs' fade and the screens they open.
 #include "FrontEndFixture.h"
 #include "Menu/GS_CareerMenu.h"
+#include "Menu/MenuFamilies.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -90,13 +91,25 @@ TEST_F(CareerMenuTest, EveryTabFadesAndTheSelectedTabAgainDoesNothing) {
 }
 
 TEST_F(CareerMenuTest, AScreenNotBuiltYetReturnsToTheHub) {
-  // The statistics screen is a first form that goes back at once: the hub resumes.
+  // The pictures screen is a first form that goes back at once: the hub resumes.
   GS_CareerMenu* hub = OpenHub(false);
-  TapRect(hub, 3);
-  EXPECT_GT(FramesUntilTop(STATE_STATISTICS), 0);
+  TapRect(hub, 2);
+  EXPECT_GT(FramesUntilTop(STATE_GALLERY), 0);
   EXPECT_GT(FramesUntilTop(STATE_CAREER), 0);
   EXPECT_EQ(game->m_stateTop, 1);
   EXPECT_NE(hub->GetMenuState(), 2) << "resumed: intro again";
+}
+
+TEST_F(CareerMenuTest, TheStatisticsTabOpensTheCareerRecordWithItsBarAndBackReturns) {
+  GS_CareerMenu* hub = OpenHub(false);
+  TapRect(hub, 3);
+  ASSERT_GT(FramesUntilTop(STATE_STATISTICS), 0);
+  auto* statistics = static_cast<GS_MainMenu*>(menu.Top());
+  EXPECT_EQ(statistics->m_bTabBar, 1);
+  EXPECT_EQ(statistics->m_barItems, statisticsMenuBarItems);
+  for (int i = 0; i < 30 && statistics->GetMenuState() != 1; ++i) menu.Frames(1);
+  menu.Back();
+  EXPECT_GT(FramesUntilTop(STATE_CAREER), 0) << "back pops to the hub";
 }
 
 }  // namespace

@@ -37,17 +37,10 @@ class FrontEndTest : public kvtest::GLTest {
   // Pushes the screen and runs its intro until it is active.
   template <class T>
   T* Open(T* screen) {
-    menu.Push(screen);
-    for (int i = 0; i < 30 && screen->GetMenuState() != 1; ++i) menu.Frames(1);
-    menu.ClearRecords();
-    return screen;
+    return menu.Open(screen);
   }
 
-  void TapRect(GS_MainMenu* s, int id) {
-    const RectEntry* r = s->FindRect(id);
-    ASSERT_NE(r, nullptr) << id;
-    menu.Tap(static_cast<int>((r->m_left + r->m_right) / 2), static_cast<int>((r->m_top + r->m_bottom) / 2));
-  }
+  void TapRect(GS_MainMenu* s, int id) { ASSERT_TRUE(menu.TapRect(s, id)) << id; }
 
   // Frames until the top state answers the id (at most n); the frames it took, or -1.
   int FramesUntilTop(int id, int n = 60) {
