@@ -4,6 +4,7 @@
 
 #include "IO/ItemReader.h"
 #include "Physics/CCarBase.h"
+#include "Physics/CMesh.h"
 #include "Scene/LevelItem.h"
 
 namespace {
@@ -61,7 +62,8 @@ int TrafficCarRecord::Read(ItemReader& in, CCarBase& car) {
   if (!in.ok()) return Refuse("presets cut short", kCutShort);
   LZMAFile* file = in.File();
   const int64_t end = static_cast<int64_t>(file->ftell()) + in.Left();
-  if (!car.LoadMesh(file, end) || !car.GetMesh()) {
+  // A car is collided by its mesh's vertices: a mesh without any is none.
+  if (!car.LoadMesh(file, end) || !car.GetMesh() || car.GetMesh()->m_vertices.Count() < 1) {
     car.DeleteMesh();
     return Refuse("no collision mesh", kNoMesh);
   }
