@@ -435,6 +435,16 @@ class CCar : public CCarBase {
   int m_nearMissCooldown = 0, m_nearMissLast = -1;
   int m_nearMissTrafficCooldown = 0, m_nearMissTrafficLast = -1;
   int m_eventCounts[kEventCount] = {};
+  // What the point system writes: the money won in this race (never below 0), the sum of its
+  // negative amounts, takedowns and busts of the player's car, and the drift points.
+  int m_raceMoney = 0;
+  int m_penalties = 0;
+  int m_takedowns = 0;
+  int m_busts = 0;
+  int m_driftPoints = 0;
+  // The speedometer's smoothed digits and needle (kept per car, drawn for the player's).
+  int m_hudSpeed = 0;
+  int m_hudNeedle = 0;
   int m_fullLockSteps = 0;
   bool m_slipstream = false;
   // Crime.

@@ -30,10 +30,10 @@ class CarsDoubleScene : public Scene {
 };
 
 // Steps 0 to 56 of a single race on scene 1: steps below `realSteps` on the Game's own
-// scene, then the double in its place (its car models and the level's scripts loaded as
-// step 33 loads them) for steps 34 to 56. The scene (the Game's), or null with the failing
-// step reported.
-inline CarsDoubleScene* LoadDemoLevel(Game* game, int realSteps = 33) {
+// scene, then the double (`scene`, or a new one) in its place (its car models and the
+// level's scripts loaded as step 33 loads them) for steps 34 to 56. The scene (the Game's),
+// or null with the failing step reported.
+inline CarsDoubleScene* LoadDemoLevel(Game* game, int realSteps = 33, CarsDoubleScene* scene = nullptr) {
   game->m_sceneNumber = 1;
   game->m_raceType = 1;
   game->m_careerRace = 0;
@@ -44,7 +44,7 @@ inline CarsDoubleScene* LoadDemoLevel(Game* game, int realSteps = 33) {
       return nullptr;
     }
   delete game->m_scene;
-  auto* scene = new CarsDoubleScene;
+  if (!scene) scene = new CarsDoubleScene;
   game->m_scene = scene;
   scene->InitCarModels();
   if (scene->LoadSceneScripts(1) != 0) {

@@ -12,11 +12,23 @@ namespace {
 
 content::GameConfigFile DemoConfig() {
   content::GameConfigFile f;
-  // Points by event; types: score, money, nitro, crime.
-  for (int e = 0; e < content::kCfgEventRows; ++e)
-    f.eventPoints.push_back({static_cast<int16_t>(50 + 25 * e), static_cast<int16_t>(10 + 5 * e),
-                             static_cast<int16_t>(e % 4 * 10), static_cast<int16_t>(e % 3 * 20)});
-  f.crimeThresholds = {0, 1000, 2500, 5000, 9000};
+  // Per event: base points (the money it pays), nitro, crime points and a value nothing reads.
+  // Near misses, takedowns, traffic hits, jumps, skill points and laps pay, drifting adds
+  // drift points; traffic hits and wrecks raise the crime level.
+  f.eventPoints.assign(content::kCfgEventRows, {0, 0, 0, 0});
+  f.eventPoints[0] = {150, 15, 0, 0};
+  f.eventPoints[2] = {5, 0, 0, 0};  // drift points a drifting step (the race money takes them too)
+  f.eventPoints[4] = {0, 20, 0, 0};
+  f.eventPoints[5] = {0, 30, 0, 0};
+  f.eventPoints[6] = {0, 40, 0, 0};
+  f.eventPoints[7] = {0, 40, 0, 0};
+  f.eventPoints[9] = {1000, 50, 0, 0};
+  f.eventPoints[11] = {100, 0, 60, 0};
+  f.eventPoints[12] = {0, 0, 150, 0};
+  f.eventPoints[13] = {300, 25, 0, 0};
+  f.eventPoints[21] = {500, 0, 0, 0};
+  f.eventPoints[24] = {2000, 0, 0, 0};
+  f.crimeThresholds = {100, 200, 300, 400, 500};
   f.slots = {1, 2, 3, 4, 5, 6, 7, 8};
   for (int g = 0; g < content::kCfgGirls; ++g) {
     content::CfgGirl girl;
@@ -56,8 +68,6 @@ content::GameConfigFile DemoConfig() {
   f.aiValues[36] = 3000;
   f.aiValues[37] = 3000;
   f.aiValues[38] = 1500;
-  // Takedowns pay more in the pursuit-style races.
-  f.overrides = {{6, 4, 400}, {9, 4, 350}, {10, 7, 300}};
   return f;
 }
 

@@ -12,11 +12,7 @@ namespace {
 using content::Argb;
 using content::Canvas;
 
-constexpr Argb kNavy = 0xFF101828;
-constexpr Argb kNavyLight = 0xFF24344F;
 constexpr Argb kSteel = 0xFF3A4C6C;
-using namespace menu_colours;
-constexpr Argb kGrey = 0xFF8894A8;
 
 std::vector<MenuFrame> SheetTable() {
   std::vector<MenuFrame> t = {
@@ -75,17 +71,7 @@ std::vector<MenuFrame> InRaceTable() {
 }
 
 Canvas Plate(int w, int h, Argb fill, Argb border, Argb shine) {
-  Canvas c(w, h, 0);
-  const int r = std::min(10, h / 3);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int cx = x < r ? r - x : (x >= w - r ? x - (w - r - 1) : 0);
-      const int cy = y < r ? r - y : (y >= h - r ? y - (h - r - 1) : 0);
-      const int d2 = cx * cx + cy * cy;
-      if (d2 > r * r) continue;
-      const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2 || d2 > (r - 2) * (r - 2);
-      c.Set(x, y, edge ? border : fill);
-    }
+  Canvas c = RoundedBox(w, h, std::min(10, h / 3), fill, border);
   // A shine over the top third, fading out downwards.
   const int band = h / 3, alpha = static_cast<int>(shine >> 24);
   for (int y = 0; y < band; ++y)
