@@ -11,7 +11,6 @@
 #include "Scene/TrafficCarRecord.h"
 #include "content/CarRecord.h"
 #include "demo/DemoCars.h"
-#include "support/FuzzAssets.h"
 #include "support/FuzzPackage.h"
 #include "support/FuzzTarget.h"
 
@@ -34,13 +33,7 @@ void Check(const TrafficCarRecord& record, int rc, const CCarBase& car) {
 
 int FuzzOne(const uint8_t* data, size_t size) {
   kvfuzz::Input in(data, size);
-  const std::vector<uint8_t> archive = kvfuzz::GeneralPackageWith({{2, {in.File(), in.File() + in.FileSize()}}});
-  kvfuzz::FuzzAssets assets;
-  assets.SetPackage(archive.data(), archive.size(), kvfuzz::FuzzAssets::kPlain);
-  GamePackageMgr* mgr = CSingleton<GamePackageMgr>::GetInstance();
-  char name[64];
-  IFileReadI::ChunkName(1, name, sizeof name);
-  if (mgr->Package_Register(name) != 0) Fail("the package around lib 2 did not bind");
+  const kvfuzz::PackageAround around(2, in.File(), in.FileSize());
   for (int load = 0; load < 4 && !in.Exhausted(); ++load) {
     const int index = in.Range(-2, 60);
     TrafficCarRecord record;
@@ -56,7 +49,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
       Check(record, record.Read(index, car), car);
     }
   }
-  mgr->FreeAllData();
+  CSingleton<GamePackageMgr>::GetInstance()->FreeAllData();
   return 0;
 }
 

@@ -46,11 +46,7 @@ uint64_t RunRace() {
 
 TEST(CarRace, SixThousandStepsOfAWholeRaceRepeat) {
   const uint64_t first = RunRace();
-  EXPECT_EQ(RunRace(), first);
-  if (getenv("KV_UPDATE_DIGESTS")) printf("kRaceDigest = 0x%016llxull\n", static_cast<unsigned long long>(first));
-  Digest d;
-  d.h = first;
-  EXPECT_TRUE(Matches(d, kRaceDigest)) << " (replace kRaceDigest with it once the change is meant)";
+  EXPECT_TRUE(RepeatsAs(first, RunRace(), kRaceDigest, "kRaceDigest")) << " (replace kRaceDigest with it once the change is meant)";
 }
 
 }  // namespace

@@ -70,11 +70,7 @@ TEST(CarRepeat, TheDemoCarRoundTheDemoLoop) {
   const uint64_t first = RunDemoCar(map, &laps);
   ASSERT_NE(first, 0u) << "the demo car's record does not load";
   EXPECT_GE(laps, 1);
-  EXPECT_EQ(RunDemoCar(map, &again), first);
-  if (getenv("KV_UPDATE_DIGESTS")) printf("kDemoCarDigest = 0x%016llxull\n", static_cast<unsigned long long>(first));
-  Digest d;
-  d.h = first;
-  EXPECT_TRUE(Matches(d, kDemoCarDigest));
+  EXPECT_TRUE(RepeatsAs(first, RunDemoCar(map, &again), kDemoCarDigest, "kDemoCarDigest"));
 }
 
 }  // namespace

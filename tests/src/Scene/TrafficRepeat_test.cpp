@@ -55,11 +55,7 @@ uint64_t RunTraffic() {
 
 TEST(TrafficRepeat, TwentyTrafficCarsRoundTheDemoLoop) {
   const uint64_t first = RunTraffic();
-  EXPECT_EQ(RunTraffic(), first);
-  if (getenv("KV_UPDATE_DIGESTS")) printf("kDigest = 0x%016llxull\n", static_cast<unsigned long long>(first));
-  Digest d;
-  d.h = first;
-  EXPECT_TRUE(Matches(d, kDigest));
+  EXPECT_TRUE(RepeatsAs(first, RunTraffic(), kDigest, "kDigest"));
 }
 
 }  // namespace
