@@ -25,7 +25,8 @@ struct Blocks {
     params.resize(20, 0);
     waypoints.resize(10);
     for (int i = 0; i < 10; ++i) {
-      const Vector4s p = h.OnSection((player->m_section + 2 + 2 * i) % h.road()->m_mainSectionCount);
+      // One a section: the ten lie within the 9999 units at which a block stands.
+      const Vector4s p = h.OnSection((player->m_section + 2 + i) % h.road()->m_mainSectionCount);
       WAYPOINT& w = waypoints[i];
       w.position[0] = static_cast<float>(-p.x);
       w.position[1] = static_cast<float>(p.z);
