@@ -709,6 +709,10 @@ class Scene {
   void PlayTrafficPassSounds(const CTrafficCar& car, int dir, const CCar& player);
   // Traffic cars the object and matrix arrays have room for.
   int m_trafficArrayCount = 0;
+  // Each main-route section's advance a step (196000 / L), measured once for the road the
+  // step runs on: the step would otherwise take two integer roots an entry.
+  StaticArray<int> m_trafficAdvances;
+  const RoadStruct* m_trafficAdvancesRoad = nullptr;
 
   // Police road blocks (Scene_RoadBlocks.cpp): three groups of ten cars, ten blocks at most.
   static constexpr int kBlockingGroups = 3;

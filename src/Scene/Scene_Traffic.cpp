@@ -110,6 +110,7 @@ void Scene::TraficInit(bool allocateArrays) {
   // 6.
   const int sections = m_map ? m_map->m_roadData.m_mainSectionCount : 0;
   for (StaticArray<TRAFFIC_DISTRIB>& d : m_trafficDistrib) d.Init(sections);
+  m_trafficAdvancesRoad = nullptr;  // measured again at the first step
   if (sections < 1 || m_trafficDistrib[0].Size() != sections || m_trafficDistrib[1].Size() != sections) {
     if (m_trafficEnabled) __android_log_print(ANDROID_LOG_ERROR, kTag, "no main route to spread traffic on: no traffic");
     m_trafficEnabled = 0;
@@ -212,6 +213,8 @@ void Scene::TraficDeinit() {
     m_trafficCars[i].m_damageRecord = nullptr;
   }
   for (StaticArray<TRAFFIC_DISTRIB>& d : m_trafficDistrib) d.Free();
+  m_trafficAdvances.Free();
+  m_trafficAdvancesRoad = nullptr;
 }
 
 void Scene::TraficReInitForReplay() {
@@ -231,6 +234,8 @@ void Scene::FreeTraffic() {
   m_trafficArrayCount = 0;
   m_trafficCars.Free();
   for (StaticArray<TRAFFIC_DISTRIB>& d : m_trafficDistrib) d.Free();
+  m_trafficAdvances.Free();
+  m_trafficAdvancesRoad = nullptr;
 }
 
 // ------------------------------------------------------------------ the step
@@ -250,11 +255,21 @@ void Scene::TraficGenerate(int section, const RoadStruct& road) {
   if (!player || N < 1 || m_trafficDistrib[0].Size() != N || m_trafficDistrib[1].Size() != N) return;
   const int P = Wrap(section, N);
   const int n = m_trafficCount < m_trafficCars.Size() ? m_trafficCount : m_trafficCars.Size();
-  // 3.
+  if (m_trafficAdvancesRoad != &road || m_trafficAdvances.Size() != N) {
+    m_trafficAdvancesRoad = m_trafficAdvances.Init(N) ? &road : nullptr;
+    for (int s = 0; m_trafficAdvancesRoad && s < N; ++s) {
+      const int L = CentreDistance(road, s, s + 1 == N ? 0 : s + 1);
+      // A section of no length is crossed in one step.
+      m_trafficAdvances[s] = L > 0 ? kTrafficAdvance / L : kSectionUnits;
+    }
+  }
+  // 3. (Both rows hold N entries, checked above: the walk indexes them directly.)
+  TRAFFIC_DISTRIB* const rows[2] = {&m_trafficDistrib[0][0], &m_trafficDistrib[1][0]};
+  const int* const advances = m_trafficAdvancesRoad == &road ? &m_trafficAdvances[0] : nullptr;
   bool crashedPlaced = false;
   for (int s = 0; s < N; ++s) {
     for (int dir = 0; dir < 2; ++dir) {
-      TRAFFIC_DISTRIB& e = m_trafficDistrib[dir][s];
+      TRAFFIC_DISTRIB& e = rows[dir][s];
       const bool forward = m_trafficMode == 1 || (m_trafficMode != 2 && dir == 0);
       // An entry that has gone round more than once is measured on the lap it is on.
       const int S = Wrap(forward ? s + e.offset / kSectionUnits : s - e.offset / kSectionUnits, N);
@@ -268,7 +283,13 @@ void Scene::TraficGenerate(int section, const RoadStruct& road) {
         e.frame = 0;
         e.state &= ~TRAFFIC_DISTRIB::kClearable;
       }
-      if (m_trafficAdvanceAll && !(e.state & kCrashedOrPushed)) AdvanceTrafficEntry(e, road, S, S1);
+      if (!m_trafficAdvanceAll || (e.state & kCrashedOrPushed)) continue;
+      if (advances) {
+        e.prevOffset = e.offset;
+        e.offset += advances[S];
+      } else {
+        AdvanceTrafficEntry(e, road, S, S1);
+      }
     }
   }
   // 4.
@@ -276,8 +297,13 @@ void Scene::TraficGenerate(int section, const RoadStruct& road) {
 }
 
 void Scene::AdvanceTrafficEntry(TRAFFIC_DISTRIB& e, const RoadStruct& road, int s0, int s1) {
-  const int L = CentreDistance(road, s0, s1);
   e.prevOffset = e.offset;
+  const int measured = m_trafficAdvancesRoad == &road ? m_trafficAdvances.Size() : 0;
+  if (s0 >= 0 && s0 < measured && s1 == (s0 + 1 == measured ? 0 : s0 + 1)) {
+    e.offset += m_trafficAdvances[s0];
+    return;
+  }
+  const int L = CentreDistance(road, s0, s1);
   // A section of no length is crossed in one step.
   e.offset += L > 0 ? kTrafficAdvance / L : kSectionUnits;
 }
