@@ -244,7 +244,9 @@ TEST_F(RoadBlocks, OnlyTheActiveVisibleCarsAreDrawnWithTheirLights) {
   EXPECT_EQ(spies[10]->drawn[0].first, 0x8000);
   EXPECT_EQ(spies[10]->drawn[0].second, scene().m_blockingCars[10]);
   for (int s = 0; s < Scene::kBlockingCars; ++s)
-    if (s != 10) EXPECT_TRUE(spies[s]->drawn.empty()) << s;
+    if (s != 10) {
+      EXPECT_TRUE(spies[s]->drawn.empty()) << s;
+    }
 }
 
 }  // namespace
