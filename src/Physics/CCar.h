@@ -164,6 +164,12 @@ class CCar : public CCarBase {
   bool CheckForTunnelAround(const RoadStruct* road, int, int) const;
   bool ShouldUpdateAndRender() const;
   static bool GetCumulatedTuningEffect(int model, TUNING_KIT& out);
+  // What the garage shows of the record: display stat k (0-3) of the sixteen kept bytes
+  // (four little-endian floats; 0 outside 0-3), and the two words beside the preset count:
+  // the car's parts can be painted one by one, and the car takes decals.
+  float GetDisplayStat(int k) const;
+  bool HasPaintParts() const { return m_presetExtra[0] != 0; }
+  bool HasDecals() const { return m_presetExtra[1] != 0; }
   // Centre point of the current section minus that of the previous one.
   Vector4s GetRoadVectorUnderCar() const;
 

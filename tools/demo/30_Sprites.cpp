@@ -21,6 +21,7 @@
 #include "MenuSheet.h"
 #include "RaceHudSheets.h"
 #include "RaceSprites.h"
+#include "StatSheet.h"
 #include "content/PixelCanvas.h"
 #include "content/SpriteFile.h"
 #include "content/SpriteSheet.h"
@@ -197,6 +198,16 @@ bool TutorialPanel(int n, Built& out) {
   return FinishSprite(sheet, file, out, "tutorial panel");
 }
 
+// The module of a picture the sheet already holds pixel for pixel (frames that show the same
+// picture share it), else of the picture added.
+int AddOnce(SpriteSheetBuilder& sheet, const Canvas& c) {
+  for (int m = 0; m < sheet.PictureCount(); ++m) {
+    const Canvas& p = sheet.Picture(m);
+    if (p.width() == c.width() && p.height() == c.height() && p.rgba() == c.rgba()) return m;
+  }
+  return sheet.AddPicture(c);
+}
+
 // A picture as modules of bands at most 96 pixels high placed from (dx, dy): the page's
 // shelves are as high as their tallest picture, so a tall one would leave most of its shelf
 // empty.
@@ -208,7 +219,7 @@ std::vector<SpriteFModule> AddBands(SpriteSheetBuilder& sheet, const Canvas& c, 
     Canvas band(c.width(), h, 0);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < c.width(); ++x) band.Set(x, y, c.At(x, top + y));
-    parts.push_back(ModuleAt(sheet.AddPicture(band), dx, dy + top));
+    parts.push_back(ModuleAt(AddOnce(sheet, band), dx, dy + top));
   }
   return parts;
 }
@@ -235,6 +246,13 @@ bool MenuTableSheet(int n, const std::vector<demo::MenuFrame>& table, int frames
         demo::RecordTableCell(cell, x, y);
         parts.push_back(ModuleAt(dot, entry->dx + x, entry->dy + y));
       }
+      file.AddFrame(parts);
+    } else if (entry && entry->art == demo::MenuArt::KitCell) {
+      // The button it shares with the event buttons, and the tick over its corner.
+      std::vector<SpriteFModule> parts = AddBands(sheet, demo::DrawMenuFrame(*entry), entry->dx, entry->dy);
+      const content::Canvas tick = demo::KitCellTick();
+      parts.push_back(ModuleAt(AddOnce(sheet, tick), entry->dx + entry->w - tick.width() - 4,
+                               entry->dy + entry->h - tick.height() - 4));
       file.AddFrame(parts);
     } else if (entry) {
       file.AddFrame(AddBands(sheet, demo::DrawMenuFrame(*entry), entry->dx, entry->dy));
@@ -385,6 +403,8 @@ bool BuildSprite(int n, Built& out) {
       return LogoSheet(out);
     case 64:
       return TutorialPanel(n, out);
+    case demo::kStatSprite:
+      return demo::BuildStatSheet(out);
     default: {
       SpriteSheetBuilder sheet;
       SpriteFile file;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoCareer.h"
 #include "DemoStep.h"
 #include "GeneralContent.h"
 #include "content/StringsFile.h"
@@ -45,8 +46,9 @@ const Text kTexts[] = {
     {1595, {"BRAKES", "FREINS", "BREMSEN", "FRENI", "FRENOS"}},
     {1221, {"SUSPENSION", "SUSPENSION", "FAHRWERK", "SOSPENSIONI", "SUSPENSIÓN"}},
     {1594, {"GEARBOX", "BOÎTE", "GETRIEBE", "CAMBIO", "CAJA DE CAMBIOS"}},
-    {1599, {"BODY KIT", "CARROSSERIE", "KAROSSERIE", "CARROZZERIA", "CARROCERÍA"}},
-    {1598, {"WEIGHT", "POIDS", "GEWICHT", "PESO", "PESO"}},
+    // The boost types, which also label the stat panel's last two bars.
+    {1599, {"BOOST TANK", "RÉSERVOIR BOOST", "BOOST-TANK", "SERBATOIO BOOST", "DEPÓSITO BOOST"}},
+    {1598, {"BOOST POWER", "PUISSANCE BOOST", "BOOST-KRAFT", "POTENZA BOOST", "POTENCIA BOOST"}},
     // Race types (the short tips are the race hints' lines).
     {1383, {"RACE", "COURSE", "RENNEN", "GARA", "CARRERA"}},
     {1385, {"ESCAPE", "ÉVASION", "FLUCHT", "FUGA", "HUIDA"}},
@@ -156,6 +158,39 @@ const Text kTexts[] = {
     {1543, {"EVENT 2", "ÉPREUVE 2", "EVENT 2", "EVENTO 2", "EVENTO 2"}},
     {1544, {"EVENT 3", "ÉPREUVE 3", "EVENT 3", "EVENTO 3", "EVENTO 3"}},
     {1545, {"EVENT 4", "ÉPREUVE 4", "EVENT 4", "EVENTO 4", "EVENTO 4"}},
+    // The garage, its free view, the tuning screen and the colours.
+    {1035, {"NOT ENOUGH MONEY FOR THIS CAR YET. WIN RACES TO EARN MORE.", "PAS ENCORE ASSEZ D'ARGENT POUR CETTE VOITURE.",
+            "NOCH NICHT GENUG GELD FÜR DIESES AUTO.", "NON HAI ANCORA ABBASTANZA SOLDI PER QUESTA AUTO.",
+            "AÚN NO TIENES DINERO PARA ESTE COCHE."}},
+    {1342, {"BUY", "ACHETER", "KAUFEN", "COMPRA", "COMPRAR"}},
+    {1348, {"PREVIOUS CAR", "VOITURE PRÉCÉDENTE", "VORIGES AUTO", "AUTO PRECEDENTE", "COCHE ANTERIOR"}},
+    {1349, {"NEXT CAR", "VOITURE SUIVANTE", "NÄCHSTES AUTO", "AUTO SUCCESSIVA", "COCHE SIGUIENTE"}},
+    {1368, {"BUY THIS CAR?", "ACHETER CETTE VOITURE ?", "DIESES AUTO KAUFEN?", "COMPRARE QUESTA AUTO?", "¿COMPRAR ESTE COCHE?"}},
+    {1479, {"COLOURS", "COULEURS", "FARBEN", "COLORI", "COLORES"}},
+    {1480, {"TUNING", "RÉGLAGES", "TUNING", "ELABORAZIONE", "PREPARACIÓN"}},
+    {1484, {"DECALS", "STICKERS", "AUFKLEBER", "ADESIVI", "VINILOS"}},
+    {1539, {"UNLOCKED AT LEVEL", "DÉBLOQUÉ AU NIVEAU", "FREI AB STUFE", "SBLOCCATO AL LIVELLO", "SE DESBLOQUEA EN EL NIVEL"}},
+    {1582, {"BUY", "ACHETER", "KAUFEN", "COMPRA", "COMPRAR"}},
+    {1583, {"ENGINE", "MOTEUR", "MOTOR", "MOTORE", "MOTOR"}},
+    {1584, {"HANDLING", "TENUE", "FAHRVERHALTEN", "GUIDA", "MANEJO"}},
+    {1585, {"BOOST", "BOOST", "BOOST", "BOOST", "BOOST"}},
+    {1592, {"TOP SPEED", "VITESSE MAX", "HÖCHSTTEMPO", "VELOCITÀ MAX", "VELOCIDAD MÁX"}},
+    {1593, {"SPEED", "VITESSE", "TEMPO", "VELOCITÀ", "VELOCIDAD"}},
+    {1596, {"ACCELERATION", "ACCÉLÉRATION", "BESCHLEUNIGUNG", "ACCELERAZIONE", "ACELERACIÓN"}},
+    {1597, {"GRIP", "ADHÉRENCE", "GRIFF", "ADERENZA", "AGARRE"}},
+    {1604, {"OWNED", "ACQUIS", "GEKAUFT", "POSSEDUTO", "COMPRADO"}},
+    {1605, {"NOT ENOUGH MONEY", "PAS ASSEZ D'ARGENT", "ZU WENIG GELD", "SOLDI INSUFFICIENTI", "DINERO INSUFICIENTE"}},
+    {1608, {"BUY AND FIT THIS PART?", "ACHETER ET MONTER CETTE PIÈCE ?", "DIESES TEIL KAUFEN UND EINBAUEN?",
+            "COMPRARE E MONTARE QUESTO PEZZO?", "¿COMPRAR Y MONTAR ESTA PIEZA?"}},
+    {1609, {"BUY THE LOWER LEVELS OF THIS PART FIRST.", "ACHETEZ D'ABORD LES NIVEAUX INFÉRIEURS DE CETTE PIÈCE.",
+            "KAUFE ZUERST DIE UNTEREN STUFEN DIESES TEILS.", "COMPRA PRIMA I LIVELLI INFERIORI DI QUESTO PEZZO.",
+            "COMPRA ANTES LOS NIVELES INFERIORES DE ESTA PIEZA."}},
+    {1610, {"CHOOSE A PART", "CHOISISSEZ UNE PIÈCE", "WÄHLE EIN TEIL", "SCEGLI UN PEZZO", "ELIGE UNA PIEZA"}},
+    {1618, {"YOU DO NOT HAVE ENOUGH MONEY FOR THIS CAR.", "VOUS N'AVEZ PAS ASSEZ D'ARGENT POUR CETTE VOITURE.",
+            "DU HAST NICHT GENUG GELD FÜR DIESES AUTO.", "NON HAI ABBASTANZA SOLDI PER QUESTA AUTO.",
+            "NO TIENES DINERO SUFICIENTE PARA ESTE COCHE."}},
+    {1635, {"PAINT PARTS", "PEINDRE", "LACKIEREN", "VERNICIA", "PINTAR"}},
+    {1642, {"FREE VIEW", "VUE LIBRE", "FREIE SICHT", "VISTA LIBERA", "VISTA LIBRE"}},
     // The options, the language choice, help, credits and the career record.
     {2, {"LANGUAGE", "LANGUE", "SPRACHE", "LINGUA", "IDIOMA"}},
     {1213, {"DONE", "OK", "FERTIG", "FATTO", "LISTO"}},
@@ -210,6 +245,15 @@ const Text kTexts[] = {
     {1574, {"RECORDS", "RECORDS", "REKORDE", "RECORD", "RÉCORDS"}},
     {1575, {"DRIFT METRES", "MÈTRES EN DRIFT", "DRIFT-METER", "METRI IN DRIFT", "METROS DE DERRAPE"}},
     {1576, {"PICTURES", "IMAGES", "BILDER", "IMMAGINI", "IMÁGENES"}},
+};
+
+// The demo cars' names, row by row from the car table's first name string.
+const char* const kCarNames[demo::kDemoBaseCars] = {
+    "VANTA S",     "RIDGE GT",    "COMET R",    "STRATA",     "NOMAD RS",   "KESTREL",    "ORBIT 2",
+    "SABLE V8",    "TEMPEST",     "LYNX SE",    "FALCO GT",   "MARAUDER",   "ZEPHYR",     "QUASAR R",
+    "HALCYON",     "VORTEX",      "AURORA GT",  "PIKE R",     "CINDER",     "MISTRAL",    "OBSIDIAN",
+    "SOLSTICE",    "TALON RS",    "NEBULA",     "IRONCLAD",   "SPECTRE",    "MERIDIAN",   "APEX ONE",
+    "GOLD RUSH",
 };
 
 // Texts the same in every language: language names (each in its own), award titles and
@@ -366,6 +410,7 @@ content::StringsFile Language(int language) {
   content::StringsFile file;
   const int column = language < 5 ? language : 0;
   for (const Text& t : kTexts) Put(file, t.id, t.text[column]);
+  for (int row = 0; row < demo::kDemoBaseCars; ++row) Put(file, demo::kDemoFirstCarName + row, kCarNames[row]);
   for (const SameText& t : kSameTexts) Put(file, t.id, t.text);
   if (language == 6)
     for (const SameText& t : kPortugueseTexts) Put(file, t.id, t.text);

@@ -37,14 +37,28 @@ content::GameConfigFile DemoConfig() {
     f.girls.push_back(girl);
   }
   // Type by type, levels 0-2: five summed effects, the largest-counts effect, price, the
-  // unlock level (the loader replaces it) and one more value.
+  // unlock level (the loader replaces it) and one more value. The engine's types raise speed
+  // and acceleration (effects 0 and 3), the handling's braking and handling (1 and 2), the
+  // boost tank one nitro level a level (4) and the boost power its level (the largest-counts
+  // effect), each type by its own measure.
   for (int type = 0; type < content::kCfgKitTypes; ++type)
     for (int level = 0; level < content::kCfgKitLevels; ++level) {
       content::CfgKit kit;
       kit.category = content::CfgKitCategory(type);
       kit.type = type;
-      for (int v = 0; v < 5; ++v) kit.values[v] = (v == type % 5) ? 4 * (level + 1) : 0;
-      kit.values[5] = level + 1;
+      const int step = level + 1;
+      for (int v = 0; v < 6; ++v) kit.values[v] = 0;
+      if (kit.category == 0) {
+        kit.values[0] = (2 + type) * step;
+        kit.values[3] = (4 - type) * step;
+      } else if (kit.category == 1) {
+        kit.values[1] = (type - 2) * step;
+        kit.values[2] = (9 - type) * step;
+      } else if (type == 8) {
+        kit.values[4] = step;
+      } else {
+        kit.values[5] = step;
+      }
       kit.values[6] = 2000 + 1500 * level + 250 * type;
       kit.values[7] = 0;
       kit.values[8] = 0;

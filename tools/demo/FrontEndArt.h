@@ -30,7 +30,7 @@ content::Canvas Medal(int place, int w, int h);
 content::Canvas Padlock(int w, int h, content::Argb body, content::Argb shackle);
 
 // What a tab icon of the menu sheet shows, by frame pair.
-enum class TabPicture { Wheel, Flag, Sliders, Star, Door, Back, Plus, Car, Pin, Bars, Portrait, Grid, Info, Speaker, Globe };
+enum class TabPicture { Wheel, Flag, Sliders, Star, Door, Back, Plus, Car, Pin, Bars, Portrait, Grid, Info, Eye, Drop, Wrench, Piston, Flame, Speaker, Globe };
 TabPicture TabPictureOf(int frame);
 void DrawTabPicture(content::Canvas& c, TabPicture p, content::Argb ink);
 
