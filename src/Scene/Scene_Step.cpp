@@ -109,7 +109,7 @@ int Scene::Update() {
     if (m_cameraInStep) UpdateCamera(false);
     // 13. (The traffic's matrices follow the per-frame interpolation after the start.)
     UpdateCarsMatrices();
-    UpdateBlockingCarsMatrices();
+    UpdateBlockingCarsMatrices(1);
     // 14.
     UpdateGhostRecording();
     // 15.
@@ -193,8 +193,8 @@ void Scene::UpdateRaceStart() {
   UpdatePhysics();
   if (m_cameraInStep) UpdateCamera(false);
   UpdateCarsMatrices();
-  UpdateTrafficCarsMatrices();
-  UpdateBlockingCarsMatrices();
+  UpdateTrafficCarsMatrices(1);
+  UpdateBlockingCarsMatrices(1);
 }
 
 void Scene::UpdateEndOfRace() {

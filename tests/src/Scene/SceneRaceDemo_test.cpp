@@ -69,7 +69,7 @@ TEST_F(SceneRaceDemo, CountdownLapsAndFinishToTheEndOfRaceScreen) {
   game->m_raceType = 1;
   game->m_lapCount = 2;
   game->m_careerRace = 0;
-  s->m_trafficActive = false;
+  s->m_trafficEnabled = 0;
   for (int i = 1; i < 8; ++i) s->m_cars[i]->m_aiState = CCar::AI_STATE_NEUTRAL;
   // A player who has seen the interface tutorials (one would hold the race until tapped away).
   seenBefore = profile->m_tutorialCount;
