@@ -2,3 +2,5 @@
 #include "Scene/Scene.h"
 
 int Scene::LoadCars(int) { return -7; }
+void Scene::UpdateCarsInSlowMotion() {}
+void Scene::UpdateCarsConstFPS() {}

@@ -274,6 +274,9 @@ const Text kTexts[] = {
     {1574, {"RECORDS", "RECORDS", "REKORDE", "RECORD", "RÉCORDS"}},
     {1575, {"DRIFT METRES", "MÈTRES EN DRIFT", "DRIFT-METER", "METRI IN DRIFT", "METROS DE DERRAPE"}},
     {1576, {"PICTURES", "IMAGES", "BILDER", "IMMAGINI", "IMÁGENES"}},
+    // The race's start prompt and the music box's title row.
+    {1549, {"TAP TO SKIP", "TOUCHEZ POUR PASSER", "TIPPEN ZUM ÜBERSPRINGEN", "TOCCA PER SALTARE", "TOCA PARA SALTAR"}},
+    {1552, {"MUSIC", "MUSIQUE", "MUSIK", "MUSICA", "MÚSICA"}},
 };
 
 // The demo cars' names, row by row from the car table's first name string.
