@@ -381,6 +381,8 @@ bool BuildSprite(int n, Built& out) {
       return MenuTableSheet(n, demo::ItemBackgroundFrames(0), 4, false, out);
     case 57:
       return MenuTableSheet(n, demo::ItemBackgroundFrames(57), 4, false, out);
+    case 56:
+      return MenuTableSheet(n, demo::SaturationStripFrames(), 1, false, out);
     case 1:
       return TitleSheet(out);
     case 26:
