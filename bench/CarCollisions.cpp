@@ -14,22 +14,9 @@
 #include "content/TrackWriter.h"
 #include "demo/DemoRoad.h"
 #include "support/SizedCars.h"
-#include "support/TrafficDriver.h"
+#include "PutOnRoad.h"
 
 namespace {
-
-void Put(CCarBase& car, const RoadStruct& road, int s, int side) {
-  car.m_road = &road;
-  car.m_section = s;
-  car.m_prevSection = road.GetPrevSectionIndex(s, 1);
-  car.m_nextSection = road.GetNextSectionIndex(s, 1);
-  car.m_pos = (kvtest::LanePoint(road.GetSection(s), side) + kvtest::LanePoint(road.GetSection(car.m_prevSection), side)) / 2;
-  const int yaw = (Lib3D_NameSpace::GetYOrient(road.GetSection(car.m_prevSection).Centre(), road.GetSection(s).Centre()) + 1024) & 2047;
-  car.SetRotation(Vector4s(0, yaw, 0));
-  if (CTrafficCar* t = car.CastToCTrafficCar()) t->m_dir = Vector2s(0, -4096).GetRotated(yaw);
-  car.UpdateDirectionVector();
-  car.SetInitialVelocity(Vector4s());
-}
 
 void BM_CollisionPass8Racers20Traffic(benchmark::State& state) {
   std::vector<uint8_t> entry;
@@ -47,7 +34,7 @@ void BM_CollisionPass8Racers20Traffic(benchmark::State& state) {
     car.m_topSpeed = 200;
     car.m_maxSpeed = 150;
     // Pairs of racers side by side, touching.
-    Put(car, road, 10 + (i / 2) * 40, (i % 2) ? 90 : -90);
+    kvbench::PutOnRoad(car, road, 10 + (i / 2) * 40, (i % 2) ? 90 : -90);
     list[i] = &car;
   }
   CMultiArray<CCar*> cars(list, 8, nullptr, 0);
@@ -55,7 +42,7 @@ void BM_CollisionPass8Racers20Traffic(benchmark::State& state) {
   for (int i = 0; i < 20; ++i) {
     traffic.push_back(std::make_unique<kvtest::SizedTraffic>());
     traffic.back()->Size();
-    Put(*traffic.back(), road, (i * 16 + 3) % road.m_mainSectionCount, (i % 2) ? -160 : 160);
+    kvbench::PutOnRoad(*traffic.back(), road, (i * 16 + 3) % road.m_mainSectionCount, (i % 2) ? -160 : 160);
   }
   for (auto _ : state) {
     for (auto& t : traffic) t->ClearCollision();

@@ -16,50 +16,13 @@
 #include "PointsSystem/PointSystem.h"
 #include "Scene/Scene.h"
 #include "Scene/StaticSceneObject.h"
-#include "support/DemoContent.h"
+#include "DemoLevelGame.h"
 #include "support/EngineGlobals.h"
-#include "support/MemoryAssets.h"
-#include "support/TestDirs.h"
 
 namespace {
 
-// The general package of the demo content, bound, with a Game over it.
-struct DemoLevelGame {
-  DemoLevelGame() {
-    dir = kvtest::MakeTempDir("kvbench_level");
-    if (kvtest::BuildDemoContent(dir) != 0) return;
-    kvtest::ServeFolder(assets, dir);
-    kvtest::EngineGlobals::Reset();
-    lib = new Lib3D;
-    g_pLib3D = lib;
-    objects = new ObjectsLibrary;
-    g_pObjLib = objects;
-    if (CSingleton<GamePackageMgr>::GetInstance()->Package_Register("package_general.bar_001.cnk") != 0) return;
-    game = new Game(const_cast<char*>("Droid"), 854, 480, 0, 0);
-    g_pMainGameClass = game;
-    game->Package_LoadConfig(0);
-    game->m_pointSystem = new PointSystem;
-    ok = true;
-  }
-  ~DemoLevelGame() {
-    g_pLib3D = nullptr;
-    g_pObjLib = nullptr;
-    delete game;
-    g_pMainGameClass = nullptr;
-    CSingleton<GamePackageMgr>::GetInstance()->FreeAllData();
-    delete objects;
-    delete lib;
-  }
-  kvtest::MemoryAssets assets;
-  std::string dir;
-  Lib3D* lib = nullptr;
-  ObjectsLibrary* objects = nullptr;
-  Game* game = nullptr;
-  bool ok = false;
-};
-
 void BM_LoadDemoLevel(benchmark::State& state) {
-  DemoLevelGame g;
+  kvbench::DemoLevelGame g;
   if (!g.ok) {
     state.SkipWithError("no demo content");
     return;

@@ -377,6 +377,10 @@ class Game {
   int m_sceneNumber = 1;
   // The car id of each racer slot (the grid's choice; a replay keeps the recorded ones).
   unsigned char m_racerCarIds[8] = {};
+  // The preset cars of the grid: the first m_paintKeepingRacers racer slots take them and
+  // keep their paint. Preset 0 is the player's car (m_currentCar), presets 1-7 these.
+  unsigned char m_presetCarIds[7] = {};
+  int GetPresetCarId(int k) const { return k <= 0 ? m_currentCar : (k < 8 ? m_presetCarIds[k - 1] : 0); }
   // The scene number whose scene file was last read.
   int m_loadedScene = 0;
   int m_careerRace = 0;

@@ -111,6 +111,8 @@ int Game::LoadGame(int& step, int last, int& count, int /*total*/, unsigned char
       m_noLapCounting = 0;
       m_noTraffic = 0;
       m_noPolice = 0;
+      // The grid makes no opponents for these race types.
+      m_noOpponents = m_raceType == 8 || m_raceType == 9 || m_raceType == 12;
       if (m_careerRace == 1) InitCareerProps();
       switch (m_raceType) {
         case 8:

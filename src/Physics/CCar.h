@@ -70,7 +70,7 @@ struct CCarSettings {
   int unused1 = 0;
   uint8_t active = 1;
   int unused2 = 0;
-  const wchar_t* name = nullptr;
+  const unsigned short* name = nullptr;  // UTF-16, kept by the car: it must outlive it
   uint8_t human = 0;
   uint8_t unused3 = 0;
   int personality = -1;
@@ -306,7 +306,7 @@ class CCar : public CCarBase {
   CConvexHull* m_hulls[4] = {};
   Vector4s m_extentMin, m_extentMax;
   Game* m_game = nullptr;
-  const wchar_t* m_driverName = nullptr;
+  const unsigned short* m_driverName = nullptr;
   int m_cameraValues[4] = {};
   float m_brakeDistancePct = 0.0f;
   Vector4s m_desiredVelocity;
@@ -428,7 +428,11 @@ class CCar : public CCarBase {
   int m_bestRank = 0;
   int m_lapsLed = 0;
   int m_skillTotal = 0;
-  int m_skillPending[7] = {};  // drift, top speed, position, lap and three more kinds
+  // Pending skill points by kind: drift, top speed, position, lap (the best-lap bonus),
+  // then the three further kinds: one more message kind, the silent kind and the lock that
+  // holds the player's awards back.
+  enum { SKILL_DRIFT, SKILL_TOP_SPEED, SKILL_POSITION, SKILL_LAP, SKILL_MESSAGE, SKILL_SILENT, SKILL_LOCK };
+  int m_skillPending[7] = {};
   bool m_topSpeedRewardArmed = false;
   int m_positionsGained = 0;
   int m_contactSteps = 0;

@@ -147,7 +147,7 @@ void CCar::OnCrimeLevelReached(int level) {
     const int type = row.types[i];
     int needed = 0;
     for (int j = 0; j < row.count; ++j) needed += row.types[j] == type;
-    if (scene->GetActiveCopsByType(type) < needed) scene->SpawnCopBehind(this, 1, 2048, type);
+    if (scene->GetActiveCopsByType(type) < needed) scene->SpawnCopBehind(this, 1, 2048, static_cast<CopType>(type));
   }
 }
 

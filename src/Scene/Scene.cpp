@@ -318,15 +318,6 @@ Scene::~Scene() {
 int Scene::Update() { return 0; }
 int Scene::Render() { return 0; }
 
-// Not built yet: the finish rules; no race counts as finished.
-void Scene::isGameFinished(bool& finished, bool& won, int&) {
-  finished = false;
-  won = false;
-}
-
-// Not built yet: the power-ups' upkeep in the race.
-void Scene::RespawnPowerups() {}
-
 void Scene::ResetGPUBuffers() {
   Lib3D* lib = g_pLib3D;
   if (!lib) return;

@@ -12,6 +12,7 @@
 #include "Lib3D/TexAnim.h"
 #include "Lib3D/Vector.h"
 #include "Lib3D/gxRenderGroup.h"
+#include "Physics/CCar.h"
 #include "Physics/CMultiArray.h"
 #include "Physics/Vector4s.h"
 #include "Physics/staticarray.h"
@@ -20,7 +21,6 @@
 #include "Scripting/CGameResource.h"
 
 class CarSceneObject;
-class CCar;
 class CTrafficCar;
 class CGameCamera;
 class CGameObjectAnim;
@@ -125,7 +125,7 @@ class Scene {
   int RayIntersect(Vector3d* from, Vector3d* to, Vector3d* hit, StaticSceneObject** object, Texture** texture,
                    float* u, float* v);
 
-  // --- race loading's other steps, reloads, finish rules ---
+  // --- race loading's other steps, reloads ---
   // After a lost graphics context: what the scene reloads, one step a frame.
   virtual void PrepareInterrupt();
   virtual int ReloadSteps();
@@ -436,8 +436,12 @@ class Scene {
   virtual void PlayCamAnim(int id, int flag);
   virtual void RunScript(int id);
   virtual void ResetCamera();
-  virtual void SpawnCopBehind(CCar* target, int count, int lateral, int type);
+  // (Scene_Grid.cpp) A free police car of the type into the chase behind the car: 1 when
+  // one was placed. The count and lateral offset go to CCar::RespawnBehindCar.
+  virtual int SpawnCopBehind(CCar* target, int count, int lateral, CCar::CopType type);
+  // Police slots holding a car of the type that is not disabled.
   virtual int GetActiveCopsByType(int type);
+  // (Scene_Standings.cpp) The player car's race-finished flag: the cars' events stop then.
   virtual bool IsRaceOver();
   virtual bool IsRainActiveOnLevel();
   virtual void UpdateEngineSound2(int a, int b);
@@ -486,8 +490,11 @@ class Scene {
   // Traffic set-up and tear-down (traffic).
   virtual void TraficInit(bool firstTime);
   virtual void TraficDeinit();
-  // Road-block cars (road blocks).
+  // Road-block cars (road blocks): set up before the grid's cars, destroyed at a reset.
+  virtual void InitBlockingCars();
   virtual void DestroyBlockingCars();
+  // The opponents' starting AI state, after the grid (race AI phases, Scene_RaceAI.cpp).
+  virtual void InitRaceAI();
   // Clears the ghost tracks (replay glue).
   virtual void InitGhost();
   // Speed stripes for the screen size (scene periphery).
@@ -644,6 +651,66 @@ class Scene {
   int m_trophyAnim = -1;
 
   // ----- grid and standings: grid, finish rules, collisions, spawned objects -----
+  // The grid (Scene_Grid.cpp). InitCarModels, InitCarColors and InitCarPhysiscs are
+  // declared with the loading steps and the reset's calls above.
+  // Spawn waypoints used by the grid: exactly this many, or none.
+  static constexpr int kGridSpawnWaypoints = 6;
+  // A colour preset differs enough from an earlier racer's look from this |dR| + |dG| + |dB| on.
+  static constexpr int kMinColourDistance = 50;
+  // For racer slot `slot`, the index of a colour preset of its car that differs enough from
+  // the looks of the racers before it (any preset when none does).
+  int GetAvailableUnusedColor(int slot);
+  // AI racers of each personality 0-2 drawn so far (zeroed before every grid).
+  int m_personalityCounts[3] = {};
+  // The police cars' driver names ("POLICE_NORMAL" ...), one buffer a police slot: the car
+  // keeps a pointer to its name.
+  static constexpr int kDriverNameSize = 100;
+  unsigned short m_policeNames[kPoliceSlots][kDriverNameSize] = {};
+
+  // Standings and finish rules (Scene_Standings.cpp).
+  // Ranks the racers: each car's rank, and m_racerRanks[k - 1] = the slot of the car ranked k.
+  int ComputeRanks();
+  // Between the centre of section s and that of its next section.
+  int ComputeSectionLength(int section);
+  // From p to the centre of the section (toNext false) or of its next section (true).
+  int ComputeSectionLengthFromCar(int section, Vector4s p, bool toNext);
+  // The road distance from car a forward to car b.
+  int ComputeDistanceOnRoadBetween(CCar* a, CCar* b);
+  // Measures the player's road distance to every other racer; keeps nothing (nothing calls it).
+  void ComputeDistanceToCars();
+  // 1 when every car of the list but the player's (AI police left out) has finished.
+  int AllOpponentsHaveFinishedRace();
+  // The race type's finish rule for the player's car (finished, won and the result: the
+  // rank) is the virtual three-output isGameFinished above; this one returns finished alone.
+  int isGameFinished();
+  // One pending skill-point award of the followed car into points and the skill message.
+  void UpdatePlayerSkillPoints();
+  // The count of cars still racing: the map's, held to the racers of the car list. The one
+  // reader of that count (the finish rules and the elimination of race type 2).
+  int GetCarsStillRacing() const;
+  // Places in m_finishValues beyond the start-up script's two.
+  enum { kFinishTargetReached = 2 };
+  // The race's skill points (the skill message and the result text are the interface's
+  // m_skillMessageText, m_skillMessageTimer and m_resultText above).
+  int m_totalSkillPoints = 0;
+
+  // Collisions, spawned objects and power-up upkeep (Scene_Collisions.cpp).
+  // Racers farther than this from the player's car (horizontally) are not collided.
+  static constexpr int kCollisionReach = 32000;
+  // The collision pass of a logic step. 0.
+  int UpdateCarCollisions();
+  // Jump triggers and the smashing of animated objects. 0.
+  int CollideCarsWithDynamicObjects();
+  // Model 201's sample 131, when it is not playing: 1 when started.
+  int TriggerSoundForObjectCollision(int model);
+  // Each frame before the visibility pass: the knock-away objects hidden, tumbling or placed.
+  void PreRenderCollidable();
+  // Update of every spawned object whose model is animated; an object may remove itself.
+  void UpdateSpawnedObjects();
+  // Update of every power-up, once a logic step.
+  void UpdatePowerups();
+  // RespawnPowerups (every power-up back, recorded as replay event 4 while recording) is
+  // declared with the reset's calls above.
 
   // ----- traffic, road blocks and race AI phases -----
 

@@ -1,5 +1,5 @@
-// What the cars read and call of the scene. The scene's own parts (the police spawner, the
-// weather) are not built yet: these answer as a scene with none of them.
+// What the cars read and call of the scene. The weather is not built yet: it answers as a
+// scene without rain. (The police spawner is the grid's, the race-over test the standings'.)
 #include "Physics/CCar.h"
 #include "Physics/CTrafficCar.h"
 #include "Scene/Scene.h"
@@ -13,7 +13,4 @@ void Scene::SetCarList(int racerCount, int policeCount) {
   m_carList.Set(m_cars, racerCount, m_cars + kRacerSlots, policeCount);
 }
 
-void Scene::SpawnCopBehind(CCar*, int, int, int) {}
-int Scene::GetActiveCopsByType(int) { return 0; }
-bool Scene::IsRaceOver() { return m_raceOver != 0; }
 bool Scene::IsRainActiveOnLevel() { return false; }

@@ -1,5 +1,6 @@
 // What the scene objects and power-ups read and call of the scene: the player's drawable
-// car, the removal of spawned objects, and the power-ups' transparency items.
+// car and the power-ups' transparency items. (The removal of spawned objects is with the
+// spawned objects, Scene_Collisions.cpp.)
 #include "Physics/Map.h"
 #include "Scene/PowerUp.h"
 #include "Scene/Scene.h"
@@ -8,16 +9,6 @@ CarSceneObject* Scene::GetPlayerCarObject() const {
   if (!m_map) return nullptr;
   const int i = m_map->m_playerCarIndex;
   return i >= 0 && i < kRacerSlots ? m_racerObjects[i] : nullptr;
-}
-
-int Scene::DestroyAnimatedObject(StaticSceneObject* object) {
-  for (int i = 0; i < m_spawnedObjects.Count(); ++i) {
-    if (m_spawnedObjects[i] != object) continue;
-    m_spawnedObjects.RemoveAt(i);
-    delete object;
-    return 1;
-  }
-  return 0;
 }
 
 void Scene::RenderPowerups() {

@@ -1,4 +1,6 @@
-// Police road blocks. (Not built yet: no road-block car exists to destroy.)
+// Police road blocks. (Not built yet: the grid sets up no road-block car, and none exists
+// to destroy.)
 #include "Scene/Scene.h"
 
+void Scene::InitBlockingCars() {}
 void Scene::DestroyBlockingCars() {}

@@ -32,9 +32,11 @@ class CarsDoubleScene : public Scene {
 // Steps 0 to 56 of a single race on scene 1: steps below `realSteps` on the Game's own
 // scene, then the double (`scene`, or a new one) in its place (its car models and the
 // level's scripts loaded as step 33 loads them) for steps 34 to 56. The scene (the Game's),
-// or null with the failing step reported.
-inline CarsDoubleScene* LoadDemoLevel(Game* game, int realSteps = 33, CarsDoubleScene* scene = nullptr) {
-  game->m_sceneNumber = 1;
+// or null with the failing step reported. The level's grid (its racers and police cars, the
+// scene's own) is kept with keepGrid; otherwise the slots are emptied for the test's own cars.
+inline CarsDoubleScene* LoadDemoLevel(Game* game, int realSteps = 33, CarsDoubleScene* scene = nullptr,
+                                      bool keepGrid = false, int sceneNumber = 1) {
+  game->m_sceneNumber = sceneNumber;
   game->m_raceType = 1;
   game->m_careerRace = 0;
   int count = 0;
@@ -47,7 +49,7 @@ inline CarsDoubleScene* LoadDemoLevel(Game* game, int realSteps = 33, CarsDouble
   if (!scene) scene = new CarsDoubleScene;
   game->m_scene = scene;
   scene->InitCarModels();
-  if (scene->LoadSceneScripts(1) != 0) {
+  if (scene->LoadSceneScripts(sceneNumber) != 0) {
     ADD_FAILURE() << "the level's scripts did not load";
     return nullptr;
   }
@@ -56,6 +58,10 @@ inline CarsDoubleScene* LoadDemoLevel(Game* game, int realSteps = 33, CarsDouble
       ADD_FAILURE() << "loading step " << step;
       return nullptr;
     }
+  if (!keepGrid) {
+    scene->DeleteCars();
+    scene->SetCarList(0, 0);
+  }
   return scene;
 }
 

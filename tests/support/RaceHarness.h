@@ -56,7 +56,10 @@ class RecordingScene : public Scene {
   void PlayCamAnim(int id, int flag) override { Note("PlayCamAnim", id, flag); }
   void RunScript(int id) override { Note("RunScript", id); }
   void ResetCamera() override { Note("ResetCamera"); }
-  void SpawnCopBehind(CCar*, int n, int lateral, int type) override { Note("SpawnCopBehind", n, lateral, type); }
+  int SpawnCopBehind(CCar*, int n, int lateral, CCar::CopType type) override {
+    Note("SpawnCopBehind", n, lateral, static_cast<int>(type));
+    return 0;
+  }
   int GetActiveCopsByType(int type) override {
     Note("GetActiveCopsByType", type);
     if (type >= 0 && type < 4 && m_activeByType[type] >= 0) return m_activeByType[type];

@@ -24,14 +24,10 @@ content::Lib0Content DemoLib0() {
     s.nameStringId = kFirstCityName + c;
     s.minimapSprite = demo::kFirstMinimapSprite + c;
     s.bestScore = 0;
-    // The race types' targets: drift skill points (type 6), seconds (9), money (10),
-    // takedowns (7) and busts (8).
-    s.objectives[0] = 1000 + 100 * c;
-    s.objectives[1] = 20000 + 2000 * c;
-    s.objectives[2] = 90 - 5 * c;
-    s.objectives[3] = 15000 + 1500 * c;
-    s.objectives[4] = 5 + c / 2;
-    s.objectives[5] = 3;
+    // The first objective is unused; then the race types' targets: skill points (type 6),
+    // the time limit in seconds (9), money (10), takedowns (7) and the bust limit (8).
+    const int32_t targets[6] = {1000 + 100 * c, 5000, 90, 3000, 3, 2};
+    for (int o = 0; o < 6; ++o) s.objectives[o] = targets[o];
     // Race types 1-12 twice over: city c, slot k holds type (4c + k) mod 12 + 1.
     for (int k = 0; k < 4; ++k) s.slots[k] = {(4 * c + k) % 12, 3 - (k % 3), 0};
     lib.scenes.push_back(s);

@@ -1,6 +1,7 @@
 // Scene 1's level: the city loop's road, buildings along the start straight and beyond the
 // first corner, a puddle reflection, a knock-away cone, a hidden barrier, a ramp, a smoking
-// chimney and a waving arm with its sound; the sun and a street lamp; a guide line of two
+// chimney and a waving arm with its sound, crates to smash and a kicker pad; the sun and a
+// street lamp; a guide line of two
 // segments; a two-colour lightmap; one visibility list per road section; one emitter.
 #include <cmath>
 #include <string>
@@ -95,6 +96,15 @@ KV_DEMO_STEP(55, "scene 1 level") {
                            Text([](content::ObjectAttributeSet& a) { a.sounds = {150}; })));
   for (int i : {300, 306, 312}) objects.push_back(Object(demo::kModelBuilding, Beside(road, i, 1, 12 * m), 0));
   objects.push_back(Object(demo::kModelGround, {0, 0, 0}, 0));
+  // The race's animated objects: crates on the inner lane after the start, and a kicker
+  // pad across the road further on that throws a fast car into the air.
+  objects.push_back(Object(demo::kModelCrates, Draw(road.main[16].points[3]), 0,
+                           Text([](content::ObjectAttributeSet& a) { a.destroyable = "player"; })));
+  objects.push_back(Object(demo::kModelKickerPad, Draw(road.main[60].points[4]), 0, Text([](content::ObjectAttributeSet& a) {
+    a.jumpObject = true;
+    a.hasJumpAngle = true;
+    a.jumpAngleDegrees = 20.0f;
+  })));
 
   content::LightRecord sun;
   sun.kind = content::kLightOmni;

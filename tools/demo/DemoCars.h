@@ -58,7 +58,8 @@ inline std::vector<content::CarRecord> DemoCarRecords() {
     if (bike) r.mesh = content::BoxMesh(40, 90, 110, 100);
     // A little spread between the cars: faster top gears on the later rows.
     r.gears.back().topSpeedKmh = static_cast<uint16_t>(r.gears.back().topSpeedKmh + 2 * row);
-    // Its own paint: the hue shifts of the four colours at full value.
+    // Its own paint: the hue shifts of the four colours at full value (the garage's presets,
+    // which the opponents' grid picks among, follow).
     const float hue = DemoCarHue(row);
     r.presets[0] = {hue, 0.0f, 1.0f, std::fmod(hue + 180.0f, 360.0f), 0.0f, 1.0f, 300.0f, 0.0f, 1.0f, 100.0f, 0.0f, 1.0f};
     r.presets.resize(1);

@@ -32,6 +32,8 @@ enum DemoLevelModel : uint16_t {
   kModelRamp = 1106,           // a wedge to jump from
   kModelHiddenBlock = 1107,    // a block the level hides
   kModelGround = 1108,         // the grass the city stands on, just below the road
+  kModelKickerPad = 1109,      // an animated plate on the road that launches fast cars
+  kModelCrates = 201,          // animated crates the player's car smashes (sample 131)
 };
 
 }  // namespace demo

@@ -146,13 +146,15 @@ TEST(DemoGeneralPackage, BindsAndEveryTableIsWellFormed) {
   // Lib 5: the object table of the 12 ids the front end and race loading ask for, the
   // sky box model, the 11 animated models (power-ups 500-506, driver, two riders, siren),
   // the four mesh pieces, the two arms and the translucent boxes, the demo level's nine
-  // models, the 35 cars (29 racers, three police and three traffic models), and the entry
-  // that closes it.
-  EXPECT_EQ(package->GetLZMAFile(5)->readShort(), 76);
+  // models and its two animated race objects (crates, kicker pad), the 35 cars (29 racers,
+  // three police and three traffic models), and the entry that closes it.
+  EXPECT_EQ(package->GetLZMAFile(5)->readShort(), 78);
   // Lib 2: the car records, one for every index up to the last traffic model.
   EXPECT_EQ(package->GetLZMAFile(2)->readShort(), 53);
-  // The level libs: an empty item 0 and scene 1's level.
-  for (int lib : {4, 6, 9, 10, 11, 13}) EXPECT_EQ(package->GetLZMAFile(lib)->readShort(), 2) << lib;
+  // The level libs: an empty item 0 and the levels of scenes 1 and 2 (lib 13 the
+  // cut-scene table: its one table and the closing entry).
+  for (int lib : {4, 6, 9, 10, 11}) EXPECT_EQ(package->GetLZMAFile(lib)->readShort(), 3) << lib;
+  EXPECT_EQ(package->GetLZMAFile(13)->readShort(), 2);
   // Lib 14: a race and a garage colour mask for models 1 to 38, and the closing entry.
   EXPECT_EQ(package->GetLZMAFile(14)->readShort(), 77);
   // Lib 12: the road data, an unread entry 0 and one road for each scene number 1 to 12.

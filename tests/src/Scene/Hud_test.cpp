@@ -261,12 +261,13 @@ TEST_F(HudDrawing, NothingWithoutTheInterfaceSwitchOrDuringACameraAnimation) {
 
 TEST_F(HudDrawing, TheUncalledRankListAndPlayerQuitLine) {
   // The racers a place ahead of and behind the player, every 500 updates for 150.
+  static const unsigned short kMia[] = {'M', 'I', 'A', 0}, kLeo[] = {'L', 'E', 'O', 0};
   CCar* ahead = new CCar(1);
   ahead->m_rank = 2;
-  ahead->m_driverName = L"MIA";
+  ahead->m_driverName = kMia;
   CCar* behind = new CCar(2);
   behind->m_rank = 4;
-  behind->m_driverName = L"LEO";
+  behind->m_driverName = kLeo;
   scene->m_cars[1] = ahead;
   scene->m_cars[2] = behind;
   Sprite* font = FontNo(13);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "DemoRaceFixture.h"
+#include "Random.h"
 #include "Scene/CGameObjectAnim.h"
 #include "Scene/CMiniMap.h"
 #include "Scene/CarSceneObject.h"
@@ -83,6 +84,9 @@ TEST_F(PeripheryPixels, TheSpeedStripesAtNitroLevelThree) {
   player->m_maxSpeed = 200 * 160 / (25 * 9);  // 200 km/h, at full speed
   player->m_driveSpeed = static_cast<float>(player->m_maxSpeed);
   scene->InitSpeedEffectStrips();
+  // The stripes' places come from the general stream: a seed that spreads them out to the
+  // screen's edges, whatever the loading drew before.
+  setRand(125);
   for (int i = 0; i < 4; ++i) scene->UpdateHighSpeedEffect();
   ASSERT_GT(scene->m_activeStripes, 4);
   DrawLevelBehind(*player);
