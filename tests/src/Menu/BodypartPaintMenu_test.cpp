@@ -143,7 +143,7 @@ TEST_F(PaintMenuTest, APartAboveThreeIsClampedAndAMissingStripTextureIsSkipped) 
   TouchAt(p, HueX(200), kHueY);
   EXPECT_FLOAT_EQ(Part(3)[0], 200 * 360.0f / 256.0f);
   EXPECT_EQ(game->m_editedAspect.m_decal, decal) << "the decal byte after the four parts";
-  // The harness's library has no texture 57: the sliders work untinted.
+  // Texture 57 is not loaded here (sprite 56 is not wanted): the sliders work untinted.
   EXPECT_EQ(p->m_lastHue, Part(3)[0]);
 }
 
