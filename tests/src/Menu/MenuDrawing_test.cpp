@@ -224,8 +224,8 @@ TEST_F(MenuDrawingTest, HeldKnobPreviewsItsSampleOnceOverARaceOnly) {
 class CountingScene : public Scene {
  public:
   void UpdateCarsMatrices() override { ++cars; }
-  void UpdateTrafficCarsMatrices() override { ++traffic; }
-  void UpdateBlockingCarsMatrices() override { ++blocking; }
+  void UpdateTrafficCarsMatrices(unsigned char) override { ++traffic; }
+  void UpdateBlockingCarsMatrices(unsigned char) override { ++blocking; }
   int cars = 0, traffic = 0, blocking = 0;
 };
 
