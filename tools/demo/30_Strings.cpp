@@ -285,6 +285,19 @@ const Text kTexts[] = {
     {1482, {"STRIPES", "BANDES", "STREIFEN", "STRISCE", "FRANJAS"}},
     {1483, {"RIMS", "JANTES", "FELGEN", "CERCHI", "LLANTAS"}},
     {1485, {"TRIM", "FINITIONS", "ZIERLEISTEN", "FINITURE", "MOLDURAS"}},
+    // The sound question, the developer menu and the music box.
+    {1240, {"PLAY WITH SOUND?", "JOUER AVEC LE SON ?", "MIT TON SPIELEN?", "GIOCARE CON L'AUDIO?", "¿JUGAR CON SONIDO?"}},
+    {1488, {"DEVELOPER", "DÉVELOPPEUR", "ENTWICKLER", "SVILUPPATORE", "DESARROLLADOR"}},
+    {1489, {"NAME", "NOM", "NAME", "NOME", "NOMBRE"}},
+    {1490, {"VALUE", "VALEUR", "WERT", "VALORE", "VALOR"}},
+    {1491, {"PREVIOUS", "PRÉCÉDENT", "ZURÜCK", "PRECEDENTE", "ANTERIOR"}},
+    {1492, {"NEXT", "SUIVANT", "WEITER", "SUCCESSIVO", "SIGUIENTE"}},
+    {1493, {"LESS", "MOINS", "WENIGER", "MENO", "MENOS"}},
+    {1494, {"MORE", "PLUS", "MEHR", "PIÙ", "MÁS"}},
+    {1553, {"SHUFFLE", "ALÉATOIRE", "ZUFALL", "CASUALE", "ALEATORIO"}},
+    {1554, {"REPEAT ONE", "RÉPÉTER UN", "EINEN WIEDERHOLEN", "RIPETI UNO", "REPETIR UNA"}},
+    {1555, {"REPEAT ALL", "TOUT RÉPÉTER", "ALLE WIEDERHOLEN", "RIPETI TUTTO", "REPETIR TODO"}},
+    {1556, {"PLAY", "LECTURE", "ABSPIELEN", "RIPRODUCI", "REPRODUCIR"}},
 };
 
 // The demo cars' names, row by row from the car table's first name string.
