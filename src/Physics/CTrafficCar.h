@@ -12,6 +12,8 @@ struct TrafficInfo {
   int kind = 0;
   int rampPitch = -256;
   int16_t value = 0;
+  // The model the car is drawn with (the traffic table's 16-bit model id).
+  uint16_t model = 0;
 };
 
 class CTrafficCar : public CCarBase {

@@ -298,6 +298,7 @@ Scene::~Scene() {
   delete m_camera;
   delete m_navLine;
   delete m_ghostCar;
+  DeleteTrafficObjects();
   DestroyBlockingCars();
   if (m_game && !m_game->m_noTraffic) TraficDeinit();
   m_traffic.Free();

@@ -7,6 +7,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,15 @@ class RecordingScene : public Scene {
     Note("SetFade", static_cast<int>(from), static_cast<int>(to), frames);
   }
   void ResetCarsQuadrant() override { Note("ResetCarsQuadrant"); }
+  // A test's own drawable cars for the cars' loading (the scene's when unset).
+  std::function<CarSceneObject*(int model, int slot)> carObjects;
+  std::function<TrafficSceneObject*(int model)> trafficObjects;
+  CarSceneObject* NewCarObject(int model, int slot) override {
+    return carObjects ? carObjects(model, slot) : Scene::NewCarObject(model, slot);
+  }
+  TrafficSceneObject* NewTrafficObject(int model) override {
+    return trafficObjects ? trafficObjects(model) : Scene::NewTrafficObject(model);
+  }
 
   template <class... A>
   void Note(const char* name, A... args) {
