@@ -49,6 +49,8 @@ void BM_ScriptsStep(benchmark::State& state) {
   Scene* scene = new Scene;
   game->m_scene = scene;
   if (scene->LoadSceneScripts(1) != 0 || scene->LoadScene(1) != 0) state.SkipWithError("the demo level did not load");
+  // The bench's own player car in place of the level's grid.
+  scene->DeleteCars();
   CCar* player = new CCar(0);
   scene->m_cars[0] = player;
   scene->SetCarList(1, 0);

@@ -49,11 +49,14 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   stage run "a window on ${WAYLAND_DISPLAY:-${DISPLAY:-}} (Ctrl+Q or close it to quit, F12 a screenshot)"
 else
   # With the career profile: the logo (50), the loader (110), the title screen with its
-  # prompt and without (128, 136), the main menu (168), the career hub (196), the location
-  # choice (249) and the race loading (266).
-  mode=(--headless --frames 272 --shots 50,110,128,136,168,196,249,266
+  # prompt and without (128, 136), the main menu (168), the garage choosing a car for sale
+  # (206), the quick race's location choice (250), the career hub (346), the garage in the
+  # shop (398), the tuning screen previewing a kit (440) and its purchase panel (466), the
+  # colours before and after a preset (550, 562), the location choice (662) and the race
+  # loading (690).
+  mode=(--headless --frames 700 --shots 50,110,128,136,168,206,250,346,398,440,466,550,562,662,690
         --profile "$content/profiles/career/data.sav" --script "$root/host/demo.script" --audio "$out/audio.wav")
-  stage run "headless, 272 frames of host/demo.script"
+  stage run "headless, 700 frames of host/demo.script"
 fi
 rc=0
 "$build/host/kalvero_host" "${mode[@]}" --library "$build/libkalvero5.so" --content "$content" \

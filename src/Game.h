@@ -554,9 +554,16 @@ class Game {
   unsigned char m_drivingSwitch = 1;
   // Race types 8, 9 and 12 have no opponents (no lap-led event either).
   unsigned char m_noOpponents = 0;
-  // The skill message: its phase and counter.
+  // The drift message slot (the skill message): its phase (-1 hidden, 0 appearing, 1 holding,
+  // 2 leaving) and frame counter.
   int m_skillMessagePhase = 0;
   int m_skillMessageCounter = 0;
+  // The event message slot: phase and frame counter as above, the money it shows and its
+  // event (-1 none).
+  int m_eventMessagePhase = -1;
+  int m_eventMessageFrame = 0;
+  int m_eventMessageValue = 0;
+  int m_eventMessageType = -1;
   // Set while the pause menu or its screens are open during a race.
   unsigned char m_inRaceMenu = 0;
   // Asks the in-race state to lay its touch controls out again (the control options set it).

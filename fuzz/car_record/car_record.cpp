@@ -1,11 +1,13 @@
 // Lib 2 of a package, the car records: InitCar reads a control-chosen record (or only its
 // data, as the garage does); a car that loads must hold a sound gear table, presets and a
 // mesh, and one that fails must hold no mesh. A loaded car then drives a few steps on a
-// small road with control-chosen input, and the race camera follows it through its views.
+// small road with control-chosen input, and the race camera follows it through its views;
+// the garage's stat bars read every record's display stats.
 #include <vector>
 
 #include "CSingleton.h"
 #include "Lib3D/GameCameras/CGameCamera.h"
+#include "Menu/GS_CarTuningMenu.h"
 #include "Packages/GamePackageMgr.h"
 #include "Physics/CCar.h"
 #include "Physics/CMesh.h"
@@ -73,6 +75,12 @@ int FuzzOne(const uint8_t* data, size_t size) {
       continue;
     }
     CheckCar(car, dataOnly);
+    // The garage's stat bars from the record's display stats and control-chosen deltas.
+    const int d = in.Range(-1, 1) * 0x7FFFFFF0;
+    GS_CarTuningMenu::ComputeBarProps(&car, d, -d, in.Range(-200, 200), in.Range(-200, 200), d, in.Range(-3, 3));
+    for (int k = 0; k < GS_CarTuningMenu::kBarRows; ++k)
+      if (GS_CarTuningMenu::m_pBarProps[k].frame != 39 && GS_CarTuningMenu::m_pBarProps[k].frame != 40)
+        Fail("bar %d frame %d", k, GS_CarTuningMenu::m_pBarProps[k].frame);
     if (dataOnly || !r) continue;
     car.m_flags |= in.Bool() ? CarFlag::kHuman : 0;
     CCar* list[1] = {&car};

@@ -28,8 +28,7 @@ bool SameFloat(float got, const uint8_t* bytes) {
 int FuzzOne(const uint8_t* data, size_t size) {
   kvfuzz::Input in(data, size);
   kvfuzz::FuzzAssets assets;
-  assets.SetAsset(kAssetName, in.File(), in.FileSize());
-  LZMAFile* file = LZMAFile::Open(kAssetName);
+  LZMAFile* file = kvfuzz::OpenInputFile(assets, in, kAssetName);
   if (!file) return 0;
   const uint8_t* bytes = in.File();
   const uint32_t total = static_cast<uint32_t>(in.FileSize());

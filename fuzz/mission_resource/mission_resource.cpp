@@ -75,10 +75,9 @@ void CheckRecords(const CGameResource& r) {
 int FuzzOne(const uint8_t* data, size_t size) {
   kvfuzz::Input in(data, size);
   kvfuzz::FuzzAssets assets;
-  assets.SetAsset(kAssetName, in.File(), in.FileSize());
-  LZMAFile* file = LZMAFile::Open(kAssetName);
+  LZMAFile* file = kvfuzz::OpenInputFile(assets, in, kAssetName);
   if (!file) return 0;
-  const int64_t bytes = in.Bool() ? static_cast<int64_t>(in.FileSize()) : in.Position(static_cast<uint32_t>(in.FileSize()));
+  const int64_t bytes = in.ItemBytes();
   CGameResource r;
   const int rc = r.Load(file, bytes);
   if (rc != 0 && rc != -1 && rc != -10 && rc != -11 && rc != -12 && rc != -13) Fail("Load gave %d", rc);

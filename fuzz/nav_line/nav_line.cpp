@@ -19,10 +19,9 @@ const char* const kAssetName = "fuzz_guide.bin";
 int FuzzOne(const uint8_t* data, size_t size) {
   kvfuzz::Input in(data, size);
   kvfuzz::FuzzAssets assets;
-  assets.SetAsset(kAssetName, in.File(), in.FileSize());
-  LZMAFile* file = LZMAFile::Open(kAssetName);
+  LZMAFile* file = kvfuzz::OpenInputFile(assets, in, kAssetName);
   if (!file) return 0;
-  const int64_t bytes = in.Bool() ? static_cast<int64_t>(in.FileSize()) : in.Position(static_cast<uint32_t>(in.FileSize()));
+  const int64_t bytes = in.ItemBytes();
   ItemReader item(file, bytes);
   NavLine line;
   const int rc = line.Load(item, nullptr);

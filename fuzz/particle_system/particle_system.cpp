@@ -42,8 +42,10 @@ int FuzzOne(const uint8_t* data, size_t size) {
   if (mgr->Package_Register(name) != 0) Fail("the package around lib 5 did not bind");
 
   lib->LoadObject(kId, 0);
-  if (CAniObj* obj = lib->GetObjAnim(kId, 0)) {
-    if (obj->GetType() != CAniObj::TYPE_PARTICLES) Fail("type %d from a type-95 item", obj->GetType());
+  // The item's own first word names its model type: a mutated one loads another kind of
+  // model, which the particle manager must refuse.
+  CAniObj* obj = lib->GetObjAnim(kId, 0);
+  if (obj && obj->GetType() == CAniObj::TYPE_PARTICLES) {
     const int n = static_cast<ParticleSystem*>(obj)->m_recordCount;
     if (n < 0 || n > ParticleSystem::kMaxRecords) Fail("%d records", n);
   }

@@ -22,11 +22,10 @@ const char* const kAssetName = "fuzz_scene.bin";
 int FuzzOne(const uint8_t* data, size_t size) {
   kvfuzz::Input in(data, size);
   kvfuzz::FuzzAssets assets;
-  assets.SetAsset(kAssetName, in.File(), in.FileSize());
-  LZMAFile* file = LZMAFile::Open(kAssetName);
+  LZMAFile* file = kvfuzz::OpenInputFile(assets, in, kAssetName);
   if (!file) return 0;
   Scene* scene = new Scene;
-  scene->m_sceneItemBytes = in.Bool() ? static_cast<int64_t>(in.FileSize()) : in.Position(static_cast<uint32_t>(in.FileSize()));
+  scene->m_sceneItemBytes = in.ItemBytes();
   const int rc = scene->LoadSceneFromFile(1, file);
   if (rc != 0 && rc != -1 && rc != -2 && rc != -3 && rc != -5 && rc != -6 && rc != -9) Fail("LoadSceneFromFile gave %d", rc);
   // Each object read whole takes 33 bytes of the item (the last one made may be cut short).

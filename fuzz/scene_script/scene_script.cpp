@@ -24,8 +24,7 @@ const char* const kAssetName = "fuzz_scene_script.bin";
 int FuzzOne(const uint8_t* data, size_t size) {
   kvfuzz::Input in(data, size);
   kvfuzz::FuzzAssets assets;
-  assets.SetAsset(kAssetName, in.File(), in.FileSize());
-  LZMAFile* file = LZMAFile::Open(kAssetName);
+  LZMAFile* file = kvfuzz::OpenInputFile(assets, in, kAssetName);
   if (!file) return 0;
   Scene* scene = new Scene;
   scene->SetRoadMap(new CMap);

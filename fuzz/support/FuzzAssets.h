@@ -7,6 +7,7 @@
 #include <string>
 
 #include "IO/File_CNT.h"
+#include "support/FuzzTarget.h"
 
 namespace kvfuzz {
 
@@ -76,5 +77,12 @@ class FuzzAssets {
   uint32_t m_chunkLength[kChunks + 1];
   int m_fetches = 0;
 };
+
+// The input's file served as the asset `name` and opened as the engine opens a level file;
+// null when the reader refuses it. The caller closes it with LZMAFile::Close.
+inline LZMAFile* OpenInputFile(FuzzAssets& assets, const Input& in, const char* name) {
+  assets.SetAsset(name, in.File(), in.FileSize());
+  return LZMAFile::Open(name);
+}
 
 }  // namespace kvfuzz

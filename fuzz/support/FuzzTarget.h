@@ -60,6 +60,11 @@ class Input {
   // A position or length: mostly small, sometimes near a 1 MiB boundary or the given end,
   // sometimes anything.
   uint32_t Position(uint32_t end);
+  // The length an item reader over the file is bounded to: the whole file, or a drawn
+  // position in it (shorter, or past its end).
+  int64_t ItemBytes() {
+    return Bool() ? static_cast<int64_t>(m_fileSize) : Position(static_cast<uint32_t>(m_fileSize));
+  }
 
  private:
   const uint8_t* m_file;

@@ -115,21 +115,54 @@ void GS_MainMenu::PushOnto(Game* game, gxGameState* screen) {
     delete screen;
 }
 
-void GS_MainMenu::AskYesNo(Game* game, int questionId, int* answer) {
+namespace {
+
+void PushPanel(Game* game, int type, int textId, int* answer) {
   if (!game) return;
   CPanel* panel = new (std::nothrow) CPanel;
   if (!panel) return;
   panel->SetGame(game);
   game->PushState(panel);
   // After the push, so that the panel finds the asking screen below it.
-  panel->SetActive(1, GetStringShort(questionId), answer);
+  panel->SetActive(type, GetStringShort(textId), answer);
 }
+
+}  // namespace
+
+void GS_MainMenu::AskYesNo(Game* game, int questionId, int* answer) { PushPanel(game, 1, questionId, answer); }
+
+void GS_MainMenu::ShowInformation(Game* game, int textId, int* answer) { PushPanel(game, 0, textId, answer); }
 
 void GS_MainMenu::ChangeOnto(Game* game, gxGameState* screen) {
   if (game)
     game->ChangeState(screen);
   else
     delete screen;
+}
+
+bool GS_MainMenu::ChooseTab(int barIndex) {
+  if (barIndex == m_selectedTab || barIndex < 0 || barIndex >= m_barCount || !m_barItems) return false;
+  m_selectedTab = barIndex;
+  m_chosenAction = m_barItems[barIndex].stringId;
+  return true;
+}
+
+bool GS_MainMenu::ListAction(int action, int value, int* chosen) {
+  if (GetMenuState() != 1) return false;
+  if (action < m_barCount) {
+    DoBarAction(action, value);
+    return false;
+  }
+  const int k = action - m_barCount;
+  if (k < 0) return false;
+  *chosen = k < m_listCount && m_listItems ? m_listItems[k].stringId : k;
+  return true;
+}
+
+void GS_MainMenu::SetRowWord(int row, int MenuItem::*word, int value) {
+  if (!m_listItems || row < 0 || row >= m_listCount) return;
+  m_listItems[row].*word = value;
+  if (MenuItem* copy = ItemCopy(m_barCount + row)) copy->*word = value;
 }
 
 // ------------------------------------------------------------------ GS_MainMenu

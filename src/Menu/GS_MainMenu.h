@@ -191,6 +191,17 @@ class GS_MainMenu : public gxMainMenu {
   // Pushes the yes/no panel asking the question (a string id) over the current screen; the
   // panel writes its answer into *answer (2 for yes) as it closes.
   static void AskYesNo(Game* game, int questionId, int* answer);
+  // Pushes the one-button panel showing the text (a string id); its answer, when a slot is
+  // given, is 1 as it closes.
+  static void ShowInformation(Game* game, int textId, int* answer);
+  // A tab press as a screen takes it: false for the tab already selected (or none);
+  // otherwise the tab becomes selected and its string id the chosen action.
+  bool ChooseTab(int barIndex);
+  // The start of a screen's own DoAction: nothing outside phase 1, a tab to DoBarAction;
+  // true with the list row's string id (or the extra rectangle's number) in *chosen.
+  bool ListAction(int action, int value, int* chosen);
+  // One word of list row `row`, written into the table and into the screen's copy of it.
+  void SetRowWord(int row, int MenuItem::*word, int value);
 
   bool MustBlink() const;
   static bool CanBlink();

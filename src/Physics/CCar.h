@@ -164,6 +164,12 @@ class CCar : public CCarBase {
   bool CheckForTunnelAround(const RoadStruct* road, int, int) const;
   bool ShouldUpdateAndRender() const;
   static bool GetCumulatedTuningEffect(int model, TUNING_KIT& out);
+  // What the garage shows of the record: display stat k (0-3) of the sixteen kept bytes
+  // (four little-endian floats; 0 outside 0-3), and the two words beside the preset count:
+  // the car's parts can be painted one by one, and the car takes decals.
+  float GetDisplayStat(int k) const;
+  bool HasPaintParts() const { return m_presetExtra[0] != 0; }
+  bool HasDecals() const { return m_presetExtra[1] != 0; }
   // Centre point of the current section minus that of the previous one.
   Vector4s GetRoadVectorUnderCar() const;
 
@@ -436,8 +442,16 @@ class CCar : public CCarBase {
   int m_nearMissCooldown = 0, m_nearMissLast = -1;
   int m_nearMissTrafficCooldown = 0, m_nearMissTrafficLast = -1;
   int m_eventCounts[kEventCount] = {};
-  // Money this race earned the car (the point system adds to it).
+  // What the point system writes: the money won in this race (never below 0), the sum of its
+  // negative amounts, takedowns and busts of the player's car, and the drift points.
   int m_raceMoney = 0;
+  int m_penalties = 0;
+  int m_takedowns = 0;
+  int m_busts = 0;
+  int m_driftPoints = 0;
+  // The speedometer's smoothed digits and needle (kept per car, drawn for the player's).
+  int m_hudSpeed = 0;
+  int m_hudNeedle = 0;
   int m_fullLockSteps = 0;
   bool m_slipstream = false;
   // Crime.

@@ -536,6 +536,11 @@ bool CCar::ShouldUpdateAndRender() const {
   return !(player && player->m_raceFinished);
 }
 
+float CCar::GetDisplayStat(int k) const {
+  if (k < 0 || k > 3) return 0.0f;
+  return F32(m_recordBytes + 4 * k);
+}
+
 bool CCar::GetCumulatedTuningEffect(int model, TUNING_KIT& out) {
   GAME_ASSERT(model <= 99);
   std::memset(&out, 0, sizeof out);

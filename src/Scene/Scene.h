@@ -131,8 +131,8 @@ class Scene {
   virtual void PrepareInterrupt();
   virtual int ReloadSteps();
   virtual void ReloadNextStep();
-  // (The finish test isGameFinished and RespawnPowerups are the grid and standings' own,
-  // declared in their block below.)
+  virtual void isGameFinished(bool& finished, bool& won, int& value);
+  virtual void RespawnPowerups();
   static void ResetGPUBuffers();
 
   // ===== 1. AI engine sounds, per racer slot =====
@@ -593,6 +593,63 @@ class Scene {
   float m_logicalFpsStep = 0;
 
   // ----- points and HUD: point system, money ticker, interface, messages -----
+  // The in-race interface over one frame (Scene_HUD.cpp).
+  void RenderInterface();
+  // The flag is not read.
+  void DrawNitroBar(bool unused);
+  void RenderRaceTypeInterface();
+  void RenderMusicBoxElements();
+  void RenderThunderEffect();
+  void RenderHighSpeedEffect();
+  // Fetches font 10; draws nothing.
+  void RenderAchievementsInterface();
+  // Nothing calls these two.
+  void DrawIngameRankList();
+  void DrawIngamePlayerQuit();
+  // Messages and overlays (Scene_Messages.cpp).
+  void RenderMessageInterface(bool drift, int& phase, int& frame, int value);
+  void Zone_Message_Update();
+  void Message_Render();
+  void RenderTakedownMessage();
+  void RenderSkillPointsMessages();
+  // Only the text is used.
+  void DrawGame_HUD_CutScene(int, int, const unsigned short* text, bool);
+  void RenderRaceStart();
+  void RenderRaceEnd();
+  void RenderRankTrofee();
+  void RenderEndRaceLooseReasonTextLOL();
+  // The string of an event message (1620 for the drift message).
+  static int GetEventMessageString(int eventType);
+
+  // HUD state, reset by ResetRaceDisplayState (after the start-up script of a start or
+  // restart: the rank flash, the nitro bar, the loss text and the trophy). The script
+  // message's Message_Set (the first argument is not read; steps 0 shows the frame until
+  // Message_Disable) and Message_Disable are declared with the scripts' calls.
+  static constexpr int kRankFlashFrames = 30;
+  static constexpr int kRankGainColor = 0x22ff22;
+  static constexpr int kRankLossColor = 0xff0000;
+  int m_hudRankShown = -1;
+  int m_rankFlashTimer = kRankFlashFrames;
+  int m_rankFlashColor = -1;
+  bool m_rankFlashSkip = true;
+  // Zone message: m_zoneMessage[] holds value (string id), animation, frame, phase, start time.
+  enum { ZONE_VALUE = 0, ZONE_ANIM = 1, ZONE_FRAME = 2, ZONE_PHASE = 3, ZONE_START = 4 };
+  // Script message: m_messageFrame, m_messageSteps (lifetime), m_messageShown (the active
+  // flag, which Message_Update clears); whether it has a frame to show and the frame's place
+  // here.
+  bool m_messageHasFrame = false;
+  int m_messagePos[2] = {};
+  // Texts the standings write: the skill-point text with its timer (frames) and the reason
+  // of a lost race.
+  static constexpr int kTextUnits = 128;
+  unsigned short m_skillMessageText[kTextUnits] = {};
+  int m_skillMessageTimer = 0;
+  unsigned short m_resultText[kTextUnits] = {};
+  // The name the player-quit line shows before its text (m_playerQuit counts it down).
+  unsigned short m_playerQuitName[kTextUnits] = {};
+  // The end-of-race trophy: armed at each start, its animation chosen once.
+  bool m_trophyArmed = true;
+  int m_trophyAnim = -1;
 
   // ----- grid and standings: grid, finish rules, collisions, spawned objects -----
   // The grid (Scene_Grid.cpp). InitCarModels, InitCarColors and InitCarPhysiscs are
@@ -624,8 +681,8 @@ class Scene {
   void ComputeDistanceToCars();
   // 1 when every car of the list but the player's (AI police left out) has finished.
   int AllOpponentsHaveFinishedRace();
-  // The race type's finish rule for the player's car: finished, won and the result (rank).
-  void isGameFinished(bool& finished, bool& won, int& result);
+  // The race type's finish rule for the player's car (finished, won and the result: the
+  // rank) is the virtual three-output isGameFinished above; this one returns finished alone.
   int isGameFinished();
   // One pending skill-point award of the followed car into points and the skill message.
   void UpdatePlayerSkillPoints();
@@ -634,14 +691,9 @@ class Scene {
   int GetCarsStillRacing() const;
   // Places in m_finishValues beyond the start-up script's two.
   enum { kFinishTargetReached = 2 };
-  // The race's skill points, the skill message (its steps left and its text) and the
-  // result text written with a loss reason.
-  static constexpr int kSkillMessageUnits = 128;  // 256 bytes
-  static constexpr int kResultTextUnits = 256;
+  // The race's skill points (the skill message and the result text are the interface's
+  // m_skillMessageText, m_skillMessageTimer and m_resultText above).
   int m_totalSkillPoints = 0;
-  int m_skillMessageTimer = 0;
-  unsigned short m_skillMessage[kSkillMessageUnits] = {};
-  unsigned short m_resultText[kResultTextUnits] = {};
 
   // Collisions, spawned objects and power-up upkeep (Scene_Collisions.cpp).
   // Racers farther than this from the player's car (horizontally) are not collided.
@@ -658,8 +710,8 @@ class Scene {
   void UpdateSpawnedObjects();
   // Update of every power-up, once a logic step.
   void UpdatePowerups();
-  // Every power-up back (recorded as replay event 4 while recording).
-  virtual void RespawnPowerups();
+  // RespawnPowerups (every power-up back, recorded as replay event 4 while recording) is
+  // declared with the reset's calls above.
 
   // ----- traffic, road blocks and race AI phases -----
 

@@ -205,7 +205,7 @@ void Scene::isGameFinished(bool& finished, bool& won, int& result) {
     finished = true;
     won = false;
     result = value;
-    strlcpy(m_resultText, kResultTextUnits, GetStringShort(text));
+    strlcpy(m_resultText, kTextUnits, GetStringShort(text));
   };
   // A loss whose text takes numbers into its placeholders, in order.
   const auto loseWith = [&](int text, int first, int second, int count) {
@@ -215,9 +215,9 @@ void Scene::isGameFinished(bool& finished, bool& won, int& result) {
     const NumberText a(game, first);
     const NumberText b(game, second);
     if (count == 1)
-      snprintf(m_resultText, kResultTextUnits, GetStringShort(text), a.text);
+      snprintf(m_resultText, kTextUnits, GetStringShort(text), a.text);
     else
-      snprintf(m_resultText, kResultTextUnits, GetStringShort(text), a.text, b.text);
+      snprintf(m_resultText, kTextUnits, GetStringShort(text), a.text, b.text);
   };
   const int* events = player->m_eventCounts;
   switch (game->m_raceType) {
@@ -312,7 +312,7 @@ void Scene::UpdatePlayerSkillPoints() {
   if (!(car->m_flags & CarFlag::kDriftingBoth) && pending[CCar::SKILL_DRIFT] != 0) {
     const int points = pending[CCar::SKILL_DRIFT];
     m_skillMessageTimer = 0;
-    snprintf(m_skillMessage, kSkillMessageUnits, "%s %d", GetStringShort(kDriftText), points);
+    snprintf(m_skillMessageText, kTextUnits, "%s %d", GetStringShort(kDriftText), points);
     grow(points);
     m_totalSkillPoints += points;
     if (m_totalSkillPoints < 0) m_totalSkillPoints = 0;
@@ -333,7 +333,7 @@ void Scene::UpdatePlayerSkillPoints() {
     unsigned short time[32] = {};
     m_game->FormatPrecisionTime(static_cast<unsigned>(car->m_bestLapTime.GetTimeInMilliSeconds()), time, 0);
     m_skillMessageTimer = messageSteps;
-    snprintf(m_skillMessage, kSkillMessageUnits, "%s %s", GetStringShort(kBestLapText), time);
+    snprintf(m_skillMessageText, kTextUnits, "%s %s", GetStringShort(kBestLapText), time);
     grow(pending[CCar::SKILL_LAP]);
     pending[CCar::SKILL_LAP] = 0;
     return;
@@ -343,7 +343,7 @@ void Scene::UpdatePlayerSkillPoints() {
     int& points = pending[kMessageKinds[k]];
     if (points == 0) continue;
     m_skillMessageTimer = messageSteps;
-    snprintf(m_skillMessage, kSkillMessageUnits, "%s %d", GetStringShort(kMessageTexts[k]), points);
+    snprintf(m_skillMessageText, kTextUnits, "%s %d", GetStringShort(kMessageTexts[k]), points);
     grow(points);
     points = 0;
     return;

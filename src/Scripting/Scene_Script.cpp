@@ -168,12 +168,14 @@ int Scene::RunStartupSceneScript() {
   // 2.
   RunScript(startup);
   // 3. The interface's per-race display and the finish test's lap tracking, target and
-  // loss text.
+  // loss text. The race's total skill points start again too: the scene outlives a
+  // restart, and a points race would otherwise count the last attempt's points.
   ResetRaceDisplayState();
   m_finishValues[ScriptValues::kRememberedLap] = -1;
   m_finishValues[ScriptValues::kLapChanged] = 0;
   m_finishValues[kFinishTargetReached] = 0;
   m_resultText[0] = 0;
+  m_totalSkillPoints = 0;
   // 4.
   if (m_game && !m_game->IsReplay()) m_game->m_nextCareerRace = 0;
   return 0;

@@ -30,11 +30,12 @@ class CarsDoubleScene : public Scene {
 };
 
 // Steps 0 to 56 of a single race on scene 1: steps below `realSteps` on the Game's own
-// scene, then the double in its place (its car models and the level's scripts loaded as
-// step 33 loads them) for steps 34 to 56. The scene (the Game's), or null with the failing
-// step reported. The level's grid (its racers and police cars, the scene's own) is kept
-// with keepGrid; otherwise the slots are emptied for the test's own cars.
-inline CarsDoubleScene* LoadDemoLevel(Game* game, int realSteps = 33, bool keepGrid = false, int sceneNumber = 1) {
+// scene, then the double (`scene`, or a new one) in its place (its car models and the
+// level's scripts loaded as step 33 loads them) for steps 34 to 56. The scene (the Game's),
+// or null with the failing step reported. The level's grid (its racers and police cars, the
+// scene's own) is kept with keepGrid; otherwise the slots are emptied for the test's own cars.
+inline CarsDoubleScene* LoadDemoLevel(Game* game, int realSteps = 33, CarsDoubleScene* scene = nullptr,
+                                      bool keepGrid = false, int sceneNumber = 1) {
   game->m_sceneNumber = sceneNumber;
   game->m_raceType = 1;
   game->m_careerRace = 0;
@@ -45,7 +46,7 @@ inline CarsDoubleScene* LoadDemoLevel(Game* game, int realSteps = 33, bool keepG
       return nullptr;
     }
   delete game->m_scene;
-  auto* scene = new CarsDoubleScene;
+  if (!scene) scene = new CarsDoubleScene;
   game->m_scene = scene;
   scene->InitCarModels();
   if (scene->LoadSceneScripts(sceneNumber) != 0) {

@@ -84,15 +84,21 @@ inline void DrawDemoLevelFromCamera(Scene* scene) {
   Scene::ResetGPUBuffers();
 }
 
-// The same from `eye` looking at `target`, both in drawing coordinates, with the race
-// camera standing there.
-inline void DrawDemoLevel(Scene* scene, const Vector3d& eye, const Vector3d& target) {
+// The render camera at `eye` looking at `target`, both in drawing coordinates, with the
+// race camera standing there.
+inline void PlaceDemoCameras(Scene* scene, const Vector3d& eye, const Vector3d& target) {
   CCamera* camera = g_pLib3D->m_camera;
   camera->setPos(eye.x, eye.y, eye.z, IPARAM::kImmediate, 0);
   camera->update();
   camera->LookAt(target.x, target.y, target.z);
   camera->update();
   scene->m_camera->m_pos = PhysicsPoint(eye);
+}
+
+// The level drawn from `eye` looking at `target` (PlaceDemoCameras, then
+// DrawDemoLevelFromCamera).
+inline void DrawDemoLevel(Scene* scene, const Vector3d& eye, const Vector3d& target) {
+  PlaceDemoCameras(scene, eye, target);
   DrawDemoLevelFromCamera(scene);
 }
 

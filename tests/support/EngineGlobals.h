@@ -23,6 +23,7 @@
 #include "Lib3D/TexturesLibrary.h"
 #include "Packages/GamePackageMgr.h"
 #include "Scene/CMiniMap.h"
+#include "Scene/Scene_HUD.h"
 #include "Sound/SoundManager.h"
 #include "Win32/Game_Memory.h"
 #include "app.h"
@@ -79,6 +80,8 @@ class EngineGlobals {
     GamePadManager::s_instance = nullptr;
     mErrorOnSDCard = 0;
     g_nCrtCheatIndex = 0;
+    nitroBarFlashTimer = 0;
+    lastNitroLevel = 0;
     OS_SCREEN_W = 854;
     OS_SCREEN_H = 480;
     CMiniMap::m_MinimapStyle = CMiniMap::STYLE_PICTURE;

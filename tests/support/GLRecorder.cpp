@@ -11,19 +11,26 @@
 namespace kvtest {
 namespace {
 
+struct ClientArray {
+  GLint size = 0;
+  GLenum type = 0;
+  GLsizei stride = 0;
+  const void* p = nullptr;
+};
+
 struct State {
   bool recording = false;
   std::vector<GLCall> calls;
   std::vector<Drawn2D> drawn2D;
   const char* extensions = nullptr;
-  // The client arrays as the driver holds them, for the 2D draws' vertices.
-  GLint vertexSize = 0, colorSize = 0;
-  GLenum vertexType = 0, colorType = 0;
-  GLsizei vertexStride = 0, colorStride = 0;
-  const void* vertices = nullptr;
-  const void* colors = nullptr;
-  GLenum clientUnit = GL_TEXTURE0;
-  bool texCoords0 = false;
+  // What the quad spy reads: always tracked, so a spy made mid-frame sees the cached state.
+  bool spying = false;
+  std::vector<DrawnQuad> quads;
+  ClientArray vertex, texCoord, colour;
+  GLuint arrayBuffer = 0;
+  GLenum clientUnit = GL_TEXTURE0, activeUnit = GL_TEXTURE0;
+  bool texCoordOn = false;  // client unit 0
+  GLuint bound[8] = {};
 };
 
 State& S() {
@@ -51,7 +58,59 @@ void* Next(const char* name) {
   return p;
 }
 
+// The 2D batch's quads: corners P0 P1 P2 P3 sent as P0 P1 P2 P3 P0 P2.
+void SpyOnDraw(GLenum mode, GLint first, GLsizei count) {
+  State& s = S();
+  if (!s.spying || mode != GL_TRIANGLES || s.arrayBuffer != 0) return;
+  if (s.vertex.size != 2 || s.vertex.type != GL_SHORT || s.vertex.stride != 0 || !s.vertex.p) return;
+  if (s.colour.size != 4 || s.colour.type != GL_UNSIGNED_BYTE || s.colour.stride != 0 || !s.colour.p) return;
+  const bool textured = s.texCoordOn && s.texCoord.size == 2 && s.texCoord.type == GL_FLOAT && s.texCoord.p;
+  const GLshort* xy = static_cast<const GLshort*>(s.vertex.p);
+  const GLubyte* rgba = static_cast<const GLubyte*>(s.colour.p);
+  const GLfloat* st = static_cast<const GLfloat*>(s.texCoord.p);
+  for (GLint q = first; q + 6 <= first + count; q += 6) {
+    DrawnQuad d;
+    d.texture = textured ? s.bound[0] : 0;
+    d.x0 = d.x1 = xy[2 * q];
+    d.y0 = d.y1 = xy[2 * q + 1];
+    if (textured) {
+      d.s0 = d.s1 = st[2 * q];
+      d.t0 = d.t1 = st[2 * q + 1];
+    }
+    for (int v = 1; v < 4; ++v) {
+      const int x = xy[2 * (q + v)], y = xy[2 * (q + v) + 1];
+      d.x0 = x < d.x0 ? x : d.x0;
+      d.x1 = x > d.x1 ? x : d.x1;
+      d.y0 = y < d.y0 ? y : d.y0;
+      d.y1 = y > d.y1 ? y : d.y1;
+      if (textured) {
+        const float u = st[2 * (q + v)], w = st[2 * (q + v) + 1];
+        d.s0 = u < d.s0 ? u : d.s0;
+        d.s1 = u > d.s1 ? u : d.s1;
+        d.t0 = w < d.t0 ? w : d.t0;
+        d.t1 = w > d.t1 ? w : d.t1;
+      }
+    }
+    d.r = rgba[4 * q];
+    d.g = rgba[4 * q + 1];
+    d.b = rgba[4 * q + 2];
+    d.a = rgba[4 * q + 3];
+    s.quads.push_back(d);
+  }
+}
+
 }  // namespace
+
+QuadSpy::QuadSpy() {
+  S().quads.clear();
+  S().spying = true;
+}
+QuadSpy::~QuadSpy() {
+  S().spying = false;
+  S().quads.clear();
+}
+const std::vector<DrawnQuad>& QuadSpy::Quads() const { return S().quads; }
+void QuadSpy::Clear() { S().quads.clear(); }
 
 bool operator==(const GLCall& a, const GLCall& b) { return a.fn == b.fn && a.args == b.args; }
 
@@ -147,12 +206,12 @@ void glTexEnvi(GLenum target, GLenum pname, GLint param) {
   KV_FORWARD(glTexEnvi, target, pname, param);
 }
 void glEnableClientState(GLenum array) {
-  if (array == GL_TEXTURE_COORD_ARRAY && S().clientUnit == GL_TEXTURE0) S().texCoords0 = true;
+  if (array == GL_TEXTURE_COORD_ARRAY && S().clientUnit == GL_TEXTURE0) S().texCoordOn = true;
   Record("glEnableClientState", {double(array)});
   KV_FORWARD(glEnableClientState, array);
 }
 void glDisableClientState(GLenum array) {
-  if (array == GL_TEXTURE_COORD_ARRAY && S().clientUnit == GL_TEXTURE0) S().texCoords0 = false;
+  if (array == GL_TEXTURE_COORD_ARRAY && S().clientUnit == GL_TEXTURE0) S().texCoordOn = false;
   Record("glDisableClientState", {double(array)});
   KV_FORWARD(glDisableClientState, array);
 }
@@ -162,10 +221,13 @@ void glClientActiveTexture(GLenum texture) {
   KV_FORWARD(glClientActiveTexture, texture);
 }
 void glActiveTexture(GLenum texture) {
+  S().activeUnit = texture;
   Record("glActiveTexture", {double(texture)});
   KV_FORWARD(glActiveTexture, texture);
 }
 void glBindTexture(GLenum target, GLuint name) {
+  const unsigned unit = S().activeUnit - GL_TEXTURE0;
+  if (target == GL_TEXTURE_2D && unit < 8) S().bound[unit] = name;
   Record("glBindTexture", {double(target), double(name)});
   KV_FORWARD(glBindTexture, target, name);
 }
@@ -246,18 +308,19 @@ void glFogfv(GLenum pname, const GLfloat* params) {
   KV_FORWARD(glFogfv, pname, params);
 }
 void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+  kvtest::SpyOnDraw(mode, first, count);
   Record("glDrawArrays", {double(mode), double(first), double(count)});
   // The 2D batch's vertices: 2 shorts each, colours of 4 bytes, both packed.
   kvtest::State& st = S();
-  if (st.recording && st.vertexType == GL_SHORT && st.vertexSize == 2 && st.vertexStride == 0 && st.vertices &&
+  if (st.recording && st.vertex.type == GL_SHORT && st.vertex.size == 2 && st.vertex.stride == 0 && st.vertex.p &&
       count > 0) {
     kvtest::Drawn2D d;
     d.mode = mode;
-    d.textured = st.texCoords0;
-    const short* v = static_cast<const short*>(st.vertices) + 2 * first;
+    d.textured = st.texCoordOn;
+    const short* v = static_cast<const short*>(st.vertex.p) + 2 * first;
     d.xy.assign(v, v + 2 * count);
-    if (st.colors && st.colorType == GL_UNSIGNED_BYTE && st.colorSize == 4 && st.colorStride == 0) {
-      const unsigned char* c = static_cast<const unsigned char*>(st.colors) + 4 * first;
+    if (st.colour.p && st.colour.type == GL_UNSIGNED_BYTE && st.colour.size == 4 && st.colour.stride == 0) {
+      const unsigned char* c = static_cast<const unsigned char*>(st.colour.p) + 4 * first;
       d.rgba.assign(c, c + 4 * count);
     }
     st.drawn2D.push_back(d);
@@ -270,16 +333,17 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices
   KV_FORWARD(glDrawElements, mode, count, type, indices);
 }
 void glVertexPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
-  S().vertexSize = size, S().vertexType = type, S().vertexStride = stride, S().vertices = p;
+  S().vertex = {size, type, stride, p};
   Record("glVertexPointer", {double(size), double(type), double(stride), double(reinterpret_cast<uintptr_t>(p))});
   KV_FORWARD(glVertexPointer, size, type, stride, p);
 }
 void glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
+  if (S().clientUnit == GL_TEXTURE0) S().texCoord = {size, type, stride, p};
   Record("glTexCoordPointer", {double(size), double(type), double(stride), double(reinterpret_cast<uintptr_t>(p))});
   KV_FORWARD(glTexCoordPointer, size, type, stride, p);
 }
 void glColorPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
-  S().colorSize = size, S().colorType = type, S().colorStride = stride, S().colors = p;
+  S().colour = {size, type, stride, p};
   Record("glColorPointer", {double(size), double(type), double(stride), double(reinterpret_cast<uintptr_t>(p))});
   KV_FORWARD(glColorPointer, size, type, stride, p);
 }
@@ -296,6 +360,7 @@ void glPopMatrix(void) {
   KV_FORWARD(glPopMatrix);
 }
 void glBindBuffer(GLenum target, GLuint buffer) {
+  if (target == GL_ARRAY_BUFFER) S().arrayBuffer = buffer;
   Record("glBindBuffer", {double(target), double(buffer)});
   KV_FORWARD(glBindBuffer, target, buffer);
 }

@@ -45,6 +45,29 @@ class GLRecorder {
   void Clear();
 };
 
+// One quad of a 2D batch draw: the texture bound on unit 0 (0 for an untextured draw), the
+// box of its corners on screen, the box of its texture coordinates and the colour of its
+// first corner.
+struct DrawnQuad {
+  unsigned texture = 0;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float s0 = 0, t0 = 0, s1 = 0, t1 = 0;
+  unsigned char r = 0, g = 0, b = 0, a = 0;
+};
+
+// While alive, every triangle draw from client arrays of 2D positions (shorts) and byte
+// colours, six vertices a quad as the 2D batch sends them, is taken apart into its quads.
+// One spy at a time.
+class QuadSpy {
+ public:
+  QuadSpy();
+  ~QuadSpy();
+  QuadSpy(const QuadSpy&) = delete;
+  QuadSpy& operator=(const QuadSpy&) = delete;
+  const std::vector<DrawnQuad>& Quads() const;
+  void Clear();
+};
+
 // While alive, glGetString(GL_EXTENSIONS) answers the given string.
 class FakeGLExtensions {
  public:

@@ -1,9 +1,11 @@
 // The general package's sprites other than the fonts, and their texture pages: the title
 // picture (1), the logo, the loading and storage-error sheet, the panels, the menu sheet (21)
 // and the item backgrounds (0 and 57) of tools/demo/MenuSheet, the city maps (26) and city
-// pictures (27), and a small numbered sheet for every other number up to 85 (the start-up
-// screens mark sprites 0 to 85). Every picture is drawn here and sprite n's page is texture
-// id n + 1. Sprite 2 is the in-race menus' sheet, 70 the award boxes, 8 the credits' emblems.
+// pictures (27), the race interface's sheets (3 with the minimap's dots, 6, 50, 61, 71,
+// 77-84 and the countdown of 64) of tools/demo/RaceHudSheets and tools/demo/RaceSprites,
+// and a small numbered sheet for every other number up to 85 (the start-up screens mark
+// sprites 0 to 85). Every picture is drawn here and sprite n's page is texture id n + 1.
+// Sprite 2 is the in-race menus' sheet, 70 the award boxes, 8 the credits' emblems.
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -11,12 +13,15 @@
 
 #include "DemoCareer.h"
 #include "DemoFonts.h"
+#include "DemoPalette.h"
 #include "DemoStep.h"
 #include "FrontEndArt.h"
 #include "GeneralSprites.h"
 #include "GeneralTextures.h"
 #include "MenuSheet.h"
+#include "RaceHudSheets.h"
 #include "RaceSprites.h"
+#include "StatSheet.h"
 #include "content/PixelCanvas.h"
 #include "content/SpriteFile.h"
 #include "content/SpriteSheet.h"
@@ -34,11 +39,11 @@ using demo::ModuleAt;
 
 constexpr int kSpriteCount = 86;
 
-constexpr Argb kNavy = 0xFF101828;
-constexpr Argb kNavyLight = 0xFF24344F;
-constexpr Argb kOrange = 0xFFFF8A00;
-constexpr Argb kWhite = 0xFFFFFFFF;
-constexpr Argb kGrey = 0xFF8894A8;
+using demo::kGrey;
+using demo::kNavy;
+using demo::kNavyLight;
+using demo::kOrange;
+using demo::kWhite;
 constexpr Argb kShadow = 0xB0000000;
 constexpr Argb kPanel = 0xF0283650;
 constexpr Argb kBox = 0xE0182238;
@@ -177,17 +182,30 @@ Canvas Numbered(int n) {
   return c;
 }
 
-// Frames 0 to 2 numbered, 3 the tutorial box, 4 its button.
+// Frames 0 to 2 numbered, 3 the tutorial box, 4 its button; modules 3 to 6 the race's
+// countdown.
 bool TutorialPanel(int n, Built& out) {
   SpriteSheetBuilder sheet;
   const int label = sheet.AddPicture(Numbered(n));
-  const NineSlice box = AddNineSlice(sheet, 32, kPanel, kGrey, 12);
   const int button = sheet.AddPicture(Button(160, 44, kNavyLight, kOrange));
+  sheet.AddPicture(Canvas(1, 1, 0));
+  demo::AddCountdownPictures(sheet);
+  const NineSlice box = AddNineSlice(sheet, 32, kPanel, kGrey, 12);
   SpriteFile file;
   for (int f = 0; f < 3; ++f) file.AddFrame({ModuleAt(label, 0, 0)});
   file.AddFrame(BoxParts(box, 14, 6));
   file.AddFrame({ModuleAt(button, 0, 0)});
   return FinishSprite(sheet, file, out, "tutorial panel");
+}
+
+// The module of a picture the sheet already holds pixel for pixel (frames that show the same
+// picture share it), else of the picture added.
+int AddOnce(SpriteSheetBuilder& sheet, const Canvas& c) {
+  for (int m = 0; m < sheet.PictureCount(); ++m) {
+    const Canvas& p = sheet.Picture(m);
+    if (p.width() == c.width() && p.height() == c.height() && p.rgba() == c.rgba()) return m;
+  }
+  return sheet.AddPicture(c);
 }
 
 // A picture as modules of bands at most 96 pixels high placed from (dx, dy): the page's
@@ -201,7 +219,7 @@ std::vector<SpriteFModule> AddBands(SpriteSheetBuilder& sheet, const Canvas& c, 
     Canvas band(c.width(), h, 0);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < c.width(); ++x) band.Set(x, y, c.At(x, top + y));
-    parts.push_back(ModuleAt(sheet.AddPicture(band), dx, dy + top));
+    parts.push_back(ModuleAt(AddOnce(sheet, band), dx, dy + top));
   }
   return parts;
 }
@@ -228,6 +246,13 @@ bool MenuTableSheet(int n, const std::vector<demo::MenuFrame>& table, int frames
         demo::RecordTableCell(cell, x, y);
         parts.push_back(ModuleAt(dot, entry->dx + x, entry->dy + y));
       }
+      file.AddFrame(parts);
+    } else if (entry && entry->art == demo::MenuArt::KitCell) {
+      // The button it shares with the event buttons, and the tick over its corner.
+      std::vector<SpriteFModule> parts = AddBands(sheet, demo::DrawMenuFrame(*entry), entry->dx, entry->dy);
+      const content::Canvas tick = demo::KitCellTick();
+      parts.push_back(ModuleAt(AddOnce(sheet, tick), entry->dx + entry->w - tick.width() - 4,
+                               entry->dy + entry->h - tick.height() - 4));
       file.AddFrame(parts);
     } else if (entry) {
       file.AddFrame(AddBands(sheet, demo::DrawMenuFrame(*entry), entry->dx, entry->dy));
@@ -350,8 +375,6 @@ bool BuildSprite(int n, Built& out) {
   if (n >= demo::kFirstMinimapSprite && n < demo::kFirstMinimapSprite + demo::kDemoCities)
     return demo::BuildMinimapSprite(n - demo::kFirstMinimapSprite, out);
   switch (n) {
-    case demo::kDotSprite:
-      return demo::BuildDotSprite(out);
     case demo::kStripeSprite:
       return demo::BuildStripeSprite(out);
     case 0:
@@ -380,8 +403,14 @@ bool BuildSprite(int n, Built& out) {
       return LogoSheet(out);
     case 64:
       return TutorialPanel(n, out);
-    default:
+    case demo::kStatSprite:
+      return demo::BuildStatSheet(out);
+    default: {
+      SpriteSheetBuilder sheet;
+      SpriteFile file;
+      if (demo::BuildRaceHudSheet(n, sheet, file)) return FinishSprite(sheet, file, out, "race interface");
       return NumberedSheet(n, out);
+    }
   }
 }
 

@@ -12,11 +12,23 @@ namespace {
 
 content::GameConfigFile DemoConfig() {
   content::GameConfigFile f;
-  // Points by event; types: score, money, nitro, crime.
-  for (int e = 0; e < content::kCfgEventRows; ++e)
-    f.eventPoints.push_back({static_cast<int16_t>(50 + 25 * e), static_cast<int16_t>(10 + 5 * e),
-                             static_cast<int16_t>(e % 4 * 10), static_cast<int16_t>(e % 3 * 20)});
-  f.crimeThresholds = {0, 1000, 2500, 5000, 9000};
+  // Per event: base points (the money it pays), nitro, crime points and a value nothing reads.
+  // Near misses, takedowns, traffic hits, jumps, skill points and laps pay, drifting adds
+  // drift points; traffic hits and wrecks raise the crime level.
+  f.eventPoints.assign(content::kCfgEventRows, {0, 0, 0, 0});
+  f.eventPoints[0] = {150, 15, 0, 0};
+  f.eventPoints[2] = {5, 0, 0, 0};  // drift points a drifting step (the race money takes them too)
+  f.eventPoints[4] = {0, 20, 0, 0};
+  f.eventPoints[5] = {0, 30, 0, 0};
+  f.eventPoints[6] = {0, 40, 0, 0};
+  f.eventPoints[7] = {0, 40, 0, 0};
+  f.eventPoints[9] = {1000, 50, 0, 0};
+  f.eventPoints[11] = {100, 0, 60, 0};
+  f.eventPoints[12] = {0, 0, 150, 0};
+  f.eventPoints[13] = {300, 25, 0, 0};
+  f.eventPoints[21] = {500, 0, 0, 0};
+  f.eventPoints[24] = {2000, 0, 0, 0};
+  f.crimeThresholds = {100, 200, 300, 400, 500};
   f.slots = {1, 2, 3, 4, 5, 6, 7, 8};
   for (int g = 0; g < content::kCfgGirls; ++g) {
     content::CfgGirl girl;
@@ -25,14 +37,28 @@ content::GameConfigFile DemoConfig() {
     f.girls.push_back(girl);
   }
   // Type by type, levels 0-2: five summed effects, the largest-counts effect, price, the
-  // unlock level (the loader replaces it) and one more value.
+  // unlock level (the loader replaces it) and one more value. The engine's types raise speed
+  // and acceleration (effects 0 and 3), the handling's braking and handling (1 and 2), the
+  // boost tank one nitro level a level (4) and the boost power its level (the largest-counts
+  // effect), each type by its own measure.
   for (int type = 0; type < content::kCfgKitTypes; ++type)
     for (int level = 0; level < content::kCfgKitLevels; ++level) {
       content::CfgKit kit;
       kit.category = content::CfgKitCategory(type);
       kit.type = type;
-      for (int v = 0; v < 5; ++v) kit.values[v] = (v == type % 5) ? 4 * (level + 1) : 0;
-      kit.values[5] = level + 1;
+      const int step = level + 1;
+      for (int v = 0; v < 6; ++v) kit.values[v] = 0;
+      if (kit.category == 0) {
+        kit.values[0] = (2 + type) * step;
+        kit.values[3] = (4 - type) * step;
+      } else if (kit.category == 1) {
+        kit.values[1] = (type - 2) * step;
+        kit.values[2] = (9 - type) * step;
+      } else if (type == 8) {
+        kit.values[4] = step;
+      } else {
+        kit.values[5] = step;
+      }
       kit.values[6] = 2000 + 1500 * level + 250 * type;
       kit.values[7] = 0;
       kit.values[8] = 0;
@@ -51,8 +77,6 @@ content::GameConfigFile DemoConfig() {
   // The AI driver's rubber band: a percentage and the gap (units) at which it is full.
   f.aiValues[35] = 10;
   f.aiValues[38] = 3000;
-  // Takedowns pay more in the pursuit-style races.
-  f.overrides = {{6, 4, 400}, {9, 4, 350}, {10, 7, 300}};
   return f;
 }
 

@@ -13,7 +13,6 @@ constexpr int kCities = demo::kDemoCities;
 // The cities' picture sprite (the general package's city pictures); minimaps: RaceSprites.h.
 constexpr int kCityPictureSprite = 27;
 constexpr int kFirstCityName = 1300;
-constexpr int kFirstCarName = 1320;
 
 content::Lib0Content DemoLib0() {
   content::Lib0Content lib;
@@ -41,7 +40,7 @@ content::Lib0Content DemoLib0() {
     car.model = demo::kDemoFirstCarModel + i;
     // The game reads one more: the car's model is its record's number.
     car.animatedObject = demo::kDemoFirstCarModel + i - 1;
-    car.nameStringId = kFirstCarName + i;
+    car.nameStringId = demo::kDemoFirstCarName + i;
     car.carClass = i < 10 ? 1 : 2;
     for (int v = 0; v < 10; ++v) car.values[v] = v;
     car.engineSound = i % 7;

@@ -56,9 +56,15 @@ KV_DEMO_STEP(95, "saved profiles") {
   career.wins[0] = 2;
   career.wins[1] = 1;
   career.wins[4] = 1;
+  // Four cars owned: model 3, which the car table lacks, and three of the table's, the third
+  // (model 13) above the career's level, so the garage shows it locked; model 12 between
+  // them is for sale and marked new.
   career.ownedCars[3] = 1;
+  career.ownedCars[10] = 1;
+  career.ownedCars[13] = 1;
   career.newCarMarks[11] = 2;
   career.newCarMarks[3] = 1;
+  career.newCarMarks[12] = 1;
   career.lastGarageCar = 1;
   career.selectedGirl = 1;
   career.tuningKits[11][0] = career.tuningKits[11][1] = 1;  // kit 0 owned and fitted

@@ -11,6 +11,8 @@ constexpr int kDemoCities = 6;
 constexpr int kDemoBaseCars = 29;
 constexpr int kDemoFirstCarModel = 10;
 constexpr int DemoCarPrice(int car) { return 8000 + 4000 * car; }
+// Car row i's name is string kDemoFirstCarName + i (clear of the ids the menus use).
+constexpr int kDemoFirstCarName = 1720;
 
 // Tree A: every completion level 1-48 opens something (the events of all six cities one a
 // level, kit levels 1 and 2 on odd levels, rims on even ones, cars spread over them); level 0

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "DemoCarCamera.h"
@@ -23,6 +24,28 @@ constexpr int kDemoCarRecords = kDemoFirstTrafficRecord + kDemoTrafficRecords;
 // stripes take the opposite hue.
 inline float DemoCarHue(int row) { return static_cast<float>((row * 53 + 10) % 360); }
 
+// The garage's side of a player car's record: four display stats (speed, braking, handling,
+// acceleration) as the sixteen kept bytes, six paint presets after the car's own, and the flags for painting
+// the parts one by one and for decals (the motorbike has neither).
+inline void SetDemoGarageValues(content::CarRecord& r, int row, bool bike) {
+  const float stats[4] = {30.0f + 1.5f * static_cast<float>(row), 25.0f + static_cast<float>((row * 7) % 30),
+                          bike ? 20.0f : 35.0f + static_cast<float>((row * 11) % 25),
+                          28.0f + static_cast<float>((row * 5) % 35)};
+  for (int k = 0; k < 4; ++k) std::memcpy(r.kept + 4 * k, &stats[k], 4);
+  r.presetExtra[0] = bike ? 0 : 1;
+  r.presetExtra[1] = bike ? 0 : 1;
+  const float hue = DemoCarHue(row);
+  // The first preset is the car's own paint; the others spread round the colour circle with
+  // lighter and darker, paler and deeper bodies.
+  static const float kShift[6][3] = {{60, 0.0f, 1.0f},   {120, -0.3f, 1.0f}, {180, 0.0f, 0.6f},
+                                     {240, 0.0f, 1.0f},  {300, -0.6f, 0.9f}, {30, 0.0f, 0.3f}};
+  for (int p = 0; p < 6; ++p) {
+    const float h = std::fmod(hue + kShift[p][0], 360.0f);
+    r.presets.push_back({h, kShift[p][1], kShift[p][2], std::fmod(h + 180.0f, 360.0f), 0.0f, 1.0f, 300.0f, 0.0f, 1.0f,
+                         100.0f, 0.0f, 1.0f});
+  }
+}
+
 // A record for every index up to the last traffic model. The player cars have 4 to 6 gears
 // by row (the bike of class 0 with 4), the police cars 6 and heavier, the traffic cars 4 and
 // heavier still; the other indices hold a plain five-gear car so that every index reads.
@@ -35,15 +58,12 @@ inline std::vector<content::CarRecord> DemoCarRecords() {
     if (bike) r.mesh = content::BoxMesh(40, 90, 110, 100);
     // A little spread between the cars: faster top gears on the later rows.
     r.gears.back().topSpeedKmh = static_cast<uint16_t>(r.gears.back().topSpeedKmh + 2 * row);
-    // Its own paint: the hue shifts of the four colours at full value; the opponents' grid
-    // picks among three presets a third of the circle apart.
+    // Its own paint: the hue shifts of the four colours at full value (the garage's presets,
+    // which the opponents' grid picks among, follow).
     const float hue = DemoCarHue(row);
-    r.presets.resize(3);
-    for (int p = 0; p < 3; ++p) {
-      const float h = std::fmod(hue + 120.0f * static_cast<float>(p), 360.0f);
-      r.presets[static_cast<size_t>(p)] = {h, 0.0f, 1.0f, std::fmod(h + 180.0f, 360.0f), 0.0f, 1.0f, 300.0f, 0.0f, 1.0f,
-                                           100.0f, 0.0f, 1.0f};
-    }
+    r.presets[0] = {hue, 0.0f, 1.0f, std::fmod(hue + 180.0f, 360.0f), 0.0f, 1.0f, 300.0f, 0.0f, 1.0f, 100.0f, 0.0f, 1.0f};
+    r.presets.resize(1);
+    SetDemoGarageValues(r, row, bike);
     records[kDemoFirstCarModel + row] = r;
   }
   for (int record : kDemoPoliceRecords) records[record] = content::SampleCarRecord(6, 2, 1700);

@@ -287,6 +287,14 @@ TabPicture TabPictureOf(int frame) {
     case 56: return TabPicture::Back;
     case 246: case 248: return TabPicture::Door;
     case 254: return TabPicture::Grid;
+    // The garage's tabs: free view, colours, tuning, decals; the tuning's categories.
+    case 48: return TabPicture::Eye;
+    case 52: return TabPicture::Drop;
+    case 58: return TabPicture::Wrench;
+    case 66: return TabPicture::Star;
+    case 116: case 118: return TabPicture::Flame;
+    case 234: return TabPicture::Piston;
+    case 236: return TabPicture::Wheel;
     default: break;
   }
   static const TabPicture kOthers[7] = {TabPicture::Wheel, TabPicture::Flag, TabPicture::Sliders, TabPicture::Star,
@@ -365,6 +373,38 @@ void DrawTabPicture(Canvas& c, TabPicture p, Argb ink) {
       c.Ring(cx, cy, std::min(w, h) / 2 - 2, 3, ink);
       c.Fill(cx - 2, cy - 3, 5, 12, ink);
       c.Fill(cx - 2, cy - 10, 5, 4, ink);
+      break;
+    case TabPicture::Eye:  // an eye: the lids' outline and the pupil
+      for (int x = -20; x <= 20; ++x) {
+        const int lid = static_cast<int>(11.0f * std::sqrt(1.0f - static_cast<float>(x * x) / 400.0f));
+        c.Fill(cx + x, cy - lid, 1, 3, ink);
+        c.Fill(cx + x, cy + lid - 2, 1, 3, ink);
+      }
+      c.Disc(cx, cy, 7, ink);
+      c.Disc(cx, cy, 3, 0xFF101828);
+      break;
+    case TabPicture::Drop:  // a drop of paint
+      c.Disc(cx, cy + 6, 11, ink);
+      Triangle(c, cx - 10, cy + 3, cx + 10, cy + 3, cx, cy - 17, ink);
+      c.Disc(cx - 4, cy + 4, 3, 0x80FFFFFF);
+      break;
+    case TabPicture::Wrench:  // a spanner laid corner to corner
+      for (int k = 0; k < 26; ++k) c.Fill(cx - 13 + k, cy + 10 - k, 5, 5, ink);
+      c.Ring(cx + 12, cy - 12, 8, 4, ink);
+      c.Fill(cx + 12, cy - 21, 9, 9, 0);
+      c.Disc(cx - 14, cy + 13, 5, ink);
+      break;
+    case TabPicture::Piston:  // a piston on its rod
+      c.Fill(cx - 11, cy - 18, 22, 16, ink);
+      for (int k = 0; k < 3; ++k) c.Fill(cx - 11, cy - 15 + 4 * k, 22, 1, 0xFF101828);
+      c.Fill(cx - 3, cy - 2, 6, 16, ink);
+      c.Ring(cx, cy + 15, 5, 3, ink);
+      break;
+    case TabPicture::Flame:  // a flame over a nozzle
+      c.Disc(cx, cy + 4, 10, ink);
+      Triangle(c, cx - 10, cy + 2, cx + 10, cy + 2, cx + 2, cy - 20, ink);
+      c.Disc(cx, cy + 7, 5, 0xFF101828);
+      c.Fill(cx - 8, cy + 15, 16, 4, ink);
       break;
     case TabPicture::Speaker:  // a cone and two sound waves
       c.Fill(cx - 16, cy - 6, 8, 12, ink);

@@ -1,16 +1,17 @@
 // The front end's pictures: the title picture, the cities' backdrop and street maps, the
 // race-type icons, medals, the padlock and the tab pictograms of the menu sheet.
 #pragma once
+#include "DemoPalette.h"
 #include "content/PixelCanvas.h"
 
 namespace demo {
 
-// The menus' colours, which the menu sheet's frames share.
+// The menus' colours, which the menu sheet's frames share (the demo's palette).
 namespace menu_colours {
-constexpr content::Argb kOrange = 0xFFFF8A00;
-constexpr content::Argb kAmber = 0xFFFFB040;
-constexpr content::Argb kWhite = 0xFFFFFFFF;
-constexpr content::Argb kPale = 0xFFD8DEE8;
+using demo::kAmber;
+using demo::kOrange;
+using demo::kPale;
+using demo::kWhite;
 }  // namespace menu_colours
 
 constexpr int kTitleW = 854, kTitleH = 480;
@@ -29,7 +30,7 @@ content::Canvas Medal(int place, int w, int h);
 content::Canvas Padlock(int w, int h, content::Argb body, content::Argb shackle);
 
 // What a tab icon of the menu sheet shows, by frame pair.
-enum class TabPicture { Wheel, Flag, Sliders, Star, Door, Back, Plus, Car, Pin, Bars, Portrait, Grid, Info, Speaker, Globe };
+enum class TabPicture { Wheel, Flag, Sliders, Star, Door, Back, Plus, Car, Pin, Bars, Portrait, Grid, Info, Eye, Drop, Wrench, Piston, Flame, Speaker, Globe };
 TabPicture TabPictureOf(int frame);
 void DrawTabPicture(content::Canvas& c, TabPicture p, content::Argb ink);
 

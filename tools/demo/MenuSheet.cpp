@@ -12,11 +12,7 @@ namespace {
 using content::Argb;
 using content::Canvas;
 
-constexpr Argb kNavy = 0xFF101828;
-constexpr Argb kNavyLight = 0xFF24344F;
 constexpr Argb kSteel = 0xFF3A4C6C;
-using namespace menu_colours;
-constexpr Argb kGrey = 0xFF8894A8;
 
 std::vector<MenuFrame> SheetTable() {
   std::vector<MenuFrame> t = {
@@ -40,13 +36,25 @@ std::vector<MenuFrame> SheetTable() {
   t.push_back({82, 56, 64, -28, 0, MenuArt::Lock, 0});
   for (int f = 86; f <= 111; ++f) t.push_back({f, 60, 60, 0, 0, MenuArt::RaceType, f});
   for (int f = 112; f <= 115; ++f) t.push_back({f, 40, 52, 0, 0, MenuArt::Medal, f - 112});
-  t.push_back({165, 110, 80, 0, 0, MenuArt::Button, 0});
-  t.push_back({166, 110, 80, 0, 0, MenuArt::Button, 1});
+  // The event buttons, which the tuning screen's kit cells share (four rows of them fit
+  // above its buy button).
+  t.push_back({165, 110, 56, 0, 0, MenuArt::Button, 0});
+  t.push_back({166, 110, 56, 0, 0, MenuArt::Button, 1});
   for (int f = 167; f <= 172; ++f) t.push_back({f, 78, 54, 0, 0, MenuArt::CityArrow, f - 167});
   t.push_back({177, 312, 50, 0, 0, MenuArt::NamePlate, 0});
   t.push_back({180, 300, 56, -150, -28, MenuArt::BigButton, 0});
   t.push_back({181, 300, 56, -150, -28, MenuArt::BigButton, 1});
   for (int f : {247, 248, 254, 255}) t.push_back({f, 52, 44, -26, -22, MenuArt::TabIcon, f});
+  // The garage family: the tuning's buy button, the car's name plate, the colour buttons,
+  // the owned kit's cell and the tuning categories' tabs.
+  t.push_back({17, 200, 40, 0, 0, MenuArt::Button, 0});  // the list button's pictures
+  t.push_back({18, 200, 40, 0, 0, MenuArt::Button, 1});
+  t.push_back({178, 312, 50, 0, 0, MenuArt::NamePlate, 0});  // 177's picture
+  t.push_back({221, 86, 43, 0, 0, MenuArt::ColourButton, 0});
+  t.push_back({222, 74, 31, 6, 6, MenuArt::ColourSwatch, 0});
+  t.push_back({232, 110, 56, 0, 0, MenuArt::KitCell, 0});
+  t.push_back({233, 110, 56, 0, 0, MenuArt::KitCell, 1});
+  for (int f : {117, 118, 234, 235, 236, 237}) t.push_back({f, 52, 44, -26, -22, MenuArt::TabIcon, f});
   // The options, language choice, help pages and career record.
   for (int f = 3; f <= 14; ++f) t.push_back({f, 240, 40, 0, 0, MenuArt::LanguagePlate, f - 3});
   t.push_back({72, 48, 36, -24, -18, MenuArt::VArrow, 0});
@@ -75,17 +83,7 @@ std::vector<MenuFrame> InRaceTable() {
 }
 
 Canvas Plate(int w, int h, Argb fill, Argb border, Argb shine) {
-  Canvas c(w, h, 0);
-  const int r = std::min(10, h / 3);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int cx = x < r ? r - x : (x >= w - r ? x - (w - r - 1) : 0);
-      const int cy = y < r ? r - y : (y >= h - r ? y - (h - r - 1) : 0);
-      const int d2 = cx * cx + cy * cy;
-      if (d2 > r * r) continue;
-      const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2 || d2 > (r - 2) * (r - 2);
-      c.Set(x, y, edge ? border : fill);
-    }
+  Canvas c = RoundedBox(w, h, std::min(10, h / 3), fill, border);
   // A shine over the top third, fading out downwards.
   const int band = h / 3, alpha = static_cast<int>(shine >> 24);
   for (int y = 0; y < band; ++y)
@@ -154,6 +152,13 @@ const std::vector<MenuFrame>& ItemBackgroundFrames(int sprite) {
   return sprite == 0 ? sprite0 : sprite57;
 }
 
+Canvas KitCellTick() {
+  Canvas c(22, 18, 0);
+  for (int k = 0; k < 6; ++k) c.Fill(k, 5 + k, 3, 3, kWhite);
+  for (int k = 0; k < 10; ++k) c.Fill(6 + k, 10 - k, 3, 3, kWhite);
+  return c;
+}
+
 const MenuFrame* FindMenuFrame(const std::vector<MenuFrame>& table, int frame) {
   for (const MenuFrame& f : table)
     if (f.frame == frame) return &f;
@@ -193,8 +198,9 @@ Canvas DrawMenuFrame(const MenuFrame& f) {
       Canvas c(w, h, 0);
       // Odd frames are the highlighted ones, except in the information pair (26) and the
       // exit pair (247).
-      const bool on = f.variant == 25 || f.variant == 26 ? f.variant == 26
+      const bool on = f.variant == 25 || f.variant == 26     ? f.variant == 26
                       : f.variant == 247 || f.variant == 248 ? f.variant == 247
+                      : f.variant == 117 || f.variant == 118 ? f.variant == 118
                                                              : f.variant % 2 == 1;
       DrawTabPicture(c, TabPictureOf(f.variant), on ? kOrange : kPale);
       return c;
@@ -231,6 +237,20 @@ Canvas DrawMenuFrame(const MenuFrame& f) {
       c.Outline(0, 0, w, h, 2, kOrange);
       return c;
     }
+    case MenuArt::ColourButton: {
+      Canvas c = Plate(w, h, kNavy, kGrey, 0x30FFFFFF);
+      c.Outline(5, 5, w - 10, h - 10, 1, kSteel);
+      return c;
+    }
+    case MenuArt::ColourSwatch: {
+      // White, so the tint is the colour; a shade along the bottom reads as paint.
+      Canvas c(w, h, kWhite);
+      c.Fill(0, h - 5, w, 5, 0xFFB8C0CC);
+      return c;
+    }
+    case MenuArt::KitCell:
+      // The event button's picture; the sheet adds the owned mark (KitCellTick) over it.
+      return DrawMenuFrame({f.frame, w, h, f.dx, f.dy, MenuArt::Button, f.variant});
     case MenuArt::Track: {
       Canvas c(w, h, 0);
       c.Fill(0, 3, w, h - 6, kNavy);

@@ -29,6 +29,9 @@ enum class MenuArt : uint8_t {
   Lock,            // a padlock
   CityArrow,       // the city step arrows (variant: 0-2 left normal, pressed, off; 3-5 right)
   NamePlate,       // the plate under the city's name
+  ColourButton,    // a colour button's frame
+  ColourSwatch,    // the white swatch the colours screen tints
+  KitCell,         // an owned kit's cell: the event button (variant 1: highlighted) and a tick
   LanguagePlate,   // a language row (variant: 2 x language + 1 when highlighted)
   VArrow,          // a page arrow (variant: 0 up, 1 down)
   PagePlate,       // the help page's heading plate
@@ -59,5 +62,7 @@ const std::vector<MenuFrame>& ItemBackgroundFrames(int sprite);
 // The frame's entry of a table, or null.
 const MenuFrame* FindMenuFrame(const std::vector<MenuFrame>& table, int frame);
 content::Canvas DrawMenuFrame(const MenuFrame& f);
+// The owned mark that an owned kit's cell shows in its bottom-right corner.
+content::Canvas KitCellTick();
 
 }  // namespace demo

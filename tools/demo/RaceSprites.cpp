@@ -1,7 +1,6 @@
 #include "RaceSprites.h"
 
 #include <cmath>
-#include <map>
 
 #include "DemoRoad.h"
 #include "content/PixelCanvas.h"
@@ -26,29 +25,9 @@ Canvas Dot(int r, Argb fill) {
 
 }  // namespace
 
-bool BuildDotSprite(BuiltSprite& out) {
-  SpriteSheetBuilder sheet;
-  // Frame number -> picture and its offset from the frame's origin.
-  struct Part {
-    Canvas picture;
-    int dx, dy;
-  };
-  std::map<int, Part> frames;
-  frames[kCarDotFrame] = {Dot(3, 0xFFFF3020), -3, -3};
-  frames[kPlayerDotFrame] = {Dot(4, 0xFF20E040), -4, -4};
-  const int blank = sheet.AddPicture(Canvas(1, 1, 0));
-  SpriteFile file;
-  const int last = frames.rbegin()->first;
-  for (int f = 0; f <= last; ++f) {
-    auto it = frames.find(f);
-    if (it == frames.end()) {
-      file.AddFrame({ModuleAt(blank, 0, 0)});
-      continue;
-    }
-    const int m = sheet.AddPicture(it->second.picture);
-    file.AddFrame({ModuleAt(m, it->second.dx, it->second.dy)});
-  }
-  return FinishSprite(sheet, file, out, "minimap dots");
+MinimapDot MinimapDotPicture(int frame) {
+  if (frame == kPlayerDotFrame) return {Dot(4, 0xFF20E040), -4, -4};
+  return {Dot(3, 0xFFFF3020), -3, -3};
 }
 
 bool BuildStripeSprite(BuiltSprite& out) {

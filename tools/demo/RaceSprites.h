@@ -1,22 +1,28 @@
 // Sprites of the race's interface that the sprites step (30) draws through these builders:
-// the dots of the minimap (sprite 3, frames 10 and 11), the speed stripe (sprite 6,
-// module 0) and each city's minimap picture (sprites 78 on, named by the scene records;
-// sprite 70 is the award boxes').
-// Sprite 3 is one table of frames by frame number: a part of the interface adds its
-// frames there.
+// the dots of the minimap (frames 10 and 11 of sprite 3, the HUD sheet of RaceHudSheets),
+// the speed stripe (sprite 6, module 0) and each city's minimap picture (sprites 30 on,
+// named by the scene records: the numbers the interface, the awards and the gallery leave
+// free).
 #pragma once
 #include "SpriteBuild.h"
+#include "content/PixelCanvas.h"
 
 namespace demo {
 
 constexpr int kDotSprite = 3;
 constexpr int kCarDotFrame = 10, kPlayerDotFrame = 11;
 constexpr int kStripeSprite = 6;
-constexpr int kFirstMinimapSprite = 78;
+constexpr int kFirstMinimapSprite = 30;
 // The minimap picture maps world (x, z) to pixels at -1.5 per 1000 units from its origin.
 constexpr float kMinimapPixelsPer1000 = -1.5f;
 
-bool BuildDotSprite(BuiltSprite& out);
+// The minimap's dot of frame kCarDotFrame or kPlayerDotFrame, with its offset from the
+// frame's origin.
+struct MinimapDot {
+  content::Canvas picture;
+  int dx, dy;
+};
+MinimapDot MinimapDotPicture(int frame);
 bool BuildStripeSprite(BuiltSprite& out);
 // City c's picture: frame 0 the city loop seen from above, frame 1's only module placed at
 // the world's origin within the picture.

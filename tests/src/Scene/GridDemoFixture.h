@@ -56,7 +56,7 @@ class GridDemoTest : public DemoRaceTest {
   // Scene n with its grid, the level's textures and the interface's sprites.
   void LoadWithGrid(int sceneNumber) {
     game->m_opponentCount = 7;
-    grid = LoadDemoLevel(game, 33, true, sceneNumber);
+    grid = LoadDemoLevel(game, 33, nullptr, true, sceneNumber);
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(LoadInterfaceSprites());
     ASSERT_TRUE(FinishDemoLevel(game));

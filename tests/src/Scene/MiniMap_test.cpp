@@ -302,10 +302,9 @@ TEST_F(MiniMapProfiles, TheDemoProfilesChooseTheStyle) {
     EXPECT_EQ(CMiniMap::m_MinimapStyle, c.style);
     EXPECT_EQ(scene->m_miniMap->m_mapX, c.x);
     EXPECT_EQ(scene->m_miniMap->m_mapY, c.y);
-    // The scene record names the city's picture (the demo's first city: sprite 78), and it
-    // is loaded.
-    EXPECT_EQ(scene->m_miniMap->m_mapSprite, 78);
-    EXPECT_NE(CSingleton<SpriteManager>::GetInstance()->GetSprite(78, 0), nullptr);
+    // The scene record names the city's picture, and it is loaded.
+    EXPECT_EQ(scene->m_miniMap->m_mapSprite, 30);
+    EXPECT_NE(CSingleton<SpriteManager>::GetInstance()->GetSprite(30, 0), nullptr);
   }
 }
 

@@ -50,7 +50,8 @@ TEST_F(GridDemoTest, EachLevelsGridFromAbove) {
              car->m_section, car->m_pos.x, car->m_pos.z);
     }
     // The opponents wear presets apart from the racers before them where the car allows.
-    auto* view = new kvtest::GridFromAbove(s, 3600.0f);
+    // Wide enough on scene 1 for slots 6 and 7 on their sections ahead of the spawn places.
+    auto* view = new kvtest::GridFromAbove(s, sceneNumber == 1 ? 5800.0f : 3600.0f);
     game->PushState(view);
     demo.Frame();
     const std::vector<uint8_t> screen = kvtest::ReadScreen();
@@ -110,16 +111,22 @@ TEST_F(GridDemoTest, AOneLapRaceWithRanksPoliceASmashAndTheFinish) {
     if (step % 250 == 249) {
       printf("second %3d ranks:", (step + 1) / 25);
       for (int k = 0; k < 8; ++k) printf(" %d", s->m_racerRanks[k]);
-      printf("  player lap %d rank %d, %d police in play\n", player->m_lapsDone, player->m_rank,
-             s->GetActiveCopsByType(1) + s->GetActiveCopsByType(2) + s->GetActiveCopsByType(3));
+      printf("  player lap %d rank %d, crime level %d, %d police in play\n", player->m_lapsDone, player->m_rank,
+             player->m_crimeLevel, s->GetActiveCopsByType(1) + s->GetActiveCopsByType(2) + s->GetActiveCopsByType(3));
     }
   }
   printf("race type 1 after %d s: %s, %s, result %d%s%s\n", step / 25, finished ? "finished" : "not finished",
          won ? "won" : "lost", result, won ? "" : ": ", won ? "" : Narrow(s->m_resultText).c_str());
+  // The engine's own lines of the police call and the smash.
+  for (const kvtest::LogLine& line : log.Lines())
+    if ((line.tag == "Grid" && line.text.find("called behind") != std::string::npos) || line.tag == "Collisions")
+      printf("%s: %s\n", line.tag.c_str(), line.text.c_str());
   EXPECT_TRUE(finished);
   EXPECT_EQ(result, player->m_rank);
   EXPECT_EQ(won, player->m_rank <= 3);
-  if (!won) EXPECT_EQ(Narrow(s->m_resultText), "YOU FINISHED OUT OF THE TOP THREE.");
+  if (!won) {
+    EXPECT_EQ(Narrow(s->m_resultText), "YOU FINISHED OUT OF THE TOP THREE.");
+  }
   EXPECT_TRUE(smashed);
   EXPECT_GE(log.Count("Grid", "called behind the player at crime level 1"), 1);
   EXPECT_GE(log.Count("Collisions", "smashed"), 1);

@@ -238,7 +238,7 @@ TEST_F(SceneStandings, SkillPointAwardsOneAtATimeNeverBelowZero) {
   EXPECT_EQ(p.m_skillTotal, 300);
   EXPECT_EQ(s->m_totalSkillPoints, 300);
   EXPECT_EQ(s->m_skillMessageTimer, 0);
-  EXPECT_NE(s->m_skillMessage[0], 0);
+  EXPECT_NE(s->m_skillMessageText[0], 0);
   // The lock holds the rest back.
   pending[CCar::SKILL_LAP] = 1000;
   s->UpdatePlayerSkillPoints();

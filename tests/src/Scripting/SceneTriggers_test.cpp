@@ -143,12 +143,14 @@ TEST_F(SceneStartup, TheFirstStartUpWaypointWithAScript) {
   scene->m_finishValues[1] = 1;
   scene->m_finishValues[Scene::kFinishTargetReached] = 1;
   scene->m_resultText[0] = 'X';
+  scene->m_totalSkillPoints = 4200;  // a points race restarted
   EXPECT_EQ(scene->RunStartupSceneScript(), 0);
   EXPECT_EQ(scene->m_skyBoxModel, 5);
   EXPECT_EQ(scene->m_finishValues[0], -1);
   EXPECT_EQ(scene->m_finishValues[1], 0);
   EXPECT_EQ(scene->m_finishValues[Scene::kFinishTargetReached], 0);
   EXPECT_EQ(scene->m_resultText[0], 0);
+  EXPECT_EQ(scene->m_totalSkillPoints, 0);
   EXPECT_EQ(m_game->m_nextCareerRace, 0);
   EXPECT_EQ(scene->Calls("ResetRaceDisplayState"), 1);
   m_game->m_nextCareerRace = 1;

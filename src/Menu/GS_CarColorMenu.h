@@ -1,0 +1,48 @@
+// The colours screen: up to five buttons with the garage car's own paint presets and, for a
+// car whose parts can be painted, a sixth with the colour last saved for it; a tap repaints
+// the car's body at once. Its tabs lead to the body-part paint screen or back.
+#pragma once
+#include "Menu/GS_MainMenu.h"
+
+class GS_CarColorMenu : public GS_MainMenu {
+ public:
+  static constexpr int kBackRect = 1;
+  static constexpr int kMaxPresetButtons = 5;
+  enum { kActionPartPaint = 1635 };
+  enum { kFrameButton = 221, kFrameSwatch = 222 };
+
+  explicit GS_CarColorMenu(bool fade);
+
+  int isKindOf(int id) override { return id == STATE_GARAGE; }
+  void ApplyMenuSettings() override;
+  void Update() override;
+  void Render() override;
+  void Resume() override;
+  void DoAction(int action, int value) override;
+  void DoBarAction(int barIndex, int value) override;
+  void UpdateColorButtons();
+  void RenderColorButtons();
+  // A fixed material and light 0; nothing calls it.
+  void SetLights();
+
+  // The buttons of the garage car: min(presets, 5), and the custom one when the car's parts
+  // can be painted (none without the garage car).
+  int PresetButtons() const;
+  bool HasCustomButton() const;
+  // Button b's box, inclusive (presets first, then the custom one).
+  void ButtonBox(int b, int box[4]) const;
+  // Button b's hue, saturation and brightness shifts; false when it has none.
+  bool ButtonColour(int b, float out[3]) const;
+  // The profile slot of the garage car's look: its object's animated-object id.
+  int AspectSlot() const;
+
+  // This screen's own bar (the body-part paint tab and back).
+  static MenuItem carGarageMenuBarItems[2];
+
+  unsigned char m_bCarLocked = 0;
+  unsigned char m_bCarOwned = 0;
+  int m_entryCar = 0;
+
+ protected:
+  void CarryOutAction();
+};
