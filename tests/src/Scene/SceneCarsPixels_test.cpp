@@ -43,7 +43,7 @@ class CarsOnTheDemo : public kvtest::DemoRaceTest {
   // `lastStep`, then the level's textures.
   void Load(int opponents, int raceType, int lastStep = 19) {
     game->m_opponentCount = opponents;
-    grid = kvtest::LoadDemoLevel(game, 33, true, 1);
+    grid = kvtest::LoadDemoLevel(game, 33, nullptr, true, 1);
     ASSERT_NE(grid, nullptr);
     scene = grid;
     ASSERT_TRUE(kvtest::LoadInterfaceSprites());
