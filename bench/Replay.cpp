@@ -33,9 +33,9 @@ void Nudge(kvtest::RaceHarness& h, int sign) {
     car->m_displayPosInt = car->m_pos;
     car->m_steer += 100 * sign;
   }
-  for (int i = 0; i < s.m_traffic.Size(); ++i) {
-    s.m_traffic[i].m_pos.z += sign;
-    s.m_traffic[i].m_displayPosInt = s.m_traffic[i].m_pos;
+  for (int i = 0; i < s.m_trafficCars.Size(); ++i) {
+    s.m_trafficCars[i].m_pos.z += sign;
+    s.m_trafficCars[i].m_displayPosInt = s.m_trafficCars[i].m_pos;
   }
 }
 

@@ -52,12 +52,14 @@ struct CarsScene {
       (s < Scene::kRacerSlots ? scene->m_racerObjects[s] : scene->m_policeObjects[s - Scene::kRacerSlots]) = o;
     }
     scene->m_carObjectList.Set(scene->m_racerObjects, scene->m_racerCount, scene->m_policeObjects, Scene::kPoliceSlots);
-    scene->m_traffic.Init(kTraffic);
+    // Twenty traffic cars of the bench's own in place of the level's.
+    scene->TraficDeinit();
+    scene->m_trafficCars.Init(kTraffic);
     scene->m_trafficMatrices = new CMatrix[kTraffic];
     scene->m_trafficObjects = new TrafficSceneObject*[kTraffic];
-    scene->m_trafficObjectCount = kTraffic;
+    scene->m_trafficArrayCount = kTraffic;
     for (int i = 0; i < kTraffic; ++i) {
-      kvbench::PutOnRoad(scene->m_traffic[i], road, (i * 16 + 3) % road.m_mainSectionCount, (i % 2) ? -160 : 160);
+      kvbench::PutOnRoad(scene->m_trafficCars[i], road, (i * 16 + 3) % road.m_mainSectionCount, (i % 2) ? -160 : 160);
       scene->m_trafficMatrices[i].LoadIdentity();
       scene->m_trafficObjects[i] = new TrafficSceneObject(51, i);
       scene->m_trafficObjects[i]->m_aniMgr = new kvtest::InViewAniMgr;

@@ -58,16 +58,16 @@ void BM_UpdateCarCollisionsAndRanks(benchmark::State& state) {
       kvbench::PutOnRoad(*cop, road, road.m_mainSectionCount - 14 - 2 * (k / 2), (k % 2) ? 150 : -150);
       cop->m_groundY = cop->m_pos.y;
     }
-  scene->m_traffic.Init(20);
+  scene->m_trafficCars.Init(20);
   for (int i = 0; i < 20; ++i) {
-    CTrafficCar& t = scene->m_traffic[i];
+    CTrafficCar& t = scene->m_trafficCars[i];
     if (!LoadRecordMesh(t, demo::kDemoFirstTrafficRecord + i % demo::kDemoTrafficRecords))
       state.SkipWithError("no traffic mesh");
     t.m_mass = 1500;
     t.m_class = 2;
     kvbench::PutOnRoad(t, road, (i * 16 + 3) % road.m_mainSectionCount, (i % 2) ? -160 : 160);
   }
-  scene->m_trafficActive = true;
+  scene->m_trafficEnabled = 1;
   kvbench::TimeSteps(state, [&] {
     scene->UpdateCarCollisions();
     scene->ComputeRanks();
@@ -75,7 +75,7 @@ void BM_UpdateCarCollisionsAndRanks(benchmark::State& state) {
   });
   state.counters["animated_objects"] = scene->m_sceneAnimatedObjectCount;
   state.counters["boxes"] = scene->m_map->m_bgBodyCount;
-  scene->m_traffic.Free();
+  scene->m_trafficCars.Free();
   delete scene;
   game->m_scene = nullptr;
 }

@@ -39,6 +39,7 @@ set(KV_FUZZ_TARGETS
   nav_line
   mission_resource
   scene_script
+  traffic_record
   cutscene
   replay_file
 )

@@ -43,6 +43,12 @@ for b in "$build"/bench/bench_*; do
     tail -n 40 "$benchlogs/$name.log"
     exit 1
   fi
+  # A benchmark that skips with an error still exits 0: its set-up no longer holds.
+  if grep -q 'ERROR OCCURRED' "$benchlogs/$name.log"; then
+    echo "$name reported an error:"
+    grep 'ERROR OCCURRED' "$benchlogs/$name.log"
+    exit 1
+  fi
   ran=$((ran + 1))
 done
 echo "benchmarks: $ran ran once each (output in $benchlogs)"

@@ -320,6 +320,10 @@ class Game {
 
   // Owned objects.
   SoundManager* m_soundManager = nullptr;
+  // The samples last started for a traffic car passing the player's car and for its horn
+  // (-1 none): a new one waits while that one plays.
+  int m_trafficPassSound = -1;
+  int m_trafficHornSound = -1;
   StringManager* m_stringManager = nullptr;
   Scene* m_scene = nullptr;
   GamePadManager* m_padManager = nullptr;

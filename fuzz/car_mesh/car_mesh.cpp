@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "CSingleton.h"
-#include "IO/File_CNT.h"
 #include "Packages/GamePackageMgr.h"
 #include "Packages/Package.h"
 #include "Physics/CMesh.h"
@@ -16,7 +15,6 @@
 #include "content/IndexedSubFile.h"
 #include "content/TrackWriter.h"
 #include "demo/DemoRoad.h"
-#include "support/FuzzAssets.h"
 #include "support/FuzzPackage.h"
 #include "support/FuzzTarget.h"
 
@@ -39,14 +37,8 @@ void CheckMesh(const CTrafficCar& car) {
 
 int FuzzOne(const uint8_t* data, size_t size) {
   kvfuzz::Input in(data, size);
-  const std::vector<uint8_t> archive = kvfuzz::GeneralPackageWith({{2, {in.File(), in.File() + in.FileSize()}}});
-  kvfuzz::FuzzAssets assets;
-  assets.SetPackage(archive.data(), archive.size(), kvfuzz::FuzzAssets::kPlain);
-  GamePackageMgr* mgr = CSingleton<GamePackageMgr>::GetInstance();
-  char name[64];
-  IFileReadI::ChunkName(1, name, sizeof name);
-  if (mgr->Package_Register(name) != 0) Fail("the package around lib 2 did not bind");
-  CGamePackage* package = mgr->GetPackage(0);
+  const kvfuzz::PackageAround around(2, in.File(), in.FileSize());
+  CGamePackage* package = around.package();
 
   std::vector<uint8_t> entry;
   content::TrackRoad road = demo::CityLoop();
@@ -83,7 +75,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
     for (int s : car.m_wheelSection)
       if (!r.IsValidIndex(s)) Fail("wheel section %d", s);
   }
-  mgr->FreeAllData();
+  CSingleton<GamePackageMgr>::GetInstance()->FreeAllData();
   return 0;
 }
 

@@ -16,7 +16,6 @@
 #include "content/TrackWriter.h"
 #include "demo/DemoCars.h"
 #include "demo/DemoRoad.h"
-#include "support/FuzzAssets.h"
 #include "support/FuzzPackage.h"
 #include "support/FuzzTarget.h"
 
@@ -37,13 +36,7 @@ void CheckCar(const CCar& car, bool dataOnly) {
 
 int FuzzOne(const uint8_t* data, size_t size) {
   kvfuzz::Input in(data, size);
-  const std::vector<uint8_t> archive = kvfuzz::GeneralPackageWith({{2, {in.File(), in.File() + in.FileSize()}}});
-  kvfuzz::FuzzAssets assets;
-  assets.SetPackage(archive.data(), archive.size(), kvfuzz::FuzzAssets::kPlain);
-  GamePackageMgr* mgr = CSingleton<GamePackageMgr>::GetInstance();
-  char name[64];
-  IFileReadI::ChunkName(1, name, sizeof name);
-  if (mgr->Package_Register(name) != 0) Fail("the package around lib 2 did not bind");
+  const kvfuzz::PackageAround around(2, in.File(), in.FileSize());
 
   std::vector<uint8_t> entry;
   content::TrackRoad road = demo::CityLoop();
@@ -99,7 +92,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
       camera.Update(in.Bool(), r, &car, in.Range(0, 3), 0, 0, 0);
     }
   }
-  mgr->FreeAllData();
+  CSingleton<GamePackageMgr>::GetInstance()->FreeAllData();
   return 0;
 }
 

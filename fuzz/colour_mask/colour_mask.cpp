@@ -6,13 +6,11 @@
 #include <vector>
 
 #include "CSingleton.h"
-#include "IO/File_CNT.h"
 #include "Packages/GamePackageMgr.h"
 #include "Packages/Package.h"
 #include "Scene/CarColourMask.h"
 #include "Scene/CarSceneObject.h"
 #include "content/ColourMaskFile.h"
-#include "support/FuzzAssets.h"
 #include "support/FuzzPackage.h"
 #include "support/FuzzTarget.h"
 
@@ -25,14 +23,8 @@ constexpr uint8_t kGuard = 0xA5;
 
 int FuzzOne(const uint8_t* data, size_t size) {
   kvfuzz::Input in(data, size);
-  const std::vector<uint8_t> archive = kvfuzz::GeneralPackageWith({{14, {in.File(), in.File() + in.FileSize()}}});
-  kvfuzz::FuzzAssets assets;
-  assets.SetPackage(archive.data(), archive.size(), kvfuzz::FuzzAssets::kPlain);
-  GamePackageMgr* mgr = CSingleton<GamePackageMgr>::GetInstance();
-  char name[64];
-  IFileReadI::ChunkName(1, name, sizeof name);
-  if (mgr->Package_Register(name) != 0) Fail("the package around lib 14 did not bind");
-  CGamePackage* package = mgr->GetPackage(0);
+  const kvfuzz::PackageAround around(14, in.File(), in.FileSize());
+  CGamePackage* package = around.package();
   std::vector<uint8_t> buffer(kBuffer + 16, kGuard);
   for (int read = 0; read < 4 && !in.Exhausted() && package; ++read) {
     const int64_t libSize = package->GetMainPackage().GetLibSize(14);
@@ -47,7 +39,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
     if (m.side < 1 || m.side > 256 || (m.side & (m.side - 1))) Fail("side %d taken", m.side);
     if (m.bytes < CarMaskChainBytes(m.side) || m.bytes > kBuffer) Fail("count %d for side %d taken", m.bytes, m.side);
   }
-  mgr->FreeAllData();
+  CSingleton<GamePackageMgr>::GetInstance()->FreeAllData();
   return 0;
 }
 

@@ -2,11 +2,9 @@
 #include <vector>
 
 #include "CSingleton.h"
-#include "IO/File_CNT.h"
 #include "Lib3D/COverlay.h"
 #include "Packages/GamePackageMgr.h"
 #include "content/OverlayFile.h"
-#include "support/FuzzAssets.h"
 #include "support/FuzzPackage.h"
 #include "support/FuzzTarget.h"
 
@@ -16,13 +14,7 @@ using kvfuzz::Fail;
 
 int FuzzOne(const uint8_t* data, size_t size) {
   kvfuzz::Input in(data, size);
-  const std::vector<uint8_t> archive = kvfuzz::GeneralPackageWith({{3, {in.File(), in.File() + in.FileSize()}}});
-  kvfuzz::FuzzAssets assets;
-  assets.SetPackage(archive.data(), archive.size(), kvfuzz::FuzzAssets::kPlain);
-  GamePackageMgr* mgr = CSingleton<GamePackageMgr>::GetInstance();
-  char name[64];
-  IFileReadI::ChunkName(1, name, sizeof name);
-  if (mgr->Package_Register(name) != 0) Fail("the package around lib 3 did not bind");
+  const kvfuzz::PackageAround around(3, in.File(), in.FileSize());
 
   COverlay overlay;
   for (int step = 0; step < 8 && !in.Exhausted(); ++step) {
@@ -35,7 +27,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
       if ((rc == 0) != (i >= 0 && i < overlay.m_numDecals)) Fail("FillDecal(%d) of %d gave %d", i, overlay.m_numDecals, rc);
     }
   }
-  mgr->FreeAllData();
+  CSingleton<GamePackageMgr>::GetInstance()->FreeAllData();
   mErrorOnSDCard = 0;
   return 0;
 }

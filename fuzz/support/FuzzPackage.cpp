@@ -1,5 +1,9 @@
 #include "support/FuzzPackage.h"
 
+#include "CSingleton.h"
+#include "IO/File_CNT.h"
+#include "Packages/GamePackageMgr.h"
+
 #include "content/ByteWriter.h"
 #include "content/IndexedSubFile.h"
 #include "content/OffsetTable.h"
@@ -23,5 +27,16 @@ std::vector<uint8_t> GeneralPackageWith(const std::map<int, std::vector<uint8_t>
     if (lib >= 0 && lib < 16) libs[lib].data = bytes;
   return content::WriteArchive(libs);
 }
+
+PackageAround::PackageAround(int lib, const uint8_t* data, size_t size)
+    : m_archive(GeneralPackageWith({{lib, {data, data + size}}})) {
+  m_assets.SetPackage(m_archive.data(), m_archive.size(), FuzzAssets::kPlain);
+  char name[64];
+  IFileReadI::ChunkName(1, name, sizeof name);
+  if (CSingleton<GamePackageMgr>::GetInstance()->Package_Register(name) != 0)
+    Fail("the package around lib %d did not bind", lib);
+}
+
+CGamePackage* PackageAround::package() const { return CSingleton<GamePackageMgr>::GetInstance()->GetPackage(0); }
 
 }  // namespace kvfuzz

@@ -320,8 +320,8 @@ int GS_MainMenu::RenderTransparentBG() {
     return 1;
   }
   scene->UpdateCarsMatrices();
-  scene->UpdateTrafficCarsMatrices();
-  scene->UpdateBlockingCarsMatrices();
+  scene->UpdateTrafficCarsMatrices(1);
+  scene->UpdateBlockingCarsMatrices(1);
   const bool shown = scene->m_showInterface;
   scene->m_showInterface = false;
   scene->Render();

@@ -391,6 +391,9 @@ class CCar : public CCarBase {
   int m_lastInput = 0;
   int m_lapCentreSteps = 0, m_lapAiSteps = 0;
   int m_disabledSection = 0;
+  // The race strategy lets an opponent take up following the player while this is set: set
+  // when the car is built; the strategy sets it again once the car has been far enough.
+  uint8_t m_followAllowed = 1;
   // Police.
   bool m_isPolice = false;
   int m_copType = 0;

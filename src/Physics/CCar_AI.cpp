@@ -14,6 +14,7 @@
 #include "Scene/Scene.h"
 
 using Lib3D_NameSpace::GetYOrient;
+using Lib3D_NameSpace::GroundDistance;
 using Lib3D_NameSpace::ISqrt;
 
 // The wall clock of the platform (milliseconds).
@@ -32,13 +33,6 @@ constexpr int kEscortSteps = 20 * kFps;
 Game* TheGame() { return g_pMainGameClass; }
 Scene* CurrentScene() { return g_pMainGameClass ? g_pMainGameClass->m_scene : nullptr; }
 int KmhToUnits(int kmh) { return kmh * 160 / (25 * 9); }
-
-// 16 x the root of the squared distances divided by 16, as the AI measures the ground plane.
-int GroundDistance(const Vector4s& a, const Vector4s& b) {
-  const int64_t dx = (static_cast<int64_t>(a.x) - b.x) / 16, dz = (static_cast<int64_t>(a.z) - b.z) / 16;
-  const int64_t sum = dx * dx + dz * dz;
-  return 16 * ISqrt(static_cast<unsigned>(sum > UINT32_MAX ? UINT32_MAX : sum));
-}
 
 int AiValue(int index) {
   const Game* g = TheGame();
@@ -413,10 +407,10 @@ void CCar::GetAiOpponentsLane(int& obstacles, int& opponents, int& traffic, int&
     s = road->GetNextSectionIndex(s, 1);
   }
 
-  if (scene->m_trafficActive) {
+  if (scene->m_trafficEnabled) {
     int bits = 0;
-    for (int i = 0; i < scene->m_traffic.Size(); ++i) {
-      const CTrafficCar& t = scene->m_traffic[i];
+    for (int i = 0; i < scene->m_trafficCars.Size(); ++i) {
+      const CTrafficCar& t = scene->m_trafficCars[i];
       if (t.m_trafficFlags & 1) continue;
       if (WrappedSectionDiff(*road, t.m_section, m_section) < 0) continue;
       if (GroundDistance(m_pos, t.m_pos) > 5999) continue;

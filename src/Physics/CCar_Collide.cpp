@@ -351,8 +351,8 @@ namespace {
 int TrafficIndex(const CTrafficCar* traffic) {
   Scene* scene = CarScene();
   if (!scene) return -1;
-  for (int i = 0; i < scene->m_traffic.Size(); ++i)
-    if (&scene->m_traffic[i] == traffic) return i;
+  for (int i = 0; i < scene->m_trafficCars.Size(); ++i)
+    if (&scene->m_trafficCars[i] == traffic) return i;
   return -1;
 }
 

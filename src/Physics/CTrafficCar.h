@@ -58,5 +58,17 @@ class CTrafficCar : public CCarBase {
   int m_laneOffset = 0;
   uint8_t* m_damageRecord = nullptr;
   int m_laneValue = 0;
+  // Three accumulators the traffic step advances by their rates each step it places the car
+  // (nothing gives them a rate: they stay).
   int m_generation[3] = {};
+  int m_generationRate[3] = {};
+  void AdvanceAccumulators() {
+    for (int k = 0; k < 3; ++k) m_generation[k] += m_generationRate[k];
+  }
+  // The distribution entry the car stands for (m_damageRecord points at it), its section
+  // and its direction (0 forward, 1 backward).
+  int m_entrySection = 0;
+  int m_entryDirection = 0;
+  // The heading the car keeps once its crash animation has ended.
+  int m_crashYaw = 0;
 };

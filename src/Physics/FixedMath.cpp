@@ -1,5 +1,7 @@
 #include "Physics/FixedMath.h"
 
+#include <cstdint>
+
 #include "Physics/Vector4s.h"
 
 namespace Lib3D_NameSpace {
@@ -66,6 +68,12 @@ int Atan2i(int x, int y) {
 }
 
 int GetYOrient(const Vector4s& a, const Vector4s& b) { return Atan2i(b.z - a.z, b.x - a.x); }
+
+int GroundDistance(const Vector4s& a, const Vector4s& b) {
+  const int64_t dx = (static_cast<int64_t>(a.x) - b.x) / 16, dz = (static_cast<int64_t>(a.z) - b.z) / 16;
+  const int64_t sum = dx * dx + dz * dz;
+  return 16 * ISqrt(static_cast<unsigned>(sum > UINT32_MAX ? UINT32_MAX : sum));
+}
 
 int GetXOrient(const Vector4s& a, const Vector4s& b) {
   int dx = b.x - a.x;

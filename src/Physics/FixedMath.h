@@ -28,6 +28,10 @@ int ISqrt4(unsigned n);  // 16 sqrt(n)
 int ISqrt8(unsigned n);  // 256 sqrt(n)
 int ISqrtI(unsigned n);  // ISqrt with the entry interpolated toward the next one
 
+// Distance of a and b in the ground plane as the AI and the traffic measure it: 16 x the
+// root of the squared differences divided by 16 (the sum held to 32 bits).
+int GroundDistance(const Vector4s& a, const Vector4s& b);
+
 // Direction angle of (x, y), 0..2048 (2048 itself for a tiny negative y); x is the
 // cosine side.
 int Atan2i(int x, int y);

@@ -485,8 +485,8 @@ void RaceRecorder::RecordTrafficPosition(int car) {
   if (car < 0 || car >= kTrafficSlots || !m_trafficRecords) return;
   const Game* game = g_pMainGameClass;
   Scene* scene = game ? game->m_scene : nullptr;
-  if (!scene || !scene->m_traffic.DebugBounds(car)) return;
-  const CTrafficCar& c = scene->m_traffic[car];
+  if (!scene || !scene->m_trafficCars.DebugBounds(car)) return;
+  const CTrafficCar& c = scene->m_trafficCars[car];
   CarTrack& t = m_traffic[car];
   if (BeforeStart()) {
     TakeStartPosition(t, c.m_pos);
@@ -602,8 +602,8 @@ void RaceRecorder::SaveCrashQuat(int car, bool traffic) {
   Quat4s q;
   CarRecord* r = nullptr;
   if (traffic) {
-    if (car >= kTrafficSlots || !scene->m_traffic.DebugBounds(car)) return;
-    scene->m_traffic[car].GetCrashQuat(q);
+    if (car >= kTrafficSlots || !scene->m_trafficCars.DebugBounds(car)) return;
+    scene->m_trafficCars[car].GetCrashQuat(q);
     r = &m_trafficRecords[car];
   } else if (car < m_racerCount) {
     CCar* c = car < kMaxRacers ? scene->m_cars[car] : nullptr;

@@ -383,8 +383,8 @@ Vector4s RaceRecorder::GetTrafficReplayPosition(int car) {
   const Vector4s p = PlayMove(m_traffic[car], &m_trafficRecords[car]);
   const Game* game = g_pMainGameClass;
   Scene* scene = game ? game->m_scene : nullptr;
-  if (scene && scene->m_traffic.DebugBounds(car)) {
-    uint32_t& flags = scene->m_traffic[car].m_trafficFlags;
+  if (scene && scene->m_trafficCars.DebugBounds(car)) {
+    uint32_t& flags = scene->m_trafficCars[car].m_trafficFlags;
     if (p.x == 0 && p.y == 0 && p.z == 0)
       flags |= CTrafficCar::kInactive;
     else

@@ -120,9 +120,10 @@ class CarSceneObject : public StaticSceneObject {
   // A racer or the garage car; speed in km/h (negative reversing), steer in radians. (The
   // drawing entry points the menus call are virtual for their tests.)
   virtual void RenderCar(Vector3d, unsigned int, float speed, float steer, float steerScale, int flags);
-  // A traffic car, in one pass.
-  void RenderCar(int flags, float);
-  void RenderCop(int flags, CCar* car);
+  // A traffic car, in one pass. (The scene's traffic and road-block drawing calls these and
+  // the traffic shadow; virtual for their tests.)
+  virtual void RenderCar(int flags, float);
+  virtual void RenderCop(int flags, CCar* car);
   void RenderGhostCar(Vector3d, unsigned int, float speed, float steer, float steerScale, int);
   virtual void RenderCarTransparentObjects(Vector3d, unsigned int, float, float, float, int flags);
   virtual void RenderCarShadow(Vector3d, int);
@@ -130,7 +131,7 @@ class CarSceneObject : public StaticSceneObject {
   // camera, culled, at the highest detail: the menus' car, which no scene places.
   virtual void UpdateDisplayMatrices();
   void RenderCopShadow(Vector3d, int);
-  void RenderTrafficShadow(Vector3d, int);
+  virtual void RenderTrafficShadow(Vector3d, int);
   void UpdateReflectionCoordinates();
   void RenderDriver();
   void RenderNinoNino();

@@ -161,7 +161,7 @@ void CarSceneObject::UpdateCarTireTrails(int flags, float, int rearMarks, int al
   CCarBase* car = nullptr;
   CCar* racer = nullptr;
   if (m_traffic) {
-    if (scene && m_slot >= 0 && m_slot < scene->m_traffic.Size()) car = &scene->m_traffic[m_slot];
+    if (scene && m_slot >= 0 && m_slot < scene->m_trafficCars.Size()) car = &scene->m_trafficCars[m_slot];
   } else {
     car = racer = SlotCar();
   }

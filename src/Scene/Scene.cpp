@@ -71,7 +71,7 @@ Scene::Scene() {
   for (int s = kRacerSlots; s < kCarSlots; ++s) MakeDisplayMatrices(s);
   for (int s = 0; s < kRacerSlots; ++s) MakeDisplayMatrices(s);
   // 7.
-  m_trafficActive = true;
+  m_trafficEnabled = 1;
   m_trafficAdvanceAll = true;
   for (CMatrix& m : m_scratchMatrices) m.Transpose();
   m_lightmapData = nullptr;
@@ -298,11 +298,9 @@ Scene::~Scene() {
   delete m_camera;
   delete m_navLine;
   delete m_ghostCar;
-  DeleteTrafficObjects();
   DestroyBlockingCars();
   if (m_game && !m_game->m_noTraffic) TraficDeinit();
-  m_traffic.Free();
-  delete[] m_trafficMatrices;
+  FreeTraffic();
   delete m_moneyQueue;
   delete m_cutsceneLib;
   for (CGameObjectAnim*& a : m_camAnims) {

@@ -18,10 +18,13 @@
 #include "Physics/staticarray.h"
 #include "GameStates/tarray.h"
 #include "Scene/ObjectList.h"
+#include "Scene/TrafficDistrib.h"
 #include "Scripting/CGameResource.h"
 
 class CarSceneObject;
 class CTrafficCar;
+class CCarBase;
+class RoadStruct;
 class TrafficSceneObject;
 class CGameCamera;
 class CGameObjectAnim;
@@ -239,11 +242,16 @@ class Scene {
   CMatrix* m_blockingMatrices = nullptr;
   int m_blockageCount = 0;
   WAYPOINT* m_blockages[10] = {};
-  // ===== 29. traffic (m_traffic is the traffic cars, m_trafficActive whether traffic runs) =====
+  // ===== 29. traffic: n cars, one distribution per direction (0 forward, 1 backward) =====
   int m_trafficCount = 0;
-  StaticArray<CTrafficCar> m_traffic;
+  int m_trafficEnabled = 0;
+  StaticArray<CTrafficCar> m_trafficCars;
+  StaticArray<TRAFFIC_DISTRIB> m_trafficDistrib[2];
+  TrafficSceneObject** m_trafficObjects = nullptr;
   CMatrix* m_trafficMatrices = nullptr;
-  bool m_trafficActive = false;
+  int m_trafficSpacing = 0;
+  int m_trafficSeed = 0;
+  int m_trafficMode = 0;
   bool m_trafficAdvanceAll = false;
   // ===== 30. spawn table =====
   WAYPOINT* m_spawnWaypoints[6] = {};
@@ -315,10 +323,11 @@ class Scene {
   // ===== 45. physics cars of the slots, as one list: racers, then police =====
   CCar* m_cars[kCarSlots] = {};
   CMultiArray<CCar*> m_carList;
-  // ===== 46. police strategy, per police car =====
-  int m_copChasers[kPoliceSlots] = {};
+  // ===== 46. police strategy, per police slot: the chasing car (rebuilt every step), how far
+  // its target is ahead of it, and the target's position minus its own (x, y, z) =====
+  CCar* m_copChasers[kPoliceSlots] = {};
   int m_copGaps[kPoliceSlots] = {};
-  int m_copOffsets[kPoliceSlots] = {};
+  int m_copOffsets[kPoliceSlots][3] = {};
   // ===== 47. the car the camera and the HUD follow; the reverse delay =====
   int m_viewedCar = 0;
   int m_reverseDelay = 0;
@@ -459,9 +468,7 @@ class Scene {
 
   // --- display matrices the in-race menus bring up to date before drawing the race behind
   // them (the racers' are declared with the racers below; the traffic's and the road
-  // blocks' are seams until those parts land) ---
-  virtual void UpdateTrafficCarsMatrices() {}
-  virtual void UpdateBlockingCarsMatrices() {}
+  // blocks' with the traffic) ---
 
   // --- scene objects and power-ups (Scene_Objects.cpp) ---
   // The drawable car of the map's player slot, null when none.
@@ -714,6 +721,105 @@ class Scene {
   // declared with the reset's calls above.
 
   // ----- traffic, road blocks and race AI phases -----
+  // Traffic set-up, generation and display (Scene_Traffic.cpp, Scene_TrafficDisplay.cpp).
+  // The set-up (TraficInit, TraficDeinit) is declared with the reset's calls above.
+  static constexpr int kTrafficSpacing = 60;
+  // An entry within this many sections of the reference section is placed.
+  static constexpr int kTrafficWindow = 30;
+  // No entry starts within this circular distance of the player's section.
+  static constexpr int kTrafficClearance = 21;
+  // Sections between two entries of one car.
+  static constexpr int kTrafficCarSpacing = 30;
+  // The horizontal distance one forward gap spans, in units.
+  static constexpr int kTrafficGapLength = 15000;
+  // Each step an entry advances 196000 / L of a section of horizontal length L.
+  static constexpr int kTrafficAdvance = 196000;
+  // Traffic flags of a car (CTrafficCar::m_trafficFlags): out of play, and the second half's.
+  static constexpr uint32_t kTrafficOutOfPlay = 0x01;
+  static constexpr uint32_t kTrafficBackward = 0x06;
+  static constexpr uint32_t kTrafficSecondLane = 0x04;
+  static constexpr uint32_t kTrafficHidden = 0x40;
+  // Sounds of a traffic car passing the player's car, and its three horns.
+  enum { kTrafficPassSample = 145, kTrafficPassWrongWaySample = 141, kTrafficHornFirst = 142, kTrafficHornLast = 144 };
+  // The replay event that plays a sample.
+  static constexpr int kReplaySoundEvent = 8;
+  // The number of traffic cars a race sets up (CFG's TRAFFIC_CAR_MAX; a test's scene may
+  // give another).
+  virtual int TrafficCarMax() const;
+  // Fills both distributions: one entry per main-route section and direction.
+  void InitializeTrafficState();
+  // One step: places the entries near `section` (the reference section) and moves the others.
+  void TraficGenerate(int section, const RoadStruct& road);
+  // The car's place on its lane between the two ends (a, b) and (c, d) at `fraction` of 4096,
+  // moved by its crash or push animation at `frame` for those states.
+  Vector4s CalculateTrafficPosition(CTrafficCar* car, bool immediate, int fraction, int state, int frame, const int* a,
+                                    const int* b, const int* c, const int* d, int lane);
+  // The section of a position into `section`, and the position's offset along it (4096ths).
+  int GetSectionOffsetByPosition(CCarBase* car, Vector4s position, int& section, bool forward);
+  // The car's yaw from the road at `fraction` of section s.
+  void SetTrafficRotation(CTrafficCar* car, int section, int fraction);
+  // Clears traffic flag 0x40 of every car. Nothing calls it.
+  void TraficReInitForReplay();
+  // The display matrices of every traffic car (the argument is not used).
+  virtual void UpdateTrafficCarsMatrices(unsigned char unused);
+  void RenderTrafficShadows();
+  void RenderTrafficCars();
+  // The scene's release of the traffic: cars, objects, matrices, distributions.
+  void FreeTraffic();
+  // The generation's pieces: an entry's advance along sections s0 -> s1, the placement of a
+  // near entry of direction `dir` at its section S, and the sounds of a placed car passing
+  // the player's.
+  void AdvanceTrafficEntry(TRAFFIC_DISTRIB& e, const RoadStruct& road, int s0, int s1);
+  void PlaceTrafficEntry(TRAFFIC_DISTRIB& e, int dir, int s, int S, int S1, bool forward, const RoadStruct& road,
+                         CCar& player, bool& crashedPlaced);
+  void PlayTrafficPassSounds(const CTrafficCar& car, int dir, const CCar& player);
+  // Traffic cars the object and matrix arrays have room for.
+  int m_trafficArrayCount = 0;
+  // Each main-route section's advance a step (196000 / L), measured once for the road the
+  // step runs on: the step would otherwise take two integer roots an entry.
+  StaticArray<int> m_trafficAdvances;
+  const RoadStruct* m_trafficAdvancesRoad = nullptr;
+
+  // Police road blocks (Scene_RoadBlocks.cpp): three groups of ten cars, ten blocks at most.
+  static constexpr int kBlockingGroups = 3;
+  static constexpr int kBlockingCarsPerGroup = 10;
+  static constexpr int kBlockingCars = kBlockingGroups * kBlockingCarsPerGroup;
+  static constexpr int kMaxBlockages = 10;
+  // Waypoint types of the three groups, and how near the player a block stands.
+  static constexpr int kFirstBlockType = 18;
+  static constexpr int kBlockRange = 9999;
+  static constexpr int kRaceTypeRoadBlocks = 8;
+  // (InitBlockingCars and DestroyBlockingCars are declared with the reset's calls above.)
+  // 0, or -7 when the drawable object cannot load its model (nothing more is read then).
+  int LoadBlockingCarMesh(int index, int group);
+  void UpdateBlockages();
+  // Releases the block at list place `index` of m_blockages; with keepSlot the place stays.
+  void RemoveBlockingCarByWaypointIndex(int index, bool keepSlot);
+  virtual void UpdateBlockingCarsMatrices(unsigned char unused);
+  void RenderBlockingCars();
+  // Puts waypoint w (`distance` from the player's car) in the list and its car on it, when
+  // its group has a loaded car to give it and the list has a place.
+  void ActivateBlockage(WAYPOINT* w, int distance, const CCar& player, const RoadStruct& road);
+  // Moves the cars of slots first..last (pointer, object and matrix) one place down (the
+  // first to the last) or up (the last to the first).
+  void RotateBlockingCars(int first, int last, bool down);
+
+  // Race AI phases and the police strategy (Scene_RaceAI.cpp).
+  // Per crime level 0-5: the quotas of ram, alongside and cut-off roles.
+  static const int cop_behaviors[6][3];
+  enum { kCopRoleRam = 0, kCopRoleAlongside = 1, kCopRoleCutOff = 2 };
+  // Tuning values of the AI distances: catch-up, wait, neutral.
+  enum { kAiCatchUpDistance = 36, kAiWaitDistance = 37, kAiNeutralDistance = 38 };
+  static constexpr int kCopRoleGap = 1000;
+  static constexpr int kCopCrowdGap = 200;
+  // (InitRaceAI is declared with the reset's calls above.)
+  void UpdateAIStrategy();
+  void InitAIPhase();
+  void UpdateAIPhaseBegin();
+  void UpdateAIPhaseMidway();
+  void UpdateAIPhaseEnd();
+  void UpdateAIGeneral();
+  void UpdateAICopsStrategy();
 
   // ----- racers: car objects, display matrices, car pre-render -----
   // Car objects and the ghost (Scene_CarObjects.cpp).
@@ -741,10 +847,6 @@ class Scene {
   void InterpolateGhostCar(int k, float x);
   // The shown lap's samples (copied with the tracks); the lookup searches no further.
   int m_ghostShownCount = 0;
-  // One per traffic car (the traffic's own array once the traffic is built), with its count.
-  TrafficSceneObject** m_trafficObjects = nullptr;
-  int m_trafficObjectCount = 0;
-  void DeleteTrafficObjects();
   // Textures the cars' loading wants and frees.
   enum { kSirenTexture0 = 22019, kSirenTexture1 = 22020 };
   enum { kFirstPaintTexture = 40000, kPaintSlots = 24, kFirstMenuOnlyTexture = 41000 };

@@ -352,7 +352,7 @@ void Scene::UpdateCarsConstFPS() {
   for (int i = 0; i < m_carList.Count(); ++i)
     if (CCar* car = m_carList[i]) between(*car);
   // 3.
-  for (int t = 0; t < m_traffic.Size(); ++t) between(m_traffic[t]);
+  for (int t = 0; t < m_trafficCars.Size(); ++t) between(m_trafficCars[t]);
   // 4.
   if (m_cameraInStep) {
     UpdateCamera(true);
@@ -360,8 +360,8 @@ void Scene::UpdateCarsConstFPS() {
   }
   // 5.
   UpdateCarsMatrices(1);
-  UpdateTrafficCarsMatrices();
-  UpdateBlockingCarsMatrices();
+  UpdateTrafficCarsMatrices(1);
+  UpdateBlockingCarsMatrices(1);
 }
 
 void Scene::UpdateCarsInSlowMotion() {
@@ -376,7 +376,7 @@ void Scene::UpdateCarsInSlowMotion() {
       car->UpdateNitroEmitters();
     }
   // 2.
-  for (int t = 0; t < m_traffic.Size(); ++t) advance(m_traffic[t]);
+  for (int t = 0; t < m_trafficCars.Size(); ++t) advance(m_trafficCars[t]);
   // 3.
   if (m_cameraInStep) {
     UpdateCamera(true);
@@ -384,8 +384,8 @@ void Scene::UpdateCarsInSlowMotion() {
   }
   // 4.
   UpdateCarsMatrices(1);
-  UpdateTrafficCarsMatrices();
-  UpdateBlockingCarsMatrices();
+  UpdateTrafficCarsMatrices(1);
+  UpdateBlockingCarsMatrices(1);
   // 5.
   UpdateCrashSlowMotion();
   // 6. On the game time.

@@ -59,13 +59,6 @@ bool Scene::IsGhostRace() const {
   return (m_map ? m_map->m_raceType : (game ? game->m_raceType : 0)) == kGhostRace;
 }
 
-void Scene::DeleteTrafficObjects() {
-  for (int t = 0; t < m_trafficObjectCount && m_trafficObjects; ++t) delete m_trafficObjects[t];
-  delete[] m_trafficObjects;
-  m_trafficObjects = nullptr;
-  m_trafficObjectCount = 0;
-}
-
 int Scene::LoadCars(int n) {
   m_carLoadSteps = n;
   Game* game = m_game ? m_game : g_pMainGameClass;
@@ -117,17 +110,13 @@ int Scene::LoadCars(int n) {
       m_carObjectList.Set(m_racerObjects, m_racerCount, m_policeObjects, game->m_noPolice ? 0 : kPoliceSlots);
       return 0;
     case 16: {
-      const int count = m_traffic.Size();
+      const int count = m_trafficCars.Size();
       if (count <= 0) return 0;
-      if (!m_trafficObjects) {
-        m_trafficObjects = new (std::nothrow) TrafficSceneObject*[count]();
-        m_trafficObjectCount = m_trafficObjects ? count : 0;
-      }
       for (int t = 0; t < count; ++t) {
         // More traffic cars than objects: the bound check logs and the rest go undrawn.
-        GAME_ASSERT_AT(t < m_trafficObjectCount, "DebugBounds", 13);
-        if (t >= m_trafficObjectCount) break;
-        const TrafficInfo* info = m_traffic[t].m_trafficInfo;
+        GAME_ASSERT_AT(t < m_trafficArrayCount, "DebugBounds", 13);
+        if (t >= m_trafficArrayCount) break;
+        const TrafficInfo* info = m_trafficCars[t].m_trafficInfo;
         const int model = info ? info->model : 0;
         TrafficSceneObject* object = NewTrafficObject(model);
         if (!object) return kCarLoadFailed;

@@ -122,14 +122,14 @@ void Scene::PreRenderCars() {
   if (IsGhostRace()) UpdateGhostCar();
 
   // 4.
-  if (m_traffic.Size() > 0 && m_trafficMatrices && m_trafficObjects) {
+  if (m_trafficCars.Size() > 0 && m_trafficMatrices && m_trafficObjects) {
     const bool replay = game && game->IsReplay();
-    for (int t = 0; t < m_traffic.Size() && t < m_trafficObjectCount; ++t) {
+    for (int t = 0; t < m_trafficCars.Size() && t < m_trafficArrayCount; ++t) {
       TrafficSceneObject* O = m_trafficObjects[t];
       if (!O) continue;
       const CMatrix& m = m_trafficMatrices[t];
       PlaceCarObject(*O, m, m, C);
-      const CTrafficCar& car = m_traffic[t];
+      const CTrafficCar& car = m_trafficCars[t];
       const bool crashing = replay ? (game->IsReplayCrashing(t, true) || car.m_crashing) : IsDisplayCrashing(car);
       if (crashing) O->UpdateCarTireTrails(kTrafficTrailFlags, 50.0f, 1, 255);
     }

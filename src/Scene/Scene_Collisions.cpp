@@ -61,10 +61,10 @@ Vector3d Drawing(const Vector4s& p) {
 int Scene::UpdateCarCollisions() {
   CCar* player = GetPlayerCar();
   const RoadStruct* road = m_map ? &m_map->m_roadData : nullptr;
-  const bool traffic = m_trafficActive && m_traffic.Size() > 0;
+  const bool traffic = m_trafficEnabled && m_trafficCars.Size() > 0;
   // 1.
   if (traffic)
-    for (int t = 0; t < m_traffic.Size(); ++t) m_traffic[t].ClearCollision();
+    for (int t = 0; t < m_trafficCars.Size(); ++t) m_trafficCars[t].ClearCollision();
   for (int i = 0; i < m_carList.Count(); ++i)
     if (CCar* car = m_carList[i]) car->ClearCollision();
   // 2. Each car near the player (or human) against the cars after it, the traffic and the
@@ -83,7 +83,7 @@ int Scene::UpdateCarCollisions() {
     for (int j = i + 1; j < m_carList.Count(); ++j)
       if (CCar* b = m_carList[j]; Collidable(b)) a->CollideWithCar(b, ahead);
     if (traffic)
-      for (int t = 0; t < m_traffic.Size(); ++t) a->CollideWithTrafic(&m_traffic[t], road, true);
+      for (int t = 0; t < m_trafficCars.Size(); ++t) a->CollideWithTrafic(&m_trafficCars[t], road, true);
     for (int g = 0; g < 3; ++g)
       for (int k = 0; k < m_blockingCount[g] && k < 10; ++k)
         if (CCar* r = m_blockingCars[10 * g + k]; Collidable(r)) a->CollideWithCar(r, ahead);

@@ -102,11 +102,11 @@ int Scene::updateReplay(bool after) {
   }
 
   // 6.
-  for (int i = 0; i < m_traffic.Size(); ++i) {
+  for (int i = 0; i < m_trafficCars.Size(); ++i) {
     if (record)
       game->RecordPosition(i, true);
     else if (play)
-      TakeReplayedPosition(m_traffic[i], game->GetReplayPosition(i, true));
+      TakeReplayedPosition(m_trafficCars[i], game->GetReplayPosition(i, true));
   }
 
   // 7.
@@ -121,7 +121,7 @@ int Scene::SaveCarPositionsConstFPS() {
   };
   for (int i = 0; i < m_carList.Count(); ++i)
     if (CCar* car = m_carList[i]) save(*car);
-  for (int i = 0; i < m_traffic.Size(); ++i) save(m_traffic[i]);
+  for (int i = 0; i < m_trafficCars.Size(); ++i) save(m_trafficCars[i]);
   return 0;
 }
 
@@ -140,7 +140,7 @@ int Scene::ResetCarsInSlowMotion() {
   };
   for (int i = 0; i < m_carList.Count(); ++i)
     if (CCar* car = m_carList[i]) reset(*car);
-  for (int i = 0; i < m_traffic.Size(); ++i) reset(m_traffic[i]);
+  for (int i = 0; i < m_trafficCars.Size(); ++i) reset(m_trafficCars[i]);
   return 0;
 }
 

@@ -32,7 +32,8 @@ inline void EndTopView() {
 
 // The car's box at the ground, 100 units up so it lies over the road.
 inline void DrawCarBox(const CCarBase& car, float r, float g, float b) {
-  const Vector4s f = car.m_forward, s = car.m_right;
+  // (Through the vehicle's own answers: a traffic car keeps its heading apart.)
+  const Vector4s f = car.GetCarForwardShifted12(), s = car.GetCarRightShifted12();
   const int len[4][2] = {{car.GetLengthFront(), car.GetHalfWidth()},
                          {car.GetLengthFront(), -car.GetHalfWidth()},
                          {-car.GetLengthRear(), -car.GetHalfWidth()},

@@ -148,6 +148,10 @@ void RaceHarness::Setup(const content::TrackRoad* road, Game* (*makeGame)()) {
     car.carType = row == 0 ? 1 : 0;
     config.playerCars.push_back(car);
   }
+  // One traffic model on record 0 (the harness car, two paint presets) and one police model:
+  // the traffic's set-up reads record 0 for every car, the road blocks records 0 to 2.
+  config.trafficCars = {{kTrafficRecord, kTrafficModel}};
+  config.policeCars = {{kTrafficRecord, kPoliceModel}};
   content::GeneralPackageContent general;
   general.libs[0] = content::WriteLib0(config);
   general.libs[2] = m_lib2;
@@ -170,7 +174,7 @@ void RaceHarness::Setup(const content::TrackRoad* road, Game* (*makeGame)()) {
   m_game->m_pointSystem = m_points;
   // The harness starts the race at once, with no traffic until a test adds it.
   m_scene->m_startCountdown = 0;
-  m_scene->m_trafficActive = false;
+  m_scene->m_trafficEnabled = false;
   m_camera = new RecordingCamera(&m_scene->log);
   delete m_scene->m_camera;
   m_scene->m_camera = m_camera;
@@ -190,7 +194,7 @@ RaceHarness::~RaceHarness() {
   if (m_scene) {
     for (CCar*& car : m_scene->m_cars) car = nullptr;
     m_scene->m_camera = nullptr;
-    m_scene->m_traffic.Free();
+    m_scene->m_trafficCars.Free();
   }
   m_racers.clear();
   if (m_game) {
@@ -307,10 +311,10 @@ CCar* RaceHarness::AddCar(int slot, int section, int record, int carIndex, bool 
 }
 
 void RaceHarness::AddTraffic(int n, int firstSection, int spacing) {
-  m_scene->m_traffic.Init(n);
-  m_scene->m_trafficActive = n > 0;
+  m_scene->m_trafficCars.Init(n);
+  m_scene->m_trafficEnabled = n > 0;
   for (int i = 0; i < n; ++i) {
-    CTrafficCar& car = m_scene->m_traffic[i];
+    CTrafficCar& car = m_scene->m_trafficCars[i];
     EXPECT_TRUE(LoadHarnessMesh(car));
     car.m_mass = 1500;
     car.m_class = 2;
@@ -321,6 +325,14 @@ void RaceHarness::AddTraffic(int n, int firstSection, int spacing) {
     Place(car, section, (i % 2) ? -160 : 160);
     car.ResetFactors();
   }
+}
+
+bool RaceHarness::SetUpTraffic(int count) {
+  Game* game = m_game;
+  game->m_noTraffic = 0;
+  m_scene->TraficInit(true);
+  if (count >= 0 && count < m_scene->m_trafficCount) m_scene->m_trafficCount = count;
+  return m_scene->m_trafficEnabled != 0;
 }
 
 void RaceHarness::MoveTraffic(CTrafficCar& car, int speed) { DriveTraffic(car, *road(), speed); }

@@ -83,6 +83,9 @@ class RecordingScene : public Scene {
   TrafficSceneObject* NewTrafficObject(int model) override {
     return trafficObjects ? trafficObjects(model) : Scene::NewTrafficObject(model);
   }
+  // The traffic's car count when set (CFG's otherwise).
+  int TrafficCarMax() const override { return m_trafficCarMax >= 0 ? m_trafficCarMax : Scene::TrafficCarMax(); }
+  int m_trafficCarMax = -1;
 
   template <class... A>
   void Note(const char* name, A... args) {
@@ -171,9 +174,16 @@ class RaceHarness {
   // A racer (slot 0 is the player's: human-driven) standing on the section, its mesh read
   // from lib 2, with the given speeds.
   CCar* AddRacer(int slot, int section, int topSpeed = 200, int maxSpeed = 130);
-  // n traffic cars spread along the road, each with its mesh from lib 2.
+  // n traffic cars spread along the road, each with its mesh from lib 2. They stand where
+  // they are put (the race step moves only traffic the scene set up).
   void AddTraffic(int n, int firstSection = 0, int spacing = 8);
-  CTrafficCar& Traffic(int i) { return m_scene->m_traffic[i]; }
+  // The race's own traffic: the scene's set-up over lib 0's traffic table (CFG's 20 cars on
+  // record 0), limited to `count` cars when that is lower, as a level's script may. Whether
+  // traffic runs.
+  bool SetUpTraffic(int count = -1);
+  // Lib 0's traffic and police rows.
+  static constexpr int kTrafficRecord = 0, kTrafficModel = 51, kPoliceModel = 41;
+  CTrafficCar& Traffic(int i) { return m_scene->m_trafficCars[i]; }
 
   // A racer built by InitCar from record `record` of lib 2 (car-table row `carIndex`),
   // placed on the section at rest; slot 0 is the player's (human-driven, flag 0x4000 set
@@ -200,8 +210,8 @@ class RaceHarness {
   void RecordedStep() {
     RecordedStep([] {});
   }
-  // The traffic step alone for one car: it drives `speed` units along its heading, turning
-  // toward the road's heading.
+  // A stand-in step for one placed traffic car: it drives `speed` units along its heading,
+  // turning toward the road's heading.
   void MoveTraffic(CTrafficCar& car, int speed);
   // The step count, the game clock, the frame time and the virtual clock, by one step.
   void AdvanceClocks();

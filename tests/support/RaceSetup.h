@@ -1,6 +1,6 @@
 // A whole race on the harness: the player's car (driven by the AI), seven AI racers, one
-// police car chasing the player at crime level 1 and 20 traffic cars on the demo loop,
-// after the start. Shared by the race digest test and the race-step benchmark.
+// police car chasing the player at crime level 1 and the race's traffic (20 cars) on the demo
+// loop, after the start. Shared by the race digest test and the race-step benchmark.
 #pragma once
 
 #include "support/RaceHarness.h"
@@ -37,7 +37,7 @@ inline bool SetUpDemoRace(RaceHarness& h, int traffic = 20) {
   cop->m_aiState = CCar::AI_STATE_COP_CHASE;
   h.scene()->SetCarList(8, 1);
   h.scene()->m_cars[0]->m_crimeLevel = 1;
-  h.AddTraffic(traffic, 5, sections / (traffic > 0 ? traffic : 1));
+  if (traffic > 0 && !h.SetUpTraffic(traffic)) return false;
   h.scene()->m_startPhase = 6;
   h.scene()->m_startCountdown = 0;
   h.m_playerByAI = true;

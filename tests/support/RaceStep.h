@@ -1,6 +1,6 @@
-// One race step of the cars over a scene, as the race scene runs it: traffic moved along the
-// road, each racer's driving step (the player's with its input, or by the AI), the collision
-// state cleared for every vehicle, the collisions (borders, racer pairs, racer and traffic,
+// One race step of the cars over a scene, as the race scene runs it: the traffic's step,
+// each racer's driving step (the player's with its input, or by the AI), the collision state
+// cleared for every vehicle, the collisions (borders, racer pairs, racer and traffic,
 // background objects), skill points and the after-collision step, the player's crime level
 // and the engine sounds. During a replay the racers run the replay step instead. Shared by
 // the race harness and the demo-content race; the recorded form wraps it in the replay step.
@@ -12,7 +12,6 @@
 #include "Physics/CollideCar.h"
 #include "Physics/Map.h"
 #include "Scene/Scene.h"
-#include "support/TrafficDriver.h"
 
 namespace kvtest {
 
@@ -26,10 +25,22 @@ inline void CollideRaceVehicles(Scene& scene) {
       CCollideCar::CollideCarWithBorders(*car, car->m_section, car->m_prevSection);
     for (int j = i + 1; j < cars.Count(); ++j)
       if (CCar* other = cars[j]; other && !(other->m_flags & CarFlag::kDisabled)) car->CollideWithCar(other, true);
-    if (scene.m_trafficActive)
-      for (int t = 0; t < scene.m_traffic.Size(); ++t) car->CollideWithTrafic(&scene.m_traffic[t], road, true);
+    if (scene.m_trafficEnabled)
+      for (int t = 0; t < scene.m_trafficCars.Size(); ++t) car->CollideWithTrafic(&scene.m_trafficCars[t], road, true);
   }
   scene.m_map->CollideCarsWithBGObjects(cars);
+}
+
+// The traffic's step as the car step runs it: placed around the section 10 behind the
+// player's (on the main route). Only traffic the scene set up moves.
+inline void StepTraffic(Scene& scene) {
+  const CCar* player = scene.GetPlayerCar();
+  const RoadStruct& road = scene.m_map->m_roadData;
+  const int main = road.m_mainSectionCount;
+  if (!player || main < 1 || scene.m_trafficDistrib[0].Size() == 0) return;
+  int reference = road.ConvertIndexToMainTrack(player->m_section) - 10;
+  if (reference < 0) reference += main;
+  scene.TraficGenerate(reference, road);
 }
 
 inline void RunRaceStep(Game& game, Scene& scene, int playerInput, bool playerByAI) {
@@ -48,7 +59,7 @@ inline void RunRaceStep(Game& game, Scene& scene, int playerInput, bool playerBy
       }
     }
   } else {
-    for (int i = 0; i < scene.m_traffic.Size(); ++i) DriveTraffic(scene.m_traffic[i], *road, 30 + (i % 5) * 5);
+    StepTraffic(scene);
     for (int i = 0; i < cars.Count(); ++i) {
       CCar* car = cars[i];
       if (!car) continue;
@@ -60,7 +71,7 @@ inline void RunRaceStep(Game& game, Scene& scene, int playerInput, bool playerBy
         car->UpdateAIBeforeCollisions(road, cars);
       }
     }
-    for (int i = 0; i < scene.m_traffic.Size(); ++i) scene.m_traffic[i].ClearCollision();
+    for (int i = 0; i < scene.m_trafficCars.Size(); ++i) scene.m_trafficCars[i].ClearCollision();
     for (int i = 0; i < cars.Count(); ++i)
       if (CCar* car = cars[i]) car->ClearCollision();
     CollideRaceVehicles(scene);
@@ -93,7 +104,7 @@ void RunRecordedRaceStep(Game& game, Scene& scene, int playerInput, bool playerB
     RunRaceStep(game, scene, playerInput, playerByAI);
   for (int i = 0; i < scene.m_carList.Count(); ++i)
     if (CCar* car = scene.m_carList[i]) car->m_displayPosInt = car->m_pos;
-  for (int i = 0; i < scene.m_traffic.Size(); ++i) scene.m_traffic[i].m_displayPosInt = scene.m_traffic[i].m_pos;
+  for (int i = 0; i < scene.m_trafficCars.Size(); ++i) scene.m_trafficCars[i].m_displayPosInt = scene.m_trafficCars[i].m_pos;
   scene.updateReplay(true);
   scene.SaveCarPositionsConstFPS();
 }

@@ -63,6 +63,13 @@ DemoSound DescribeDemoSound(int id) {
     // The siren's start (138) plays once; its two loops follow it.
     s.kind = DemoSoundKind::Siren;
     s.loop = id != 138;
+  } else if (id >= 141 && id <= 145) {
+    // A traffic car passing (145, 141 on the wrong way) and its three horns (142-144): once
+    // each, the horns on three notes.
+    if (id >= 142 && id <= 144) {
+      s.kind = DemoSoundKind::Beep;
+      s.frequency = 392.0f + 48.0f * static_cast<float>(id - 142);
+    }
   } else if (id >= 178 && id <= 181) {
     // The countdown: three beeps on one note, the start an octave up.
     s.frequency = id == 181 ? 1760.0f : 880.0f;

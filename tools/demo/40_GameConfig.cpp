@@ -74,9 +74,14 @@ content::GameConfigFile DemoConfig() {
   f.aiValues[42] = 5;
   f.aiValues[43] = 8;
   f.aiValues[44] = 2;
-  // The AI driver's rubber band: a percentage and the gap (units) at which it is full.
+  // The AI driver's rubber band: a percentage (and value 38 the gap, in units, at which it is
+  // full).
   f.aiValues[35] = 10;
-  f.aiValues[38] = 3000;
+  // The race strategy's distances (units along the road): an opponent behind catches up
+  // beyond 36, one ahead waits beyond 37, and one nearer than 38 may follow the player.
+  f.aiValues[36] = 3000;
+  f.aiValues[37] = 3000;
+  f.aiValues[38] = 1500;
   return f;
 }
 

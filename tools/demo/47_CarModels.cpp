@@ -1,8 +1,8 @@
 // The drawable cars in the general package: a model of the racers' layout for every car
-// of the car table (10 to 38, the motorbike among them), three police and three traffic
-// models, the driver 79, the riders 70 and 71 and the siren 290; the cars' base, garage and
-// paint textures, the decals, the strobe and siren pictures, and lib 14 with one race and
-// one garage colour mask a car model.
+// of the car table (10 to 38, the motorbike among them), three police models and the road
+// blocks' 42, three traffic models, the driver 79, the riders 70 and 71 and the siren 290;
+// the cars' base, garage and paint textures, the decals, the strobe and siren pictures, and
+// lib 14 with one race and one garage colour mask a car model.
 #include <cstdint>
 #include <vector>
 
@@ -63,12 +63,17 @@ KV_DEMO_STEP(47, "car models") {
   }
   demo::GeneralContent().libs[14] = content::WriteColourMaskFile(race, garage);
 
-  // Police: saloon, high roof, hatchback; traffic: van, hatchback, lorry with its box.
+  // Police: saloon, high roof, hatchback (and an estate for the road blocks); traffic: van,
+  // hatchback, lorry with its box.
   content::CarShape saloon = demo::DemoCarShape(0), tall = demo::DemoCarShape(4), hatch = demo::DemoCarShape(2);
   saloon.spoiler = tall.spoiler = hatch.spoiler = false;
   AddFixedCar(demo::kDemoPoliceModels[0], saloon, content::CarLayout::Police, 0xFFF0F0F0, 0xFF151515);
   AddFixedCar(demo::kDemoPoliceModels[1], tall, content::CarLayout::Police, 0xFFF0F0F0, 0xFF151515);
   AddFixedCar(demo::kDemoPoliceModels[2], hatch, content::CarLayout::Police, 0xFF151515, 0xFFF0F0F0);
+  // The road blocks' second group: an estate in the force's dark blue.
+  content::CarShape estate = demo::DemoCarShape(3);
+  estate.spoiler = false;
+  AddFixedCar(demo::kDemoRoadBlockModels[1], estate, content::CarLayout::Police, 0xFF1E2A5A, 0xFFF0F0F0);
   content::CarShape van = demo::DemoCarShape(4), small = demo::DemoCarShape(7), lorry = demo::DemoCarShape(3);
   van.spoiler = small.spoiler = false;
   van.roofHeight += 20;

@@ -1,8 +1,8 @@
 // Scene 1's mission resource: the start-up waypoint (index 0, running script 0: the fog's
 // colour, the shortcut rule and a traffic limit), the six spawn places of the grid behind
 // the start line (waypoints 1-6, slots 0-5), a trigger on the road that shows a message and
-// brings rain once, two checkpoints, a tunnel area and four power-up places; script 2 has
-// no command.
+// brings rain once, two checkpoints, a tunnel area, four power-up places and six road
+// blocks of the road-block chase; script 2 has no command.
 #include "DemoLevel.h"
 #include "DemoRoad.h"
 #include "DemoStep.h"
@@ -80,6 +80,19 @@ KV_DEMO_STEP(56, "scene 1 mission") {
   for (int16_t type : kPowerups) {
     wps.push_back(On(road, at, 3, type));
     at += 40;
+  }
+  // 15-20: road blocks of the road-block chase (types 18-20, parameters: the lap, the
+  // heading in degrees), across the road; 15 and 16 of one type a few sections apart, 19
+  // only on the second lap.
+  struct Block {
+    int section, point;
+    int16_t type, lap, heading;
+  } blocks[] = {{24, 3, 18, 0, 90}, {30, 5, 18, 0, 0}, {sections / 3 + 10, 4, 19, 0, 180},
+                {sections / 2, 3, 20, 0, 90}, {sections * 2 / 3, 5, 19, 1, 0}, {sections - 20, 4, 20, 0, 180}};
+  for (const Block& b : blocks) {
+    MissionWaypoint w = On(road, b.section, b.point, b.type);
+    w.params = {b.lap, b.heading};
+    wps.push_back(w);
   }
   for (size_t i = 0; i < wps.size(); ++i) wps[i].id = static_cast<int16_t>(100 + i);
 

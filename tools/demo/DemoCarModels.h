@@ -1,5 +1,6 @@
 // The drawable cars of the demo (step 47): one model a car-table row (models 10 to 38, the
-// records' numbers), the three police and three traffic models, by model id.
+// records' numbers), the three police models, a fourth for the road blocks and the three
+// traffic models, by model id.
 #pragma once
 #include "DemoCars.h"
 #include "content/CarModel.h"
@@ -7,6 +8,8 @@
 namespace demo {
 
 constexpr int kDemoPoliceModels[3] = {41, 43, 45};
+// The road-block chase's three groups: police row 0's model and the next two.
+constexpr int kDemoRoadBlockModels[3] = {41, 42, 43};
 constexpr int kDemoTrafficModels[3] = {51, 52, 53};
 // The figures' texture (inside the range a driver's load refreshes).
 constexpr int kDemoFigureTexture = 22210;

@@ -69,6 +69,13 @@ inline std::vector<content::CarRecord> DemoCarRecords() {
   for (int record : kDemoPoliceRecords) records[record] = content::SampleCarRecord(6, 2, 1700);
   for (int t = 0; t < kDemoTrafficRecords; ++t) {
     content::CarRecord r = content::SampleCarRecord(4, t == 2 ? 3 : 2, 1500 + 500 * t);
+    // Paint the traffic draws in: red kept as 0-255, green and blue stored over 100.
+    const float paints[3][3] = {{235.0f, 2.2f, 2.1f}, {60.0f, 1.2f, 1.9f}, {200.0f, 0.5f, 0.4f}};
+    r.presets.resize(static_cast<size_t>(3 - t));  // 3, 2 and 1 presets
+    for (size_t p = 0; p < r.presets.size(); ++p) {
+      r.presets[p] = {};
+      for (int c = 0; c < 3; ++c) r.presets[p][c] = paints[(t + p) % 3][c];
+    }
     r.mesh = content::BoxMesh(100, 100 + 20 * t, 160 + 40 * t, 150 + 40 * t);
     records[kDemoFirstTrafficRecord + t] = r;
   }

@@ -227,8 +227,8 @@ class CountingScene : public Scene {
     ++cars;
     return 0;
   }
-  void UpdateTrafficCarsMatrices() override { ++traffic; }
-  void UpdateBlockingCarsMatrices() override { ++blocking; }
+  void UpdateTrafficCarsMatrices(unsigned char) override { ++traffic; }
+  void UpdateBlockingCarsMatrices(unsigned char) override { ++blocking; }
   int cars = 0, traffic = 0, blocking = 0;
 };
 

@@ -146,9 +146,10 @@ TEST(DemoGeneralPackage, BindsAndEveryTableIsWellFormed) {
   // Lib 5: the object table of the 12 ids the front end and race loading ask for, the
   // sky box model, the 11 animated models (power-ups 500-506, driver, two riders, siren),
   // the four mesh pieces, the two arms and the translucent boxes, the demo level's nine
-  // models and its two animated race objects (crates, kicker pad), the 35 cars (29 racers,
-  // three police and three traffic models), and the entry that closes it.
-  EXPECT_EQ(package->GetLZMAFile(5)->readShort(), 78);
+  // models and its two animated race objects (crates, kicker pad), the 36 cars (29 racers,
+  // three police models and the road blocks' fourth, three traffic models), and the entry
+  // that closes it.
+  EXPECT_EQ(package->GetLZMAFile(5)->readShort(), 79);
   // Lib 2: the car records, one for every index up to the last traffic model.
   EXPECT_EQ(package->GetLZMAFile(2)->readShort(), 53);
   // The level libs: an empty item 0 and the levels of scenes 1 and 2 (lib 13 the

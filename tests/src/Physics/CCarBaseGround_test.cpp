@@ -642,21 +642,25 @@ TEST(TrafficCar, ResetFactorsAndRotation) {
   EXPECT_EQ(t.m_pitch, 0);
 }
 
-TEST(TrafficCar, MovesRoundTheDemoLoop) {
+TEST(TrafficCar, TheRacesTrafficMovesRoundTheDemoLoop) {
   RaceHarness h;
   ASSERT_TRUE(h.Ready());
-  h.AddTraffic(20, 0, 16);
+  CCar* player = h.AddRacer(0, 10);
+  ASSERT_TRUE(h.SetUpTraffic());
   const int main = h.road()->m_mainSectionCount;
-  std::vector<int> start(20);
-  for (int i = 0; i < 20; ++i) start[i] = h.Traffic(i).m_section;
-  for (int s = 0; s < 500; ++s) h.Step();
-  for (int i = 0; i < 20; ++i) {
-    const CTrafficCar& t = h.Traffic(i);
-    const int moved = (t.m_section - start[i] + main) % main;
-    EXPECT_GT(moved, 20) << i;
-    EXPECT_LT(t.m_section, main) << i;  // traffic never takes the shortcut
-    EXPECT_GT(t.m_speed, 0);
+  int placedSteps = 0;
+  for (int s = 0; s < 500; ++s) {
+    h.Step();
+    for (int i = 0; i < 20; ++i) {
+      const CTrafficCar& t = h.Traffic(i);
+      if (t.m_trafficFlags & 0x01) continue;
+      ++placedSteps;
+      EXPECT_LT(t.m_section, main) << i;  // traffic never takes the shortcut
+      EXPECT_GT(t.m_speed, 0) << i;
+    }
   }
+  EXPECT_GT(placedSteps, 500);
+  (void)player;
   EXPECT_EQ(h.Asserts(), 0);
 }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint64_t kRaceDigest = 0x123abaceddfec9c2ull;
+constexpr uint64_t kRaceDigest = 0x6cd0ee3e100251a1ull;
 constexpr int kSteps = 6000;
 
 uint64_t RunRace() {
@@ -39,18 +39,14 @@ uint64_t RunRace() {
       d.Add(car->m_copChaseState);
       d.Add(car->m_lastInput);
     }
-    for (int i = 0; i < h.scene()->m_traffic.Size(); ++i) d.Add(h.scene()->m_traffic[i].m_pos);
+    for (int i = 0; i < h.scene()->m_trafficCars.Size(); ++i) d.Add(h.scene()->m_trafficCars[i].m_pos);
   }
   return d.h;
 }
 
 TEST(CarRace, SixThousandStepsOfAWholeRaceRepeat) {
   const uint64_t first = RunRace();
-  EXPECT_EQ(RunRace(), first);
-  if (getenv("KV_UPDATE_DIGESTS")) printf("kRaceDigest = 0x%016llxull\n", static_cast<unsigned long long>(first));
-  Digest d;
-  d.h = first;
-  EXPECT_TRUE(Matches(d, kRaceDigest)) << " (replace kRaceDigest with it once the change is meant)";
+  EXPECT_TRUE(RepeatsAs(first, RunRace(), kRaceDigest, "kRaceDigest")) << " (replace kRaceDigest with it once the change is meant)";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// Digest of 20 traffic cars driven round the demo city loop for 5,000 steps: sections,
-// ground, velocity, direction, road factor and the body animations shown, with a side
-// bounce and a nose dive started now and then. Built at -O0 and -O2 with the physics'
-// sources; both must give the digest below, and a second run the same trajectory.
+// Digest of the demo's first car driven round the demo city loop by the scripted driver.
+// Built at -O0 and -O2 with the physics' sources; both must give the digest below, and a
+// second run the same trajectory. (The traffic's digest runs through the scene:
+// tests/src/Scene/TrafficRepeat_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,7 +17,6 @@
 #include "content/CollisionMesh.h"
 #include "content/TrackWriter.h"
 #include "demo/DemoRoad.h"
-#include "support/TrafficDriver.h"
 #include "Physics/CCar.h"
 #include "demo/DemoCars.h"
 #include "support/CarDriver.h"
@@ -27,62 +26,6 @@
 extern std::vector<uint8_t> g_repeatLib2;
 
 namespace {
-
-constexpr int kCars = 20;
-constexpr int kSteps = 5000;
-
-uint64_t RunTraffic(const CMap& map) {
-  // The speed percentage the profile's performance settings give.
-  CSingleton<CGameSettings>::GetInstance()->m_topSpeedPercent = 100;
-  const RoadStruct& road = map.m_roadData;
-  std::vector<std::unique_ptr<CTrafficCar>> cars = kvtest::MakeTraffic(road, kCars);
-  Digest d;
-  for (int step = 0; step < kSteps; ++step) {
-    for (int i = 0; i < kCars; ++i) {
-      CTrafficCar& car = *cars[i];
-      car.ClearCollision();
-      if ((step + i * 37) % 250 == 0) {
-        car.m_collisionFlags = (i % 2) ? CarContact::kFlankLeft : CarContact::kFlankRight;
-        cars[(i + 1) % kCars]->m_collisionFlags = CarContact::kFlankRight;
-        car.InitBounce(cars[(i + 1) % kCars].get());
-      }
-      if ((step + i * 53) % 400 == 0) {
-        car.m_brakeAnimState = 0;
-        car.m_animPitchRate = -1.0f;
-      }
-      kvtest::DriveTraffic(car, road, 30 + (i % 5) * 5);
-      int angles[3];
-      kvtest::TrafficBody(car, angles);
-      d.Add(car.m_section);
-      d.Add(car.m_pos);
-      d.Add(car.m_velocity);
-      d.Add(car.m_speed);
-      d.Add(car.m_groundY);
-      d.Add(car.m_forward);
-      d.Add(car.m_roadFactor);
-      d.Add(car.m_roadSide);
-      for (int a : angles) d.Add(a);
-      d.Add(car.m_bodyAnimValue);
-      d.Add(car.m_animPitch);
-      for (float s : car.m_suspPos) d.Add(s);
-    }
-  }
-  return d.h;
-}
-
-TEST(CarRepeat, TwentyTrafficCarsRoundTheDemoLoop) {
-  std::vector<uint8_t> entry;
-  ASSERT_TRUE(content::WriteTrackEntry(demo::CityLoop(), entry, nullptr));
-  CMap map;
-  ASSERT_EQ(map.InitFromData(entry.data(), static_cast<uint32_t>(entry.size()), 8, 0), 0);
-  const uint64_t first = RunTraffic(map);
-  EXPECT_EQ(RunTraffic(map), first);
-  Digest d;
-  d.h = first;
-  // The road's walls push the traffic too. When the traffic's behaviour changes on purpose,
-  // replace the digest with the value the failing test prints.
-  EXPECT_TRUE(Matches(d, 0x5f0fa39d9c226730ull));
-}
 
 // The demo's first car driven 3,000 steps round the loop by the scripted driver: position,
 // drive speed, gear and revs of every step. When the driving, collision or after-collision
@@ -127,11 +70,7 @@ TEST(CarRepeat, TheDemoCarRoundTheDemoLoop) {
   const uint64_t first = RunDemoCar(map, &laps);
   ASSERT_NE(first, 0u) << "the demo car's record does not load";
   EXPECT_GE(laps, 1);
-  EXPECT_EQ(RunDemoCar(map, &again), first);
-  if (getenv("KV_UPDATE_DIGESTS")) printf("kDemoCarDigest = 0x%016llxull\n", static_cast<unsigned long long>(first));
-  Digest d;
-  d.h = first;
-  EXPECT_TRUE(Matches(d, kDemoCarDigest));
+  EXPECT_TRUE(RepeatsAs(first, RunDemoCar(map, &again), kDemoCarDigest, "kDemoCarDigest"));
 }
 
 }  // namespace

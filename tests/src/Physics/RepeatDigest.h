@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "Physics/CMatrix44.h"
@@ -50,4 +51,14 @@ inline ::testing::AssertionResult Matches(const Digest& d, uint64_t expected) {
   char text[64];
   snprintf(text, sizeof text, "digest 0x%016llxull", (unsigned long long)d.h);
   return ::testing::AssertionFailure() << text;
+}
+
+// A run's digest `first`, which a second run must give `again`, held to `expected`; with
+// KV_UPDATE_DIGESTS set it is printed as `name`'s new value, for a change that is meant.
+inline ::testing::AssertionResult RepeatsAs(uint64_t first, uint64_t again, uint64_t expected, const char* name) {
+  if (getenv("KV_UPDATE_DIGESTS")) printf("%s = 0x%016llxull\n", name, (unsigned long long)first);
+  if (again != first) return ::testing::AssertionFailure() << "a second run gave another digest";
+  Digest d;
+  d.h = first;
+  return Matches(d, expected);
 }

@@ -29,7 +29,7 @@ int LaneInput(const CCar& car, const RoadStruct& road, int lane) {
 
 // A traffic car more than 500 units from the car, where a pass is settled.
 CTrafficCar& FarTraffic(kvtest::RaceHarness& h, const CCar& car) {
-  for (int i = 0; i < h.scene()->m_traffic.Size(); ++i) {
+  for (int i = 0; i < h.scene()->m_trafficCars.Size(); ++i) {
     const Vector4s d = h.Traffic(i).m_pos - car.m_pos;
     if (d.SafeLength() > 2000) return h.Traffic(i);
   }
@@ -77,9 +77,7 @@ TEST(PointsRaceDemo, ADriftANearMissATakedownAndACrimeLevelScored) {
   ASSERT_TRUE(kvtest::LoadDemoConfiguration(*game));
   game->m_raceType = 1;
   h.scene()->m_moneyQueue = new CMoneyQueue;
-  // The traffic's damage records, which the traffic set-up keeps in its distribution.
-  static uint8_t records[20][8];
-  for (int i = 0; i < h.scene()->m_traffic.Size() && i < 20; ++i) h.Traffic(i).m_damageRecord = records[i];
+  // The traffic's damage records are its distribution entries, which the placement links.
   CCar* player = h.scene()->m_cars[0];
   player->m_crimeLevel = 0;
   const RoadStruct* road = h.road();

@@ -22,13 +22,11 @@
 #include "support/DemoGame.h"
 #include "support/GLFixture.h"
 #include "support/RaceStep.h"
-#include "support/TrafficDriver.h"
 
 namespace {
 
 class ReplayDemo : public kvtest::GLTest {};
 
-constexpr int kTraffic = 20;
 constexpr int kCountdown = 3;
 
 // The in-race state of this demo: the race step of the cars (the countdown moves nothing),
@@ -41,27 +39,10 @@ class DemoRace : public GS_Run {
     m_scene = std::make_unique<Scene>();
     const int placed = kvtest::PlaceDemoRace(*m_scene, m_cars);
     if (placed != 0) return placed;
-    const RoadStruct& road = m_scene->m_map->m_roadData;
-    // Traffic at rest round the loop, as the traffic set-up leaves it.
-    const auto made = kvtest::MakeTraffic(road, kTraffic);
-    m_scene->m_traffic.Init(kTraffic);
-    for (int i = 0; i < kTraffic; ++i) {
-      CTrafficCar& t = m_scene->m_traffic[i];
-      const CTrafficCar& m = *made[i];
-      t.m_road = &road;
-      t.m_topSpeed = m.m_topSpeed;
-      t.m_maxSpeed = m.m_maxSpeed;
-      t.m_mass = m.m_mass;
-      t.m_laneOffset = m.m_laneOffset;
-      t.m_section = m.m_section;
-      t.m_prevSection = m.m_prevSection;
-      t.m_nextSection = m.m_nextSection;
-      t.m_pos = t.m_prevPos = m.m_pos;
-      t.SetRotation(Vector4s(0, m.m_trafficYaw, 0));
-      t.m_dir = m.m_dir;
-      t.ResetFactors();
-    }
-    m_scene->m_trafficActive = true;
+    // The race's own traffic round the loop.
+    g_pMainGameClass->m_noTraffic = 0;
+    m_scene->TraficInit(true);
+    if (!m_scene->m_trafficEnabled) return -3;
     m_scene->m_startPhase = 6;
     m_scene->m_startCountdown = kCountdown;
     return 0;
@@ -91,8 +72,8 @@ class DemoRace : public GS_Run {
       }
       car->m_displayPosInt = car->m_pos;
     }
-    for (int i = 0; i < s.m_traffic.Size(); ++i) {
-      CTrafficCar& t = s.m_traffic[i];
+    for (int i = 0; i < s.m_trafficCars.Size(); ++i) {
+      CTrafficCar& t = s.m_trafficCars[i];
       if (game.IsReplay())
         t.SetRotation(game.GetReplayRotation(i, 0, true));
       else if (game.IsRecordingRace())
@@ -103,8 +84,8 @@ class DemoRace : public GS_Run {
 
   void Render() override {
     kvtest::DrawDemoRaceFromAbove(*m_scene, m_cars, [this] {
-      for (int i = 0; i < m_scene->m_traffic.Size(); ++i) {
-        const CTrafficCar& t = m_scene->m_traffic[i];
+      for (int i = 0; i < m_scene->m_trafficCars.Size(); ++i) {
+        const CTrafficCar& t = m_scene->m_trafficCars[i];
         const float x = static_cast<float>(-t.m_pos.x), z = static_cast<float>(t.m_pos.z), y = t.m_pos.y + 100.0f;
         const float v[12] = {x - 80, z - 80, y, x + 80, z - 80, y, x + 80, z + 80, y, x - 80, z + 80, y};
         g_pLib3D->EnableClientStateColorArray(false);
@@ -159,7 +140,9 @@ TEST_F(ReplayDemo, ARecordedRaceReplaysThroughTheGame) {
   const long size = std::ftell(f);
   std::fclose(f);
   printf("recorded: %d steps, %d frames written, replay.sav %ld bytes\n", kRecordedSteps, written, size);
-  EXPECT_EQ(written, kRecordedSteps - kCountdown + 1);
+  // One frame a step after the countdown, and one a displayed frame while a crash with the
+  // traffic slows the race down.
+  EXPECT_GE(written, kRecordedSteps - kCountdown + 1);
 
   // The replay: a new race on the grid, the cars moved by the file.
   game->StartReplay();
@@ -169,7 +152,7 @@ TEST_F(ReplayDemo, ARecordedRaceReplaysThroughTheGame) {
   ASSERT_EQ(game->CurrentState(), replay);
   std::vector<uint8_t> replayedShot;
   int lastRead = -1;
-  while (!game->IsReplayEnded() && replay->m_steps < kRecordedSteps + 10) {
+  while (!game->IsReplayEnded() && replay->m_steps < 3 * kRecordedSteps) {
     StepFrame(demo);
     lastRead = game->m_recorder.GetFrameCounter();
     // Replay step s + 1 shows the cars where recorded step s left them.

@@ -35,14 +35,14 @@ class FakeRace {
     m_game->m_recorder.Init(30000, false, nullptr);
     m_scene = new Scene;
     m_game->m_scene = m_scene;
-    m_scene->m_trafficActive = traffic > 0;
+    m_scene->m_trafficEnabled = traffic > 0;
     for (int i = 0; i < racers; ++i) m_scene->m_cars[i] = Make(i, 1000 * (i + 1));
     for (int slot : police) m_scene->m_cars[Scene::kRacerSlots + slot] = Make(Scene::kRacerSlots + slot, -500 * (slot + 1));
     for (int e : blocking) m_scene->m_blockingCars[e] = Make(0, 7000 + 100 * e);
     m_scene->SetCarList(racers, static_cast<int>(police.empty() ? 0 : Scene::kPoliceSlots));
-    m_scene->m_traffic.Init(traffic);
+    m_scene->m_trafficCars.Init(traffic);
     for (int t = 0; t < traffic; ++t) {
-      CTrafficCar& car = m_scene->m_traffic[t];
+      CTrafficCar& car = m_scene->m_trafficCars[t];
       car.m_pos = Vector4s(20000 + 64 * t, 0, 300);
       car.m_displayPosInt = car.m_pos;
     }
@@ -51,7 +51,7 @@ class FakeRace {
   ~FakeRace() {
     for (CCar*& c : m_scene->m_cars) c = nullptr;
     for (CCar*& c : m_scene->m_blockingCars) c = nullptr;
-    m_scene->m_traffic.Free();
+    m_scene->m_trafficCars.Free();
     m_game->m_recorder.EndRecordRace();
     m_game->m_recorder.EndReplay();
     delete m_game;  // and the scene with it
@@ -66,7 +66,7 @@ class FakeRace {
   RaceRecorder& recorder() const { return m_game->m_recorder; }
   CCar* racer(int i) const { return m_scene->m_cars[i]; }
   CCar* police(int slot) const { return m_scene->m_cars[Scene::kRacerSlots + slot]; }
-  CTrafficCar& traffic(int i) const { return m_scene->m_traffic[i]; }
+  CTrafficCar& traffic(int i) const { return m_scene->m_trafficCars[i]; }
   std::string Path() const { return m_dir + "/replay.sav"; }
 
   // Moves a car by hand: physics and display positions alike.

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint64_t kReplayFileDigest = 0xc546e79798e7c337ull;
+constexpr uint64_t kReplayFileDigest = 0xa75bf2284c4a9f7eull;
 constexpr int kSteps = 1500;
 constexpr int kCountdown = 3;
 
@@ -52,14 +52,19 @@ std::vector<int> NextInRaceDraws() {
   return draws;
 }
 
+// (A traffic car out of play is recorded at no position: only the ones in play compare.)
 struct Positions {
   std::vector<Vector4s> cars, traffic;
+  std::vector<bool> inPlay;
 };
 
 Positions Take(Scene& s) {
   Positions p;
   for (int i = 0; i < s.m_carList.Count(); ++i) p.cars.push_back(s.m_carList[i]->m_pos);
-  for (int i = 0; i < s.m_traffic.Size(); ++i) p.traffic.push_back(s.m_traffic[i].m_pos);
+  for (int i = 0; i < s.m_trafficCars.Size(); ++i) {
+    p.traffic.push_back(s.m_trafficCars[i].m_pos);
+    p.inPlay.push_back((s.m_trafficCars[i].m_trafficFlags & Scene::kTrafficOutOfPlay) == 0);
+  }
   return p;
 }
 
@@ -104,7 +109,10 @@ TEST_F(ReplayRace, TheDemoRacePlaysBackAsRecorded) {
   // The race ran: the player's car went a long way, the traffic too.
   const Vector4s moved = recorded.back().cars[0] - recorded.front().cars[0];
   EXPECT_GT(std::abs(moved.x) + std::abs(moved.z), 20000);
-  EXPECT_FALSE(recorded.back().traffic[3] == recorded.front().traffic[3]);
+  int inPlay = 0;
+  for (const Positions& p : recorded)
+    for (bool b : p.inPlay) inPlay += b;
+  EXPECT_GT(inPlay, 100);
 
   // Played back in the same scene: the cars start where the recording left them.
   setRandInGame(1);
@@ -118,7 +126,7 @@ TEST_F(ReplayRace, TheDemoRacePlaysBackAsRecorded) {
     h.RecordedStep([&] {
       const Positions got = Take(*h.scene());
       for (size_t i = 0; i < want.cars.size(); ++i) mismatches += !(got.cars[i] == want.cars[i]);
-      for (size_t i = 0; i < want.traffic.size(); ++i) mismatches += !(got.traffic[i] == want.traffic[i]);
+      for (size_t i = 0; i < want.traffic.size(); ++i) mismatches += want.inPlay[i] && !(got.traffic[i] == want.traffic[i]);
       if (mismatches == 1) ADD_FAILURE() << "step " << p << " is off";
     });
   }

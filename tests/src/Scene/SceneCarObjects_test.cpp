@@ -118,10 +118,14 @@ TEST_F(CarLoading, WithoutPoliceTheirStepsStayIdleAndTheListHasNoPolicePart) {
 
 TEST_F(CarLoading, TrafficCarsGetTheirModelsObjects) {
   grid.race.AddTraffic(3);
-  for (int t = 0; t < 3; ++t) scene()->m_traffic[t].m_trafficInfo->model = static_cast<uint16_t>(51 + t);
+  // The traffic's arrays, as its set-up makes them.
+  scene()->m_trafficObjects = new TrafficSceneObject*[3]();
+  scene()->m_trafficMatrices = new CMatrix[3];
+  scene()->m_trafficArrayCount = 3;
+  for (int t = 0; t < 3; ++t) scene()->m_trafficCars[t].m_trafficInfo->model = static_cast<uint16_t>(51 + t);
   ASSERT_EQ(LoadAll(), 0);
   ASSERT_EQ(madeTraffic.size(), 3u);
-  ASSERT_EQ(scene()->m_trafficObjectCount, 3);
+  ASSERT_EQ(scene()->m_trafficArrayCount, 3);
   for (int t = 0; t < 3; ++t) {
     EXPECT_EQ(scene()->m_trafficObjects[t], madeTraffic[t]);
     ASSERT_EQ(madeTraffic[t]->loads.size(), 1u);
@@ -141,6 +145,9 @@ TEST(CarLoadingFailures, AFailedCarOrTrafficLoadFailsTheStep) {
     ASSERT_EQ(grid.Build(), 1);
     grid.race.AddTraffic(2);
     kvtest::RecordingScene* s = grid.scene();
+    s->m_trafficObjects = new TrafficSceneObject*[2]();
+    s->m_trafficMatrices = new CMatrix[2];
+    s->m_trafficArrayCount = 2;
     s->carObjects = [&](int model, int slot) {
       return new FakeCarObject(model, slot, s->m_carLoadSteps == c.step ? -101 : 0);
     };

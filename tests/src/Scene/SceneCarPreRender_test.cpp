@@ -181,7 +181,7 @@ TEST(TrailAlpha, FullUpToHalfTheFirstGearsBandThenFading) {
 TEST_F(PreRender, ACrashingTrafficCarLaysTrails) {
   h.AddTraffic(2);
   scene->m_trafficObjects = new TrafficSceneObject*[2];
-  scene->m_trafficObjectCount = 2;
+  scene->m_trafficArrayCount = 2;
   FakeTrafficObject* t[2] = {new FakeTrafficObject(51, 0), new FakeTrafficObject(51, 1)};
   for (int i = 0; i < 2; ++i) scene->m_trafficObjects[i] = t[i];
   scene->m_trafficMatrices = new CMatrix[2];

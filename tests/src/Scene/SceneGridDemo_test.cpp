@@ -72,8 +72,8 @@ TEST_F(GridDemoTest, AOneLapRaceWithRanksPoliceASmashAndTheFinish) {
   game->m_lapCount = 1;
   s->m_startPhase = 6;
   s->m_startCountdown = 0;
-  s->m_trafficActive = false;
-  // The race AI's start is not built yet: the opponents race from the start.
+  s->m_trafficEnabled = 0;
+  // The opponents race from the start (the race step that runs the strategy is not here).
   for (int i = 0; i < 8; ++i) s->m_cars[i]->m_aiState = CCar::AI_STATE_NEUTRAL;
   CCar* player = s->GetPlayerCar();
   ASSERT_NE(player, nullptr);

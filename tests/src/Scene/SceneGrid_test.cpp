@@ -71,10 +71,14 @@ TEST(SceneGrid, WithoutSpawnWaypointsRacersStandOnTheirSectionsFacingTheNext) {
     EXPECT_EQ(car->m_rank, i == 0 ? -1 : 8 - i);
   }
   // The player's car is human and tuned; the others are AI waiting for the player, in
-  // groups by slot.
+  // groups by slot, and the strategy's start that ends the set-up puts the Game's opponents
+  // (slots up to its opponent count) into the race's beginning.
   EXPECT_TRUE(s->m_cars[0]->m_flags & CarFlag::kHuman);
+  const int opponents = grid.game()->m_opponentCount;
+  ASSERT_GE(opponents, 1);
+  ASSERT_LT(opponents, 7);
   for (int i = 1; i < 8; ++i) {
-    EXPECT_EQ(s->m_cars[i]->m_aiState, CCar::AI_STATE_WAIT_FOR_PLAYER);
+    EXPECT_EQ(s->m_cars[i]->m_aiState, i <= opponents ? CCar::AI_STATE_RACE_BEGINING : CCar::AI_STATE_WAIT_FOR_PLAYER) << i;
     EXPECT_EQ(s->m_cars[i]->m_perkGroup, i % 5);
     EXPECT_EQ(s->m_cars[i]->m_aiSpeedBonus, 0);
   }

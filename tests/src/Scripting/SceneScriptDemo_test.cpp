@@ -23,7 +23,7 @@ TEST_F(SceneScriptDemo, TheDemoRaceRunsItsScripts) {
   // the cars answered by a double (which loads the scripts again).
   kvtest::CarsDoubleScene* scene = kvtest::LoadDemoLevel(game, 34);
   ASSERT_NE(scene, nullptr);
-  EXPECT_EQ(log.Count("Script", "scene 1: 15 waypoints, 3 scripts, start-up script 0, 6 spawn places, 1 tunnels, 0 zones"), 2);
+  EXPECT_EQ(log.Count("Script", "scene 1: 21 waypoints, 3 scripts, start-up script 0, 6 spawn places, 1 tunnels, 0 zones"), 2);
 
   // The start-up script: fog colour, shortcut rule, traffic limit.
   EXPECT_EQ(scene->m_fogColor[0], 180);
