@@ -54,6 +54,9 @@ struct CarsScene {
     scene->m_carObjectList.Set(scene->m_racerObjects, scene->m_racerCount, scene->m_policeObjects, Scene::kPoliceSlots);
     // Twenty traffic cars of the bench's own in place of the level's.
     scene->TraficDeinit();
+    for (int i = 0; i < scene->m_trafficArrayCount && scene->m_trafficObjects; ++i) delete scene->m_trafficObjects[i];
+    delete[] scene->m_trafficObjects;
+    delete[] scene->m_trafficMatrices;
     scene->m_trafficCars.Init(kTraffic);
     scene->m_trafficMatrices = new CMatrix[kTraffic];
     scene->m_trafficObjects = new TrafficSceneObject*[kTraffic];
