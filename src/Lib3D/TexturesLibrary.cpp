@@ -214,6 +214,11 @@ CTextureInfo* TexturesLibrary::GetTexture(unsigned short id, int package) {
   return Slot(GetTexIdx(id, package), package);
 }
 
+Texture* TexturesLibrary::GetOwnTexture(int id, int package) {
+  CTextureInfo* info = id >= 0 && id <= 0xFFFF ? GetTexture(static_cast<unsigned short>(id), package) : nullptr;
+  return info && IsOwnTexture(info->m_texture) ? info->m_texture : nullptr;
+}
+
 int TexturesLibrary::SetTexFlags(unsigned short id, unsigned char bits, int package) {
   CTextureInfo* info = GetTexture(id, package);
   if (!info) return -1;

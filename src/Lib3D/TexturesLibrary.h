@@ -111,6 +111,8 @@ class TexturesLibrary {
   int GetSlotCount(int package) const;
   Texture* GetPlaceholder() const { return m_placeholder; }
   bool IsOwnTexture(const Texture* t) const { return t && t != m_placeholder; }
+  // The id's own loaded texture: null when absent, released or only the placeholder.
+  Texture* GetOwnTexture(int id, int package);
 
   // The registrar the package manager calls for each package it adds.
   static void RegisterPackageWithLibrary(int package);

@@ -63,8 +63,7 @@ bool GS_CarColorMenu::HasCustomButton() const {
   return car && car->HasPaintParts();
 }
 
-int GS_CarColorMenu::AspectSlot() const {
-  Game* game = m_game;
+int GS_CarColorMenu::GarageAspectSlot(const Game* game) {
   if (!game) return -1;
   return game->m_loadedCar ? game->m_loadedCar->m_modelId : game->GetCarAnmObject(game->m_garageCarIndex);
 }

@@ -34,7 +34,9 @@ class GS_CarColorMenu : public GS_MainMenu {
   // Button b's hue, saturation and brightness shifts; false when it has none.
   bool ButtonColour(int b, float out[3]) const;
   // The profile slot of the garage car's look: its object's animated-object id.
-  int AspectSlot() const;
+  int AspectSlot() const { return GarageAspectSlot(m_game); }
+  // The same for any screen of the garage family (-1 without a game).
+  static int GarageAspectSlot(const Game* game);
 
   // This screen's own bar (the body-part paint tab and back).
   static MenuItem carGarageMenuBarItems[2];

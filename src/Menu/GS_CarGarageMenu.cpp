@@ -87,6 +87,10 @@ void GS_CarGarageMenu::PaintCentred(Sprite* sheet, int frame, int x, int y, unsi
 
 void GS_CarGarageMenu::RenderNamePlate(Game* game, Sprite* sheet, Sprite* font, int x, int y) {
   PaintCentred(sheet, kFrameNamePlate, x, y);
+  RenderCarName(game, font, x, y);
+}
+
+void GS_CarGarageMenu::RenderCarName(Game* game, Sprite* font, int x, int y) {
   const int car = game ? game->m_garageCarIndex : -1;
   if (!font || !game || !game->m_cars || car < 0 || car >= game->m_carCount) return;
   const CarInfo_Player& row = game->m_cars[car];

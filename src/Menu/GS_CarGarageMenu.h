@@ -52,6 +52,8 @@ class GS_CarGarageMenu : public GS_MainMenu {
   // garage car's name (read in the car's package) centred on a point.
   static void PaintCentred(Sprite* sheet, int frame, int x, int y, unsigned flags = 0);
   static void RenderNamePlate(Game* game, Sprite* sheet, Sprite* font, int x, int y);
+  // The name alone, white, anchor 0x11.
+  static void RenderCarName(Game* game, Sprite* font, int x, int y);
 
   unsigned char m_bCarLocked = 0;
   unsigned char m_bCarOwned = 0;

@@ -359,18 +359,8 @@ void GS_CarTuningMenu::DoAction(int action, int value) {
 }
 
 void GS_CarTuningMenu::DoBarAction(int barIndex, int) {
-  if (!ChooseTab(barIndex)) return;
-  SetMenuState(2);
-  m_blinkFrames = EndAnimDuration();
-  PlaySound(m_game, m_chosenAction == kActionBack ? 148 : 150);
-  if (m_chosenAction == kActionBack) {
-    m_bFade = 1;
-    m_fadeFrames = FadeDuration();
-  } else {
-    // Another category: the next update replaces the screen.
-    m_blinkFrames = 0;
-    m_fadeFrames = 0;
-  }
+  // Another category: the next update replaces the screen.
+  ChooseSiblingTab(barIndex);
 }
 
 void GS_CarTuningMenu::Update() {

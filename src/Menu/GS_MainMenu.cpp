@@ -147,6 +147,22 @@ bool GS_MainMenu::ChooseTab(int barIndex) {
   return true;
 }
 
+bool GS_MainMenu::ChooseSiblingTab(int barIndex) {
+  if (!ChooseTab(barIndex)) return false;
+  SetMenuState(2);
+  m_blinkFrames = EndAnimFrames();
+  const bool back = m_chosenAction == kActionBack;
+  PlaySample(m_game, back ? 148 : 150);
+  if (back) {
+    m_bFade = 1;
+    m_fadeFrames = FadeFrames();
+  } else {
+    m_blinkFrames = 0;
+    m_fadeFrames = 0;
+  }
+  return true;
+}
+
 bool GS_MainMenu::ListAction(int action, int value, int* chosen) {
   if (GetMenuState() != 1) return false;
   if (action < m_barCount) {

@@ -98,6 +98,7 @@ class GS_MainMenu : public gxMainMenu {
     kActionMoreGames = 1033,
     kActionGarage = 1203,
     kActionBack = 1209,
+    kCarTextBase = 1285,  // + model id: the car's text on the customisation screens
   };
 
   GS_MainMenu();
@@ -197,6 +198,10 @@ class GS_MainMenu : public gxMainMenu {
   // A tab press as a screen takes it: false for the tab already selected (or none);
   // otherwise the tab becomes selected and its string id the chosen action.
   bool ChooseTab(int barIndex);
+  // A tab press on a screen whose other tabs replace it by a sibling: false for the tab
+  // already selected; otherwise the tab is chosen and the outro starts blinking with its
+  // sample (148 back, else 150); back also fades, any other tab switches on the next update.
+  bool ChooseSiblingTab(int barIndex);
   // The start of a screen's own DoAction: nothing outside phase 1, a tab to DoBarAction;
   // true with the list row's string id (or the extra rectangle's number) in *chosen.
   bool ListAction(int action, int value, int* chosen);
@@ -211,6 +216,8 @@ class GS_MainMenu : public gxMainMenu {
   void SetSelectedItem(int i) { m_selected = i; }
   static int GetIconForEventType(int raceType);
   void RenderAlphaMask(int y, unsigned argb);
+  // The garage car's text (string 1285 + its model id) in the title font, anchor 0x11.
+  void RenderGarageCarText(int x, int y);
   void refreshFonts();
 
   // The tab bar's fade: transparency (bits 16-23 of the paint flags) and slide in pixels.

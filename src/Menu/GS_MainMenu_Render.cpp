@@ -338,3 +338,10 @@ int GS_MainMenu::RenderTransparentBG() {
   }
   return done;
 }
+
+void GS_MainMenu::RenderGarageCarText(int x, int y) {
+  Game* game = m_game;
+  if (!m_pTitleFont || !game || !game->m_cars || game->m_garageCarIndex < 0 || game->m_garageCarIndex >= game->m_carCount) return;
+  m_pTitleFont->_color = -1;
+  m_pTitleFont->DrawString(GetMenuString(game->GetCarModel(game->m_garageCarIndex) + kCarTextBase), x, y, 0x11, 0);
+}

@@ -94,7 +94,7 @@ class PointSystem {
   int GetMoneyReward(EEvent event) const;
 
   // The message queue: one step per logic step, drawn once per frame by the HUD.
-  void UpdatePointMessage();
+  virtual void UpdatePointMessage();
   void DrawPointMessage();
 
   // Add the player car's money and count of a category, or of one event.

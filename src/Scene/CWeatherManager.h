@@ -16,6 +16,8 @@ class CWeatherManager {
   virtual void Enable(int duration, int delay);
   // Ends the weather over `steps` steps.
   virtual void Disable(int steps);
+  // One logic step of the weather (nothing falls yet).
+  virtual void Update() {}
 
   int m_drops = 0;
   int m_decals = 0;

@@ -58,10 +58,7 @@ void CleanId(int id, int package) {
   if (slot >= 0) g_pTexLib->CleanRange(slot, slot, package);
 }
 
-Texture* TextureOf(int id, int package) {
-  CTextureInfo* info = g_pTexLib ? g_pTexLib->GetTexture(static_cast<unsigned short>(id), package) : nullptr;
-  return info && g_pTexLib->IsOwnTexture(info->m_texture) ? info->m_texture : nullptr;
-}
+Texture* TextureOf(int id, int package) { return g_pTexLib ? g_pTexLib->GetOwnTexture(id, package) : nullptr; }
 
 bool StateActive(int id) {
   Game* game = TheGame();

@@ -314,7 +314,6 @@ Scene::~Scene() {
 }
 
 // Not built yet: the race step and its drawing.
-int Scene::Update() { return 0; }
 int Scene::Render() { return 0; }
 
 void Scene::ResetGPUBuffers() {

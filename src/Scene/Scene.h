@@ -749,7 +749,7 @@ class Scene {
   // Fills both distributions: one entry per main-route section and direction.
   void InitializeTrafficState();
   // One step: places the entries near `section` (the reference section) and moves the others.
-  void TraficGenerate(int section, const RoadStruct& road);
+  virtual void TraficGenerate(int section, const RoadStruct& road);
   // The car's place on its lane between the two ends (a, b) and (c, d) at `fraction` of 4096,
   // moved by its crash or push animation at `frame` for those states.
   Vector4s CalculateTrafficPosition(CTrafficCar* car, bool immediate, int fraction, int state, int frame, const int* a,
@@ -792,7 +792,7 @@ class Scene {
   // (InitBlockingCars and DestroyBlockingCars are declared with the reset's calls above.)
   // 0, or -7 when the drawable object cannot load its model (nothing more is read then).
   int LoadBlockingCarMesh(int index, int group);
-  void UpdateBlockages();
+  virtual void UpdateBlockages();
   // Releases the block at list place `index` of m_blockages; with keepSlot the place stays.
   void RemoveBlockingCarByWaypointIndex(int index, bool keepSlot);
   virtual void UpdateBlockingCarsMatrices(unsigned char unused);
@@ -813,13 +813,13 @@ class Scene {
   static constexpr int kCopRoleGap = 1000;
   static constexpr int kCopCrowdGap = 200;
   // (InitRaceAI is declared with the reset's calls above.)
-  void UpdateAIStrategy();
+  virtual void UpdateAIStrategy();
   void InitAIPhase();
   void UpdateAIPhaseBegin();
   void UpdateAIPhaseMidway();
   void UpdateAIPhaseEnd();
   void UpdateAIGeneral();
-  void UpdateAICopsStrategy();
+  virtual void UpdateAICopsStrategy();
 
   // ----- racers: car objects, display matrices, car pre-render -----
   // Car objects and the ghost (Scene_CarObjects.cpp).
@@ -918,6 +918,67 @@ class Scene {
   virtual void ResetCarsQuadrant();
 
   // ----- race step: countdown, end of race, cars' step, in-race state -----
+  // The race step (Scene_Step.cpp). Update (above) is one 40 ms step of the whole race.
+  // The AI and police strategy, then the cars (or their replay step).
+  void UpdatePhysics();
+  // One countdown step, with the physics, the camera and the matrices.
+  void UpdateRaceStart();
+  // The finish's waiting, leaving and done states (m_raceOver 1, 3, 4).
+  void UpdateEndOfRace();
+  // The looping sounds of animated objects near the render camera (ids 146-186).
+  void UpdateAnimatedObjectsSounds();
+  // Race type 4: the player's lap into the ghost's recording track.
+  void UpdateGhostRecording();
+  enum { kFirstObjectSound = 146, kLastObjectSound = 186 };
+  static constexpr float kObjectSoundRange = 10000.0f;
+  // Steps the end sequence waits at most, in seconds.
+  static constexpr int kEndWaitSeconds = 10;
+  // Over 980 ms between the countdown's ticks from phase 2 on.
+  static constexpr unsigned kTickMs = 980;
+  enum { kLaunchSample = 125, kRaceStartSampleBase = 153, kFinishSample = 137, kWonSample = 186,
+         kLostSample = 185, kBrakeSample = 119, kReplayHitSample = 132 };
+  // Launch revs above which the go plays the launch sample.
+  static constexpr int kLaunchRevs = 2500;
+
+  // The cars' step (Scene_CarStep.cpp).
+  int UpdateCars();
+  int UpdateCarsReplay();
+  // Tilt to the player car's steering (control mode 1).
+  int ProcessPhoneRotationAngle();
+  // The on-screen wheel's drag (pixels) to the player car's steering; y is not read.
+  void UpdateWheelPosition(int dx, int dy, bool dragging);
+  // The opponents' engine sounds.
+  int UpdateAISound();
+  // One engine sample instance to the engine volume x min(percent, 100) / 100 (nothing
+  // calls it).
+  void SetEngineSoundVolume(int sample, int instance, int percent);
+  // The player's input bitmask of this step from pad 0's held (H) and pressed (P) keys.
+  int BuildPlayerInput(CCar* player, unsigned held, unsigned pressed);
+  // Brake, reverse and the brake sound on a bitmask (the live and the replay step).
+  int ApplyBrakeRules(CCar* player, int mask);
+  // Race type 2: the last car still racing, a lap down, leaves the race (one per step).
+  void UpdateElimination();
+  // The finish's sounds, music and police (the step in which the race ends).
+  void EndRace(CCar* player);
+  // Steps of braking at rest before reverse.
+  static constexpr int kReverseDelaySteps = 18;
+  static constexpr float kWheelCentre = 1.5707964f;
+  static constexpr float kWheelMin = 0.2617994f;
+  static constexpr float kWheelMax = 2.8797932f;
+  static constexpr float kWheelRange = 1.3089969f;
+  static constexpr float kTiltFullAngle = 0.41887903f;  // 24 degrees
+  // The count of cars still racing of the elimination (kept for the HUD's reading).
+  int m_carsStillRacing = 0;
+
+  // What the step calls of later parts, each a seam in its part's own file: the fog
+  // (Scene_Fog.cpp); and the weather's rain switch (Scene_Cars.cpp). The traffic, strategy
+  // and road-block steps it calls are virtual in their own blocks (a test logs their order).
+  virtual void UpdateFOG();
+  virtual void Debug_ToggleRain();
+  // What the step opens: the end-of-race screen or the race summary (virtual: a test sees
+  // which).
+  virtual void PushEndRaceScreen();
+  virtual void PushRaceSummary(int timing, int rank);
 
   // ----- scene periphery: sounds, delayed scripts, fades, cut-scenes, minimap, stripes -----
   // Sounds of the race that are not one car's engine, the wheel dust of the player's car

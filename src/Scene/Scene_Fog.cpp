@@ -3,3 +3,4 @@
 
 void Scene::StartFOG(int) {}
 void Scene::StopFOG(int) {}
+void Scene::UpdateFOG() {}

@@ -74,6 +74,50 @@ class RecordingScene : public Scene {
     Note("SetFade", static_cast<int>(from), static_cast<int>(to), frames);
   }
   void ResetCarsQuadrant() override { Note("ResetCarsQuadrant"); }
+  // The race step's calls into later parts and the screens it opens: each noted, then
+  // run as the scene runs it (the harness's races keep their traffic, strategy and blocks).
+  void TraficGenerate(int section, const RoadStruct& road) override {
+    Note("TraficGenerate", section);
+    Scene::TraficGenerate(section, road);
+  }
+  void UpdateAIStrategy() override {
+    Note("UpdateAIStrategy");
+    Scene::UpdateAIStrategy();
+  }
+  void UpdateAICopsStrategy() override {
+    Note("UpdateAICopsStrategy");
+    Scene::UpdateAICopsStrategy();
+  }
+  void UpdateBlockages() override {
+    Note("UpdateBlockages");
+    Scene::UpdateBlockages();
+  }
+  void UpdateFOG() override {
+    Note("UpdateFOG");
+    Scene::UpdateFOG();
+  }
+  int UpdateCarsMatrices(unsigned char unused = 1) override {
+    Note("UpdateCarsMatrices");
+    return Scene::UpdateCarsMatrices(unused);
+  }
+  void UpdateTrafficCarsMatrices(unsigned char unused) override {
+    Note("UpdateTrafficCarsMatrices");
+    Scene::UpdateTrafficCarsMatrices(unused);
+  }
+  void UpdateBlockingCarsMatrices(unsigned char unused) override {
+    Note("UpdateBlockingCarsMatrices");
+    Scene::UpdateBlockingCarsMatrices(unused);
+  }
+  void UpdateCarsInSlowMotion() override {
+    Note("UpdateCarsInSlowMotion");
+    Scene::UpdateCarsInSlowMotion();
+  }
+  void UpdateCarsConstFPS() override {
+    Note("UpdateCarsConstFPS");
+    Scene::UpdateCarsConstFPS();
+  }
+  void PushEndRaceScreen() override { Note("PushEndRaceScreen"); }
+  void PushRaceSummary(int timing, int rank) override { Note("PushRaceSummary", timing, rank); }
   // A test's own drawable cars for the cars' loading (the scene's when unset).
   std::function<CarSceneObject*(int model, int slot)> carObjects;
   std::function<TrafficSceneObject*(int model)> trafficObjects;
@@ -125,6 +169,7 @@ class RecordingPointSystem : public PointSystem {
   }
   void MarkTimeExpMultiplierCall(int event) override { marks.push_back(event); }
   void ResetTimeExpMultipliers() override { ++resets; }
+  void UpdatePointMessage() override { ++pointMessages; }
   int Count(int event) const {
     int n = 0;
     for (const Event& e : events) n += e.event == event;
@@ -133,6 +178,7 @@ class RecordingPointSystem : public PointSystem {
   std::vector<Event> events;
   std::vector<int> marks;
   int resets = 0;
+  int pointMessages = 0;
 };
 
 class RaceHarness {
@@ -189,6 +235,14 @@ class RaceHarness {
   // placed on the section at rest; slot 0 is the player's (human-driven, flag 0x4000 set
   // after InitCar). Null when InitCar refuses the record.
   CCar* AddCar(int slot, int section, int record = 0, int carIndex = 0, bool applyTuning = false);
+  // n racers by AddCar in slots 0 to n - 1, `spacing` sections apart from `first`, and the
+  // map's car count n: false when one is refused.
+  bool AddCarsOnGrid(int n, int first = 20, int spacing = 4) {
+    map()->m_carCount = n;
+    for (int slot = 0; slot < n; ++slot)
+      if (!AddCar(slot, first + spacing * slot)) return false;
+    return true;
+  }
   // The settings AddCar hands to InitCar (position and rotation point into the harness).
   CCarSettings SettingsFor(int slot, int section, int record);
 

@@ -1006,6 +1006,19 @@ CarPicture DecalPicture(int kind) {
           a = 1;
           c = ((x / 8) + (y / 8)) % 2 ? Rgb{0.05f, 0.05f, 0.05f} : Rgb{1, 1, 1};
         }
+      } else if (kind >= 4) {
+        // Racing stripes: 1-3 bands along the car, in a colour and a slant of their own.
+        const int bands = 1 + kind % 3;
+        const float slant = 0.15f * static_cast<float>((kind / 3) % 3 - 1);
+        const float w = 0.5f / static_cast<float>(2 * bands + 1);
+        const float at = v + slant * (u - 0.5f) - 0.25f;
+        const int band = static_cast<int>(std::floor(at / w));
+        if (at >= 0 && band < 2 * bands && band % 2 == 0) {
+          a = 1;
+          const float hue = static_cast<float>(kind * 47 % 360) / 60.0f;
+          const auto ramp = [hue](float off) { return std::clamp(2.0f - std::fabs(std::fmod(hue - off + 9.0f, 6.0f) - 3.0f), 0.0f, 1.0f); };
+          c = {ramp(0), ramp(2), ramp(4)};
+        }
       }
       p.Set(x, y, c, a);
     }

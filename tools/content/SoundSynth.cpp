@@ -77,6 +77,13 @@ DemoSound DescribeDemoSound(int id) {
   } else if (id >= 120 && id <= 123) {
     // The drift screech, the off-road rolling loops and the drift loop.
     s.loop = true;
+  } else if (id >= 107 && id <= 109) {
+    // The opponents' engines.
+    s.loop = true;
+  } else if (id >= 146 && id <= 177 && (id < 155 || id > 158)) {
+    // The animated objects' ambient sounds; 155-158 are the two demo scenes' start samples
+    // (153 + 2 x scene, the next for a bike), played once.
+    s.loop = true;
   }
   char name[32];
   snprintf(name, sizeof name, "snd_%03d.wav", id);

@@ -18,20 +18,32 @@ bool SpriteSheetBuilder::TryPack(int w, int h) {
   std::stable_sort(order.begin(), order.end(),
                    [&](int a, int b) { return m_pictures[a].height() > m_pictures[b].height(); });
   std::vector<SpriteModule> modules(m_pictures.size());
-  int x = 0, y = 0, shelf = 0;
+  // Shelves from the top, tallest pictures first: each picture goes onto the first shelf
+  // with room left on its right (no taller than the shelf, as the order ensures), else
+  // opens a new shelf below.
+  struct Shelf {
+    int y, height, x;
+  };
+  std::vector<Shelf> shelves;
+  int bottom = 0;
   for (int m : order) {
     const Canvas& p = m_pictures[m];
     if (p.width() > w) return false;
-    if (x + p.width() > w) {
-      x = 0;
-      y += shelf + 1;
-      shelf = 0;
+    Shelf* shelf = nullptr;
+    for (Shelf& s : shelves)
+      if (s.x + p.width() <= w) {
+        shelf = &s;
+        break;
+      }
+    if (!shelf) {
+      if (bottom + p.height() > h) return false;
+      shelves.push_back({bottom, p.height(), 0});
+      bottom += p.height() + 1;
+      shelf = &shelves.back();
     }
-    if (y + p.height() > h) return false;
-    modules[m] = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint16_t>(p.width()),
+    modules[m] = {static_cast<int16_t>(shelf->x), static_cast<int16_t>(shelf->y), static_cast<uint16_t>(p.width()),
                   static_cast<uint16_t>(p.height())};
-    x += p.width() + 1;
-    shelf = std::max(shelf, p.height());
+    shelf->x += p.width() + 1;
   }
   m_modules = modules;
   m_page = Canvas(w, h, 0);

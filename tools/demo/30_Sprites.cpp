@@ -25,6 +25,7 @@
 #include "content/PixelCanvas.h"
 #include "content/SpriteFile.h"
 #include "content/SpriteSheet.h"
+#include "content/TextureStream.h"
 
 namespace {
 
@@ -263,6 +264,26 @@ bool MenuTableSheet(int n, const std::vector<demo::MenuFrame>& table, int frames
   return FinishSprite(sheet, file, out, "menu sheet");
 }
 
+// Sprite 56: the saturation strip on a page of its own, stored as PVRTC 4 bpp so that the
+// paint screen can recolour its colour words in place (the RGBA path needs a colour mask).
+bool SaturationStripSheet(Built& out) {
+  const demo::MenuFrame& f = demo::SaturationStripFrames()[0];
+  SpriteSheetBuilder sheet;
+  const int m = sheet.AddPicture(demo::DrawMenuFrame(f));
+  SpriteFile file;
+  file.AddFrame({ModuleAt(m, f.dx, f.dy)});
+  std::string error;
+  if (!sheet.Pack(&error)) {
+    fprintf(stderr, "sprite saturation strip: %s\n", error.c_str());
+    return false;
+  }
+  file.modules = sheet.Modules();
+  out.file = content::WriteSpriteFile(file);
+  const Canvas& page = sheet.Page();
+  out.texture = content::TextureStreamPvrtcFromRGBA(content::RowsBottomFirst(page), page.width(), page.height(), false, false);
+  return !out.texture.empty();
+}
+
 // One numbered picture: frame 0, and animation 0 showing it.
 bool NumberedSheet(int n, Built& out) {
   SpriteSheetBuilder sheet;
@@ -381,6 +402,8 @@ bool BuildSprite(int n, Built& out) {
       return MenuTableSheet(n, demo::ItemBackgroundFrames(0), 4, false, out);
     case 57:
       return MenuTableSheet(n, demo::ItemBackgroundFrames(57), 4, false, out);
+    case 56:
+      return SaturationStripSheet(out);
     case 1:
       return TitleSheet(out);
     case 26:

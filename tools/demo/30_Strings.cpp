@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kLanguages = 8;
+constexpr int kCarTextBase = 1285;
+constexpr int kFirstCityName = 1300, kLastCityName = 1305;
 
 // Texts by id, in the languages 0 to 4 (languages 5 to 7 show the first).
 struct Text {
@@ -274,6 +276,15 @@ const Text kTexts[] = {
     {1574, {"RECORDS", "RECORDS", "REKORDE", "RECORD", "RÉCORDS"}},
     {1575, {"DRIFT METRES", "MÈTRES EN DRIFT", "DRIFT-METER", "METRI IN DRIFT", "METROS DE DERRAPE"}},
     {1576, {"PICTURES", "IMAGES", "BILDER", "IMMAGINI", "IMÁGENES"}},
+    // The race's start prompt and the music box's title row.
+    {1549, {"TAP TO SKIP", "TOUCHEZ POUR PASSER", "TIPPEN ZUM ÜBERSPRINGEN", "TOCCA PER SALTARE", "TOCA PARA SALTAR"}},
+    {1552, {"MUSIC", "MUSIQUE", "MUSIK", "MUSICA", "MÚSICA"}},
+    // Body-part paint, decals and rims, and the tuning hot spots.
+    {1478, {"DECALS", "STICKERS", "AUFKLEBER", "ADESIVI", "VINILOS"}},
+    {1481, {"BODY", "CARROSSERIE", "KAROSSERIE", "CARROZZERIA", "CARROCERÍA"}},
+    {1482, {"STRIPES", "BANDES", "STREIFEN", "STRISCE", "FRANJAS"}},
+    {1483, {"RIMS", "JANTES", "FELGEN", "CERCHI", "LLANTAS"}},
+    {1485, {"TRIM", "FINITIONS", "ZIERLEISTEN", "FINITURE", "MOLDURAS"}},
 };
 
 // The demo cars' names, row by row from the car table's first name string.
@@ -440,6 +451,12 @@ content::StringsFile Language(int language) {
   const int column = language < 5 ? language : 0;
   for (const Text& t : kTexts) Put(file, t.id, t.text[column]);
   for (int row = 0; row < demo::kDemoBaseCars; ++row) Put(file, demo::kDemoFirstCarName + row, kCarNames[row]);
+  // The customisation screens' car texts (1285 + model id), where the city names (1300-1305)
+  // leave room.
+  for (int row = 0; row < demo::kDemoBaseCars; ++row) {
+    const int id = kCarTextBase + demo::kDemoFirstCarModel + row;
+    if (id < kFirstCityName || id > kLastCityName) Put(file, id, kCarNames[row]);
+  }
   for (const SameText& t : kSameTexts) Put(file, t.id, t.text);
   if (language == 6)
     for (const SameText& t : kPortugueseTexts) Put(file, t.id, t.text);

@@ -105,6 +105,9 @@ KV_DEMO_STEP(55, "scene 1 level") {
     a.hasJumpAngle = true;
     a.jumpAngleDegrees = 20.0f;
   })));
+  // An arm that sounds (sample 160 for its animation 0) while near the camera.
+  objects.push_back(Object(demo::kModelArm, Beside(road, 24, -1, 3 * m), 0,
+                           Text([](content::ObjectAttributeSet& a) { a.sounds = {160}; })));
 
   content::LightRecord sun;
   sun.kind = content::kLightOmni;

@@ -13,8 +13,8 @@ constexpr int kDemoRoadBlockModels[3] = {41, 42, 43};
 constexpr int kDemoTrafficModels[3] = {51, 52, 53};
 // The figures' texture (inside the range a driver's load refreshes).
 constexpr int kDemoFigureTexture = 22210;
-// Decals 0 to 3 (texture 24000 + decal); 24000 is the models' placeholder.
-constexpr int kDemoDecals = 4;
+// Decals 0 to 18 (texture 24000 + decal); 24000 is the models' placeholder.
+constexpr int kDemoDecals = 19;
 // Paint slots 0 to 8 (textures 40000 + 3 x slot + i).
 constexpr int kDemoPaintSlots = 9;
 

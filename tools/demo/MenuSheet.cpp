@@ -63,6 +63,13 @@ std::vector<MenuFrame> SheetTable() {
   t.push_back({231, kRecordTableW, kRecordTableH, 0, 0, MenuArt::RecordTable, 0});
   // Languages 7 and 6, after the first six.
   for (int f = 250; f <= 253; ++f) t.push_back({f, 240, 40, 0, 0, MenuArt::LanguagePlate, f == 250 || f == 251 ? 14 + f - 250 : 12 + f - 252});
+  // The body-part paint sliders: tracks centred on their painting points (the hue and
+  // saturation grooves 256 wide, the brightness one 166 high) and their knobs.
+  t.push_back({264, 16, 172, -8, -86, MenuArt::SliderTrack, 0});
+  t.push_back({265, 264, 16, -132, -8, MenuArt::SliderTrack, 1});
+  t.push_back({266, 264, 16, -132, -8, MenuArt::SliderTrack, 2});
+  t.push_back({267, 28, 10, -14, -5, MenuArt::SliderKnob, 0});
+  t.push_back({268, 10, 28, -5, -14, MenuArt::SliderKnob, 1});
   std::sort(t.begin(), t.end(), [](const MenuFrame& a, const MenuFrame& b) { return a.frame < b.frame; });
   return t;
 }
@@ -121,6 +128,11 @@ Canvas LanguagePlate(int w, int h, int language, bool highlighted) {
 
 const std::vector<MenuFrame>& MenuSheetFrames() {
   static const std::vector<MenuFrame> table = SheetTable();
+  return table;
+}
+
+const std::vector<MenuFrame>& SaturationStripFrames() {
+  static const std::vector<MenuFrame> table = {{0, 256, 10, -128, -5, MenuArt::SaturationStrip, 0}};
   return table;
 }
 
@@ -285,6 +297,39 @@ Canvas DrawMenuFrame(const MenuFrame& f) {
     case MenuArt::PagePlate: {
       Canvas c = Plate(w, h, kNavyLight, kOrange, 0x40FFFFFF);
       c.Fill(16, h - 10, w - 32, 2, kAmber);
+      return c;
+    }
+    case MenuArt::SliderTrack: {
+      Canvas c(w, h, 0);
+      c.Fill(0, 0, w, h, 0xC0101828);
+      if (f.variant == 0) {
+        // Light at the top (brightness 1) to black at the bottom.
+        c.Gradient(3, 3, w - 6, h - 6, 0xFFFFFFFF, 0xFF000000);
+      } else if (f.variant == 1) {
+        for (int x = 0; x < w - 8; ++x) {
+          const float hue = 6.0f * static_cast<float>(x) / static_cast<float>(w - 8);
+          const auto ramp = [hue](float at) {
+            float d = std::fabs(std::fmod(hue - at + 9.0f, 6.0f) - 3.0f);
+            return static_cast<Argb>(std::clamp(2.0f - d, 0.0f, 1.0f) * 255.0f);
+          };
+          c.Fill(4 + x, 3, 1, h - 6, 0xFF000000 | ramp(0.0f) << 16 | ramp(2.0f) << 8 | ramp(4.0f));
+        }
+      }
+      c.Outline(0, 0, w, h, 2, kOrange);
+      return c;
+    }
+    case MenuArt::SliderKnob: {
+      Canvas c = RoundedBox(w, h, 4, kWhite, kOrange);
+      c.Fill(w / 2 - (f.variant ? 1 : w / 4), h / 2 - (f.variant ? h / 4 : 1), f.variant ? 2 : w / 2, f.variant ? h / 2 : 2, kOrange);
+      return c;
+    }
+    case MenuArt::SaturationStrip: {
+      Canvas c(w, h, 0);
+      for (int x = 0; x < w; ++x) {
+        const int k = 255 * x / (w - 1);
+        const Argb r = static_cast<Argb>(255 - (255 - 160) * k / 255), g = static_cast<Argb>(160 * k / 255);
+        c.Fill(x, 0, 1, h, 0xFF000000 | r << 16 | g << 8 | r);
+      }
       return c;
     }
     case MenuArt::RecordTable: {

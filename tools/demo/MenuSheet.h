@@ -36,6 +36,9 @@ enum class MenuArt : uint8_t {
   VArrow,          // a page arrow (variant: 0 up, 1 down)
   PagePlate,       // the help page's heading plate
   RecordTable,     // the statistics table: ten rows of a label cell and a value cell
+  SliderTrack,     // a paint slider's groove (variant 0 brightness, up; 1 hue; 2 saturation)
+  SliderKnob,      // a paint slider's knob (variant 0 on the upright track, 1 on the others)
+  SaturationStrip, // full magenta (the tint's reference hue) on the left fading to grey
 };
 
 struct MenuFrame {
@@ -47,7 +50,7 @@ struct MenuFrame {
 };
 
 // The number of frames sheet 21 holds.
-constexpr int kMenuSheetFrames = 256;
+constexpr int kMenuSheetFrames = 269;
 // Sheet 21's frames, ascending by frame.
 const std::vector<MenuFrame>& MenuSheetFrames();
 // Sprite 2's, the in-race menus' sheet: the same pictures for the frames they use.
@@ -57,6 +60,8 @@ const std::vector<MenuFrame>& InRaceSheetFrames();
 constexpr int kRecordTableW = 560, kRecordTableH = 350;
 constexpr int kRecordTableFirstCell = 81;
 void RecordTableCell(int cell, int& x, int& y);
+// Sprite 56's one frame: the saturation slider's strip, which the paint screen tints.
+const std::vector<MenuFrame>& SaturationStripFrames();
 // Sprite 0's and sprite 57's item backgrounds.
 const std::vector<MenuFrame>& ItemBackgroundFrames(int sprite);
 // The frame's entry of a table, or null.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DemoPalette.h"
+#include "RaceControls.h"
 #include "RaceSprites.h"
 #include "content/PixelCanvas.h"
 
@@ -173,6 +174,9 @@ void HudSheet(SpriteSheetBuilder& sheet, SpriteFile& file) {
   const MinimapDot carDot = MinimapDotPicture(kCarDotFrame), playerDot = MinimapDotPicture(kPlayerDotFrame);
   const int carDotModule = sheet.AddPicture(carDot.picture), playerDotModule = sheet.AddPicture(playerDot.picture);
 
+  // The steering wheel's modules at their fixed numbers; the touch controls' pictures follow
+  // as the frames take them.
+  if (!AddWheelModules(sheet)) return;
   for (int f = 0; f < kHudFrames; ++f) {
     switch (f) {
       case 8:  // the panel's text places: rank, icon, total
@@ -214,6 +218,8 @@ void HudSheet(SpriteSheetBuilder& sheet, SpriteFile& file) {
         if (f >= kZoneFirstFrame && f < kZoneFirstFrame + 4) {
           const int w = 90 + 90 * (f - kZoneFirstFrame);
           file.AddFrame({ModuleAt(zone[f - kZoneFirstFrame], -w / 2, -22)});
+        } else if (Canvas control; ControlFramePicture(f, control)) {
+          file.AddFrame({ModuleAt(sheet.AddPicture(control), 0, 0)});
         } else {
           file.AddFrame({ModuleAt(number, 0, 0)});
         }
