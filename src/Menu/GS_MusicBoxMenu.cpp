@@ -167,8 +167,7 @@ void GS_MusicBoxMenu::Update() {
         break;
       }
       if (!game) return;
-      if (game->m_soundManager && game->m_soundManager->SamplePlaying(kLeaveSample, 0, 0) == -1)
-        PlaySound(game, kLeaveSample);
+      PlaySoundUnlessPlaying(game, kLeaveSample);
       if (Scene* scene = game->m_scene)
         if (CCar* car = scene->GetPlayerCar()) car->StartEngineSounds();
       game->PopState(true);

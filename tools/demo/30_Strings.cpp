@@ -300,6 +300,10 @@ const Text kTexts[] = {
     {1556, {"PLAY", "LECTURE", "ABSPIELEN", "RIPRODUCI", "REPRODUCIR"}},
     {1350, {"PREVIOUS CITY", "VILLE PRÉCÉDENTE", "VORHERIGE STADT", "CITTÀ PRECEDENTE", "CIUDAD ANTERIOR"}},
     {1351, {"NEXT CITY", "VILLE SUIVANTE", "NÄCHSTE STADT", "CITTÀ SUCCESSIVA", "CIUDAD SIGUIENTE"}},
+    // The pictures screen.
+    {1477, {"GALLERY", "GALERIE", "GALERIE", "GALLERIA", "GALERÍA"}},
+    {1684, {"SELECT", "CHOISIR", "WÄHLEN", "SCEGLI", "ELEGIR"}},
+    {1685, {"CHOSEN", "CHOISIE", "GEWÄHLT", "SCELTA", "ELEGIDA"}},
 };
 
 // The demo cars' names, row by row from the car table's first name string.
@@ -387,6 +391,17 @@ const SameText kSameTexts[] = {
     {1680, "TESTS"},
     {1682, "TOOLS"},
     {1697, "SEE YOU ON THE ROAD"},
+    // The pictures screen's girls: names, then what each brings to a race.
+    {1466, "ROSA"},
+    {1467, "NINA"},
+    {1468, "VERA"},
+    {1469, "LENA"},
+    {1470, "MAYA"},
+    {1471, "ROSA KNOWS EVERY SHORTCUT IN TOWN. WITH HER ALONG YOU EARN MORE POINTS IN EVERY RACE."},
+    {1472, "NINA TUNES ENGINES FOR FUN. HER BOOST LASTS LONGER THAN ANYONE ELSE'S."},
+    {1473, "VERA RACED BEFORE SHE COULD DRIVE. SHE GETS MORE SPEED OUT OF EVERY CAR."},
+    {1474, "LENA TALKS HER WAY PAST THE POLICE. A BUST COSTS YOU HALF AS MUCH."},
+    {1475, "MAYA ONLY RIDES WITH THE BEST. KEEP MORE OF YOUR MONEY AFTER EVERY CRASH."},
 };
 
 // Languages 6 and 7 take language 0's texts, with these of their own.
