@@ -80,6 +80,9 @@ void GS_MusicBoxMenu::InitSprites() {
   SpriteManager* sprites = CSingleton<SpriteManager>::GetInstance();
   m_pIcons = sprites->GetSprite(2, 0);
   m_pIcons0 = sprites->GetSprite(0, 0);
+  // The rows' pictures: their touch boxes are the frames' boxes, so the sheet is needed
+  // before the rectangles are made.
+  m_pIcons57 = Sheet();
 }
 
 void GS_MusicBoxMenu::ApplyMenuSettings() {

@@ -138,11 +138,11 @@ TEST_F(MusicBox, DoneAndTheBackKeyReturnToTheRace) {
   for (bool backKey : {false, true}) {
     SCOPED_TRACE(backKey);
     game->ClearStateStack(false);
-    OpenBox();
+    auto* box = OpenBox();
     if (backKey)
       menu.Back();
     else
-      game->PushDelayedAction(0, 0);
+      ASSERT_TRUE(menu.TapRect(box, 0)) << "the done row's box is its picture's";
     menu.Frames(GS_MainMenu::EndAnimDuration() + 3);
     EXPECT_EQ(game->CurrentState(), race);
     EXPECT_GE(race->resumed, 1);

@@ -79,6 +79,12 @@ TEST_F(QuickRace, ACityStepMakesItsSceneCurrentAndRefreshesTheSlots) {
     EXPECT_EQ(screen->m_events[i].locked, game->isCityEventLocked(city, i) ? 1 : 0);
   }
   EXPECT_EQ(menu.SoundsStarted(), std::vector<int>{149});
+  // The career tables name nothing: the demo's first city and car names for the picture.
+  record->nameStringId = 1300;
+  game->m_cars[game->m_garageCarIndex].nameStringId = 1720;
+  GS_MainMenu::ResetCarView();
+  menu.Frames(1);
+  menu.Save("quick_race_setup");
 }
 
 TEST_F(QuickRace, TheRaceIsAlwaysTypeOneWithFiveOpponentsAndThreeLaps) {
