@@ -86,6 +86,12 @@ std::vector<MenuFrame> InRaceTable() {
       {78, 24, 36, 0, -18, MenuArt::Knob, 1},
   };
   for (int f = 173; f <= 176; ++f) t.push_back({f, 36, 36, 0, -18, MenuArt::Arrow, f - 173});
+  // The new-cars screen: the step arrows, the continue button and the car's name plate
+  // (centred on its point).
+  for (int f = 167; f <= 171; ++f) t.push_back({f, 78, 54, 0, 0, MenuArt::CityArrow, f - 167});
+  t.push_back({17, 230, 44, 0, 0, MenuArt::Button, 0});
+  t.push_back({18, 230, 44, 0, 0, MenuArt::Button, 1});
+  t.push_back({178, 312, 50, -156, -25, MenuArt::NamePlate, 0});
   return t;
 }
 
