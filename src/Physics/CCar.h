@@ -483,4 +483,8 @@ class CCar : public CCarBase {
   // velocity updates are skipped; and a value a script stores that nothing reads.
   uint8_t m_scriptDriven = 0;
   int m_scriptValue = 0;
+  // The race scene's display step: the ground rotation and the display angles of the last
+  // step (2048ths), which a crashing car keeps showing and slow motion blends from.
+  int m_storedGroundAngles[3] = {};
+  int m_storedDisplayAngles[3] = {};
 };

@@ -246,11 +246,14 @@ void CCar::UpdateLap() {
     Scene* scene = EventScene();
     m_lastLapTime = m_lapTime;
     const bool best = m_bestLapTime.frames == 0 || m_lastLapTime.frames < m_bestLapTime.frames;
-    if (best && IsPlayerCar() && !m_raceFinished && m_lastLapTime.frames > 0) {
+    const bool kept = best && IsPlayerCar() && !m_raceFinished && m_lastLapTime.frames > 0;
+    if (kept) {
       m_bestLapTime = m_lastLapTime;
       if (game) game->SetCrtScene_BestTime(m_lastLapTime.GetTimeInMilliSeconds());
       m_skillPending[3] += 1000;
     }
+    // The ghost's recording restarts at the line, and a kept lap becomes the shown ghost.
+    if (scene && IsPlayerCar() && !m_raceFinished) scene->GhostLapCompleted(m_lastLapTime.GetTimeInMilliSeconds(), kept);
     ++m_lapsDone;
     m_lapTime.frames = 0;
     m_lapCentreSteps = m_lapAiSteps = 0;

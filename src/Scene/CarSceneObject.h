@@ -88,10 +88,11 @@ class CarSceneObject : public StaticSceneObject {
   // ---- loading and paint ----
   // A racer or the garage car: the model's result (0 or negative), or 1 when the package
   // has no colour-mask lib (the car then goes on without a mask).
-  int LoadCar(int model, int slot, int carRow, CCarAspect* aspect, int package, bool reload);
+  // (The loads and the per-frame calls the race makes are virtual for the scene's tests.)
+  virtual int LoadCar(int model, int slot, int carRow, CCarAspect* aspect, int package, bool reload);
   int ReLoadCarTexture();
   // Police and road-block cars: package 0, no paint, aspect, driver or siren.
-  int LoadCopCar(int model, int slot, bool reload);
+  virtual int LoadCopCar(int model, int slot, bool reload);
   int LoadDriver(bool reload);
   void LoadNinoNino(bool reload);
   // Copies the aspect, then applies and clears in the caller's aspect each pending part:
@@ -148,13 +149,13 @@ class CarSceneObject : public StaticSceneObject {
   void ClearDamage();
   void UpdateDriverState(float);
   void ForceDriverState(EBikerStates state) { m_forcedDriverState = state; }
-  void UpdateCarTireTrails(int flags, float, int rearMarks, int alpha);
+  virtual void UpdateCarTireTrails(int flags, float, int rearMarks, int alpha);
   void ClearTrails();
   void RemoveSmokeEmitters();
   void RemoveSparksEmitters();
   void ClearSmoke();
   void UpdateCarStopTrails(int, float, float) {}
-  void UpdateEffects() {}
+  virtual void UpdateEffects() {}
   void AddCrashEffects() {}
   void SetTargetFakeWheelSuspension(int wheel, int target);
   void UpdateFakeWheelsSuspensions();

@@ -467,9 +467,8 @@ class Scene {
   int m_playerFinalRank = 0;
 
   // --- display matrices the in-race menus bring up to date before drawing the race behind
-  // them (seams until the cars' display matrices are built) ---
-  virtual void UpdateCarsMatrices() {}
-  // (The traffic's and the road blocks' are declared with the traffic below.)
+  // them (the racers' are declared with the racers below; the traffic's and the road
+  // blocks' with the traffic) ---
 
   // --- scene objects and power-ups (Scene_Objects.cpp) ---
   // The drawable car of the map's player slot, null when none.
@@ -823,6 +822,74 @@ class Scene {
   virtual void UpdateAICopsStrategy();
 
   // ----- racers: car objects, display matrices, car pre-render -----
+  // Car objects and the ghost (Scene_CarObjects.cpp).
+  // Loading step n (0-19): 0, or -7 when a racer, police or traffic object fails to load.
+  // (LoadCars is declared with the loading steps above.)
+  static constexpr int kCarLoadSteps = 20;
+  // The cars' objects are made here (virtual: the tests hand in objects that record).
+  virtual CarSceneObject* NewCarObject(int model, int slot);
+  virtual TrafficSceneObject* NewTrafficObject(int model);
+  // Racer slots from first racer to last racer, then the police slots: entry i of the
+  // car-object list, null past it.
+  CarSceneObject* GetCarObject(int i) const;
+  // The ghost race: the map's race type (the Game's without a map) is 4.
+  bool IsGhostRace() const;
+  // At the player car's lap line, in a ghost race: the recording restarts, and a best lap
+  // (the first one too) becomes the shown track with its time. Nothing in other races.
+  virtual void GhostLapCompleted(int lapMs, bool best);
+  // Each frame once a lap is done: the shown sample at the first car's race time, and the
+  // ghost placed there.
+  void UpdateGhostCar();
+  // The shown sample at race time t (ms) and the fraction x toward the next one; kept in
+  // m_ghostIndex.
+  int GhostSampleAt(int t, float& x);
+  // Between shown samples k and k + 1 at the fraction x.
+  void InterpolateGhostCar(int k, float x);
+  // The shown lap's samples (copied with the tracks); the lookup searches no further.
+  int m_ghostShownCount = 0;
+  // Textures the cars' loading wants and frees.
+  enum { kSirenTexture0 = 22019, kSirenTexture1 = 22020 };
+  enum { kFirstPaintTexture = 40000, kPaintSlots = 24, kFirstMenuOnlyTexture = 41000 };
+
+  // Display matrices (Scene_CarMatrices.cpp): the body (m_displayListA) and the shadow
+  // (m_displayListB) of every car slot.
+  // Every car of the car list; the argument is not read. 0.
+  virtual int UpdateCarsMatrices(unsigned char unused = 1);
+  void UpdateCarMatrices_Auto(int slot, unsigned char unused);
+  void UpdateCarMatrices_Script(int slot, unsigned char unused);
+  // The four fake wheel-suspension targets of the slot's object from its display angles.
+  void UpdateFakeWheelsSuspensions(int slot, int& pitch, int& roll);
+  // Once a frame after the steps: the cars between their last two step positions.
+  virtual void UpdateCarsConstFPS();
+  // Once a frame of slow motion between steps: the cars on by their increment.
+  virtual void UpdateCarsInSlowMotion();
+  // A car crashes for the display: its crash animation runs or its crash marker is set.
+  static bool IsDisplayCrashing(const CCarBase& car);
+  // The display position back to the physics position (outside slow motion).
+  static void ResetDisplayPosition(CCarBase& car);
+  // Scratch matrices: R1, R2, body, shadow and the road blocks'.
+  enum { kScratchR1 = 0, kScratchR2 = 1, kScratchBody = 2, kScratchShadow = 3, kScratchBlocking = 4 };
+  // Crash and push rotations turn the body about this point above the car's origin.
+  static constexpr float kCrashPivotHeight = 50.0f;
+
+  // Pre-render and rank badges (Scene_CarPreRender.cpp).
+  void PreRenderCars();
+  void RenderCarRanks();
+  // Whether list slot i's car shows a badge: an opponent (not AI police, not the player's
+  // car) whose object is in view.
+  bool ShowsRankBadge(int i);
+  // Where the badge of a car object of the rank stands, its size and its texture's
+  // horizontal range: false beyond the badge range.
+  static bool RankBadgeFor(const CarSceneObject& o, int rank, Vector3d& at, float& size, float& s0, float& s1);
+  // The trail fade of a car from its revolutions in the first gear's band.
+  static int TrailAlpha(const CCar& car);
+  // The rank-badge texture (race render; a seam in Scene_RenderWorld.cpp until it lands).
+  virtual Texture* GetRankTexture();
+  // The car-light flags handed to every car's drawing: 0x8000 while it rains.
+  void ShouldCarLightsBeOn();
+  int m_carLightFlags = 0;
+  enum { kRankTexture = 20806, kRankShader = 29 };
+  static constexpr float kRankBadgeLift = 150.0f, kRankBadgeFar = 8000.0f;
 
   // ----- camera driver -----
   // (Scene_Camera.cpp; UpdateCamera above is its one update.) The driver's values back to
@@ -908,9 +975,6 @@ class Scene {
   // and road-block steps it calls are virtual in their own blocks (a test logs their order).
   virtual void UpdateFOG();
   virtual void Debug_ToggleRain();
-  // the racers' slow-motion advance and fixed-rate display step (Scene_CarObjects.cpp).
-  virtual void UpdateCarsInSlowMotion();
-  virtual void UpdateCarsConstFPS();
   // What the step opens: the end-of-race screen or the race summary (virtual: a test sees
   // which).
   virtual void PushEndRaceScreen();
@@ -991,6 +1055,17 @@ class Scene {
 
   // ----- race render: pass order, fog, cars, sky, reflections, weather -----
 };
+
+// The switches of the cars' display matrices, one per part of the build (all on; nothing
+// changes them).
+extern int _UPDATE_CARS_MATRICES_ROTATION;
+extern int _UPDATE_CARS_MATRICES_BALANCE;
+extern int _UPDATE_CARS_MATRICES_ROTATION2;
+extern int _UPDATE_CARS_MATRICES_DISPLAY;
+extern int _UPDATE_CARS_MATRICES_FAKE_SUSPENSIONS;
+extern int _UPDATE_CARS_MATRICES_RENDER_ANGLE;
+extern int _UPDATE_CARS_MATRICES_ANIMS;
+extern int _UPDATE_CARS_MATRICES_UPDATE;
 
 // The lens flare's element i in its colour, its alpha scaled by percent / 200.
 GXColor GetLensFlareColor(int i, int percent);

@@ -2,3 +2,5 @@
 #include "Scene/Scene.h"
 
 void Scene::UpdateCarMatrices_Forced(CarSceneObject*, Vector3d, Quat) {}
+
+void Scene::ShouldCarLightsBeOn() { m_carLightFlags = IsRainActiveOnLevel() ? 0x8000 : 0; }

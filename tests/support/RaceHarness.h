@@ -7,6 +7,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,9 +96,9 @@ class RecordingScene : public Scene {
     Note("UpdateFOG");
     Scene::UpdateFOG();
   }
-  void UpdateCarsMatrices() override {
+  int UpdateCarsMatrices(unsigned char unused = 1) override {
     Note("UpdateCarsMatrices");
-    Scene::UpdateCarsMatrices();
+    return Scene::UpdateCarsMatrices(unused);
   }
   void UpdateTrafficCarsMatrices(unsigned char unused) override {
     Note("UpdateTrafficCarsMatrices");
@@ -117,6 +118,15 @@ class RecordingScene : public Scene {
   }
   void PushEndRaceScreen() override { Note("PushEndRaceScreen"); }
   void PushRaceSummary(int timing, int rank) override { Note("PushRaceSummary", timing, rank); }
+  // A test's own drawable cars for the cars' loading (the scene's when unset).
+  std::function<CarSceneObject*(int model, int slot)> carObjects;
+  std::function<TrafficSceneObject*(int model)> trafficObjects;
+  CarSceneObject* NewCarObject(int model, int slot) override {
+    return carObjects ? carObjects(model, slot) : Scene::NewCarObject(model, slot);
+  }
+  TrafficSceneObject* NewTrafficObject(int model) override {
+    return trafficObjects ? trafficObjects(model) : Scene::NewTrafficObject(model);
+  }
   // The traffic's car count when set (CFG's otherwise).
   int TrafficCarMax() const override { return m_trafficCarMax >= 0 ? m_trafficCarMax : Scene::TrafficCarMax(); }
   int m_trafficCarMax = -1;

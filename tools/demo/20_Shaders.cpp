@@ -149,7 +149,7 @@ std::vector<ShaderRecord> DemoShaders() {
   t[27].units[0].envMode = glc::REPLACE;
   t[28] = Opaque();
   t[28].units[0] = Combine(glc::REPLACE, 0, 0);
-  t[29] = TwoUnits(Opaque(), Combine(glc::DOT3_RGB, 1, 1));
+  t[29] = Blended(true, true);  // the rank badges over the opponents
   t[30] = Opaque(true, true);
   t[31] = AlphaTested();
   t[32] = WithColor(Blended(), 255, 255, 255, 77);

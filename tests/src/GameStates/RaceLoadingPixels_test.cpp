@@ -9,6 +9,7 @@
 #include "GameStates/GS_Error.h"
 #include "GameStates/StartUp_States.h"
 #include "Random.h"
+#include "Scene/Scene.h"
 #include "Sprite.h"
 #include "SpriteManager.h"
 #include "Sound/SoundManager.h"
@@ -149,25 +150,28 @@ TEST_F(RaceLoadingPixels, AResumeOverTheFirstStartLoaderKeepsItsSoundManagerAndP
 }
 
 // A race on the demo content: the sprite and font steps run on the real package, the
-// scene loads its scripts and level, and its cars, not built yet, refuse step 35: the loader
-// stays under the fallback error state with that one error logged.
-TEST_F(RaceLoadingPixels, ADemoRaceStopsOnTheErrorStateAtTheCarsStep) {
-  ASSERT_NE(game->m_errorState, nullptr);
+// scene loads its scripts and level, its cars at steps 35-54 (every racer and police car
+// drawn by its own object) and runs its start-up script at step 55; with nothing refused
+// the loader goes on to the textures.
+TEST_F(RaceLoadingPixels, ADemoRaceLoadsItsCarsAndGoesOnToTheTextures) {
   kvtest::LogCapture log;
   auto* loader = new GS_LoadGame(0);
   loader->SetGame(game);
   game->PushState(loader);
   int frames = 0;
-  while (game->CurrentState() == loader && frames++ < 100) demo.Frame();
-  EXPECT_EQ(loader->Step(), 35);
-  EXPECT_EQ(game->CurrentState(), game->m_errorState);
-  EXPECT_EQ(game->ParentState(), loader);
+  while (game->CurrentState() == loader && loader->Step() <= 56 && frames++ < 400) demo.Frame();
+  EXPECT_GT(loader->Step(), 56);
+  EXPECT_EQ(game->CurrentState(), loader);
   SpriteManager* sprites = CSingleton<SpriteManager>::GetInstance();
   for (int sprite : {2, 3, 6, 9, 45, 50, 57, 61, 64, 71, 77})
     EXPECT_NE(sprites->GetSprite(sprite, 0), nullptr) << "sprite " << sprite;
-  EXPECT_EQ(log.Errors(), 1);
-  EXPECT_EQ(log.Count("RaceLoading", "step 35"), 1);
-  EXPECT_EQ(log.Count("Script", "script 0 command"), 0) << "the start-up script runs at step 55";
+  EXPECT_EQ(log.Errors(), 0);
+  Scene* scene = game->m_scene;
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->m_carLoadSteps, 19);
+  for (int n = 0; n < Scene::kRacerSlots; ++n) EXPECT_NE(scene->m_racerObjects[n], nullptr) << "racer " << n;
+  EXPECT_EQ(scene->m_carObjectList.Count(), scene->m_racerCount + Scene::kPoliceSlots);
+  EXPECT_GE(log.Count("Script", "script 0 command"), 1) << "the start-up script ran at step 55";
 }
 
 }  // namespace

@@ -223,7 +223,10 @@ TEST_F(MenuDrawingTest, HeldKnobPreviewsItsSampleOnceOverARaceOnly) {
 // A race scene that counts what the in-race menus ask of it.
 class CountingScene : public Scene {
  public:
-  void UpdateCarsMatrices() override { ++cars; }
+  int UpdateCarsMatrices(unsigned char) override {
+    ++cars;
+    return 0;
+  }
   void UpdateTrafficCarsMatrices(unsigned char) override { ++traffic; }
   void UpdateBlockingCarsMatrices(unsigned char) override { ++blocking; }
   int cars = 0, traffic = 0, blocking = 0;
