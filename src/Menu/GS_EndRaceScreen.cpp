@@ -42,15 +42,17 @@ GS_EndRaceScreen::GS_EndRaceScreen() {
   m_nextSlot = 0;
 }
 
-void GS_EndRaceScreen::InitSprites() {
-  Game* game = m_game;
-  m_pTitleFont = game ? game->getFontSpr(66) : nullptr;
-  m_pBarFont = game ? game->getFontSpr(13) : nullptr;
-  m_pFont63 = game ? game->getFontSpr(63) : nullptr;
-  m_pFont62 = game ? game->getFontSpr(62) : nullptr;
-  m_pIcons = GeneralSprite(kIconSheet);
-  m_pIcons0 = GeneralSprite(0);
+void LoadEndOfRaceSprites(GS_MainMenu& screen) {
+  Game* game = screen.GetGame();
+  screen.m_pTitleFont = game ? game->getFontSpr(66) : nullptr;
+  screen.m_pBarFont = game ? game->getFontSpr(13) : nullptr;
+  screen.m_pFont63 = game ? game->getFontSpr(63) : nullptr;
+  screen.m_pFont62 = game ? game->getFontSpr(62) : nullptr;
+  screen.m_pIcons = GeneralSprite(kIconSheet);
+  screen.m_pIcons0 = GeneralSprite(0);
 }
+
+void GS_EndRaceScreen::InitSprites() { LoadEndOfRaceSprites(*this); }
 
 int GS_EndRaceScreen::GetNextCareerRace() {
   Game* game = m_game;

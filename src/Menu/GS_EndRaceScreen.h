@@ -34,6 +34,10 @@ class GS_EndRaceScreen : public GS_MainMenu {
   void StartNextCareerRace();
 };
 
+// The fonts and sheets of the screens that close a race: fonts 66, 13, 63 and 62, the in-race
+// sheet (sprite 2) as the icons and sprite 0.
+void LoadEndOfRaceSprites(GS_MainMenu& screen);
+
 extern MenuItem endRaceScreenItems[2];
 extern MenuItem endRaceScreenItemsCareer[2];
 extern MenuItem endRaceScreenItemsAcademy[1];

@@ -19,12 +19,9 @@ namespace {
 constexpr int kArrowRow = 0x04000000;                      // no text
 constexpr int kContinueRow = static_cast<int>(0xC0002143u);  // capitals, font 66, 67 highlighted
 constexpr int kSoleRow = static_cast<int>(0xC00021C3u);      // capitals, font 67 both
-constexpr int kIconSheet = 2;
 constexpr int kNamePlate = 178;
 constexpr int kNameX = 429, kNameY = 80;
 constexpr int kRevealSound = 183;
-
-Sprite* GeneralSprite(int n) { return CSingleton<SpriteManager>::GetInstance()->GetSprite(n, 0); }
 
 void PlaceContinue(MenuItem& row) {
   row.x = OS_SCREEN_W / 2 - 115;
@@ -53,15 +50,7 @@ GS_NewUnlockedCarsMenu::GS_NewUnlockedCarsMenu(int levelBefore, int wonBefore)
 
 GS_NewUnlockedCarsMenu::~GS_NewUnlockedCarsMenu() { delete[] m_newCars; }
 
-void GS_NewUnlockedCarsMenu::InitSprites() {
-  Game* game = m_game;
-  m_pTitleFont = game ? game->getFontSpr(66) : nullptr;
-  m_pBarFont = game ? game->getFontSpr(13) : nullptr;
-  m_pFont63 = game ? game->getFontSpr(63) : nullptr;
-  m_pFont62 = game ? game->getFontSpr(62) : nullptr;
-  m_pIcons = GeneralSprite(kIconSheet);
-  m_pIcons0 = GeneralSprite(0);
-}
+void GS_NewUnlockedCarsMenu::InitSprites() { LoadEndOfRaceSprites(*this); }
 
 void GS_NewUnlockedCarsMenu::ApplyMenuSettings() {
   Game* game = m_game;
