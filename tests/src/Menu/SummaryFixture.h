@@ -35,6 +35,9 @@ class SummaryTest : public ScreenTest {
 
   void SetUp() override {
     ScreenTest::SetUp();
+    // The race's sheet of place badges (its tutorial panel and countdown).
+    CSingleton<SpriteManager>::GetInstance()->SetSpriteNeeded(64, true, 0);
+    ASSERT_EQ(CSingleton<SpriteManager>::GetInstance()->Refresh_GeneralPackage(true), 0);
     profile = Profile();
     scene = new SummaryScene;
     delete game->m_scene;

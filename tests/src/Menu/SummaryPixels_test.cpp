@@ -12,11 +12,6 @@ enum { kKit = 2, kEvent = 5 };
 
 class SummaryPixels : public SummaryTest {
  protected:
-  void SetUp() override {
-    SummaryTest::SetUp();
-    CSingleton<SpriteManager>::GetInstance()->SetSpriteNeeded(64, true, 0);
-    ASSERT_EQ(CSingleton<SpriteManager>::GetInstance()->Refresh_GeneralPackage(true), 0);
-  }
   // Light text pixels (white or the pale fonts) in a band of rows.
   static int TextIn(const std::vector<uint8_t>& s, int x0, int x1, int y0, int y1) {
     return kvtest::CountIn(s, x0, x1, y0, y1, [](uint32_t p) {
