@@ -1,6 +1,7 @@
 // The end-of-race screen on the harness: which buttons each kind of race gets, where the
 // menus button leads, the next career race it finds and how it sets that race up, the
-// academy's text-only screen and the waiting sound.
+// academy's text-only screen and the waiting sound; over a race scene, a won race's next race
+// and race again.
 #include <algorithm>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "GameStates/gxGameState.h"
 #include "Menu/GS_EndRaceScreen.h"
 #include "SpriteManager.h"
+#include "SummaryFixture.h"
 
 namespace {
 
@@ -139,6 +141,47 @@ TEST_F(EndRaceScreenTest, TheWaitingSoundStartsOnceWhileTheScreenWaits) {
   menu.Frames(100);
   const auto sounds = menu.SoundsStarted();
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 3), 1);
+}
+
+}  // namespace
+
+// With a race scene: the race-won test itself, and race again.
+namespace {
+
+using menutest::SummaryTest;
+
+TEST_F(SummaryTest, AWonCareerRaceOffersTheNextRaceAndRaceAgainRestartsTheSameRace) {
+  // Unplayed unlocked events in cities 1 and 3 (city 0's raced): city 3's lowest one.
+  for (auto& lock : game->m_cityEventLocks) lock = 1;
+  for (int e : {0, 4, 13, 15}) game->m_cityEventLocks[e] = 0;
+  profile->m_wins[0] = 1;
+  game->m_nextCareerRace = 0;
+  auto* won = Open(new Screen);
+  EXPECT_EQ(Rows(won), (std::vector<int>{Screen::kNextCareerRace, Screen::kMenus}));
+  EXPECT_EQ(game->m_nextCareerRace, 1);
+  EXPECT_EQ(won->m_nextCity, 3);
+  EXPECT_EQ(won->m_nextSlot, 1);
+  game->ClearStateStack(false);
+
+  // Lost: race again, which restarts this race's set-up.
+  scene->m_won = false;
+  game->m_nextCareerRace = 0;
+  game->m_city = 0;
+  game->m_eventSlot = 0;
+  auto* lost = Open(new Screen);
+  ASSERT_EQ(Rows(lost), (std::vector<int>{Screen::kRaceAgain, Screen::kMenus}));
+  TapRect(lost, 0, 1);
+  int frames = 0;
+  while (frames < 60 && menu.TopId() != STATE_RUN) {
+    menu.Frames(1);
+    ++frames;
+  }
+  EXPECT_EQ(menu.TopId(), STATE_RUN);
+  EXPECT_EQ(game->m_raceType, 1);
+  EXPECT_EQ(game->m_city, 0);
+  EXPECT_EQ(game->m_eventSlot, 0);
+  EXPECT_EQ(game->m_careerRace, 1);
+  game->ClearStateStack(false);
 }
 
 }  // namespace
