@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include "DriverTime.h"
+#include "HeapGrowth.h"
 #include "Game.h"
 #include "Menu/GS_IngameMenu.h"
 #include "support/GLFixture.h"
@@ -58,16 +59,12 @@ void BM_PauseMenuFrame(benchmark::State& state) {
   race.Frames(6);  // through the darkening
   gxGameState* pause = race.menu.Top();
   if (!pause || !pause->isKindOf(STATE_INGAME_MENU)) return state.SkipWithError("no pause menu");
-  kvbench::FrameShare share;
-  for (auto _ : state) share.Frame([pause] { pause->Render(); });
-  state.counters["driver_share_pct"] = share.SharePct();
-  state.counters["frame_us"] = share.FrameUs(state.iterations());
+  kvbench::MeasureFrames(state, [pause] { pause->Render(); });
 }
 
 BENCHMARK(BM_PauseMenuFrame)->Unit(benchmark::kMicrosecond);
 
-// 50 pause cycles: the heap in use after cycles 10, 30 and 50 (growth over each 20 cycles,
-// which a leak grows alike) and its total.
+// 50 pause cycles: the heap's growth over cycles 10-30 and 30-50, and what it holds after.
 void BM_PauseCyclesMemory(benchmark::State& state) {
   if (!kvtest::EnsureGLContext()) return state.SkipWithError("no headless context");
   RaceUnderMenu race;
@@ -78,22 +75,12 @@ void BM_PauseCyclesMemory(benchmark::State& state) {
     race.MenuKey();
     race.Frames(10);
   };
-  double early = 0, late = 0, total = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < 10; ++i) cycle();
-    const double at10 = static_cast<double>(mallinfo2().uordblks);
-    for (int i = 0; i < 20; ++i) cycle();
-    const double at30 = static_cast<double>(mallinfo2().uordblks);
-    for (int i = 0; i < 20; ++i) cycle();
-    const double at50 = static_cast<double>(mallinfo2().uordblks);
-    early = at30 - at10;
-    late = at50 - at30;
-    total = at50;
-  }
+  // Cycles 10-30 and 30-50.
+  kvbench::HeapGrowth(state, [&cycle](int n) { for (int i = 0; i < n; ++i) cycle(); }, 10, 20);
   if (race.menu.Top() != race.run) return state.SkipWithError("the race did not resume");
-  state.counters["heap_growth_early_bytes"] = early;
-  state.counters["heap_growth_late_bytes"] = late;
-  state.counters["heap_in_use_mb"] = total / (1024.0 * 1024.0);
+  // What the process's heap holds at the end (the harness's share included): an upper
+  // bound of the engine's own.
+  state.counters["heap_in_use_mb"] = static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
 BENCHMARK(BM_PauseCyclesMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
