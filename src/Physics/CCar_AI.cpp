@@ -361,8 +361,17 @@ int CCar::ComputePlayerPosition() {
   const int lo = m_section < P->m_section ? m_section : P->m_section;
   const int hi = m_section < P->m_section ? P->m_section : m_section;
   int64_t g = 0;
-  for (int i = lo; i < hi; ++i) {
-    if (i >= m_road->m_sectionCount) {
+  // The sections' own lengths read straight from the array where every index is one of them
+  // (this sum runs over up to the whole road for every AI car each step).
+  const int count = m_road->m_sectionCount;
+  int i = lo;
+  if (i >= 0) {
+    const RoadSection* sections = m_road->m_sections;
+    const int end = hi < count ? hi : count;
+    for (; i < end; ++i) g += sections[i].m_length;
+  }
+  for (; i < hi; ++i) {
+    if (i >= count) {
       AssertFailed(__FILE__, "ComputePlayerPosition", __LINE__);
       break;
     }
