@@ -368,6 +368,9 @@ int CCar::ComputePlayerPosition() {
   if (i >= 0) {
     const RoadSection* sections = m_road->m_sections;
     const int end = hi < count ? hi : count;
+    for (; i + 4 <= end; i += 4)
+      g += static_cast<int64_t>(sections[i].m_length) + sections[i + 1].m_length + sections[i + 2].m_length +
+           sections[i + 3].m_length;
     for (; i < end; ++i) g += sections[i].m_length;
   }
   for (; i < hi; ++i) {

@@ -73,7 +73,11 @@ int CCollideCar::CheckPoint2DPositionEx(const Vector4s& p, const Vector4s& a, co
 }
 
 int CCollideCar::ComputeLaneForPosition(const Vector4s& p, const RoadSection& section, const RoadSection& prev) {
-  auto side = [&](int k) { return CheckPoint2DPosition(p, prev.m_points[k], section.m_points[k]); };
+  // The side test with no shift, inline: every wheel asks it up to five times a step.
+  auto side = [&](int k) {
+    const Vector4s &a = prev.m_points[k], &b = section.m_points[k];
+    return SideFromProducts(static_cast<int64_t>(p.x - b.x) * (a.z - b.z) - static_cast<int64_t>(a.x - b.x) * (p.z - b.z));
+  };
   if (side(2) == 1) return 1;
   if (side(6) == 0) return 6;
   if (side(3) == 1) return 2;

@@ -62,13 +62,29 @@ class RoadStruct {
 
   void Free();
 
-  // Stepping through shortcuts; see the map's road queries.
-  int GetNextSectionIndex(int i, int n) const;
-  int GetPrevSectionIndex(int i, int n) const;
-  const RoadSection& GetSection(int i) const;
+  // Stepping through shortcuts; see the map's road queries. The main road's steps and the
+  // sections' look-ups are inline (the cars ask them thousands of times a step); shortcuts
+  // and indices off the road take the out-of-line forms.
+  int GetNextSectionIndex(int i, int n) const {
+    if (i >= m_mainSectionCount) return NextIndexOffMain(i, n);
+    const int r = i + n;
+    return r >= m_mainSectionCount ? r - m_mainSectionCount : r;
+  }
+  int GetPrevSectionIndex(int i, int n) const {
+    if (i >= m_mainSectionCount) return PrevIndexOffMain(i, n);
+    const int r = i - n;
+    return r < 0 ? r + m_mainSectionCount : r;
+  }
+  const RoadSection& GetSection(int i) const { return IsValidIndex(i) ? m_sections[i] : SectionOffRoad(i); }
   RoadSection& GetSectionRef(int i);
   const RoadSection& GetNextSection(int i, int n) const;
-  const RoadSection& GetPrevSection(int i, int n) const;
+  const RoadSection& GetPrevSection(int i, int n) const {
+    if (IsValidIndex(i)) {
+      const int j = GetPrevSectionIndex(i, n);
+      if (IsValidIndex(j)) return m_sections[j];
+    }
+    return PrevSectionOffRoad(i, n);
+  }
   int GetSectionDiff(int i, int j) const;
   int GetSectionDiffEx(int i, int j) const;
   int GetSectionIndexAndLap(int i, int& lap, int n) const;
@@ -95,6 +111,10 @@ class RoadStruct {
   int32_t m_sectionCount = 0;
 
  private:
+  int NextIndexOffMain(int i, int n) const;
+  int PrevIndexOffMain(int i, int n) const;
+  const RoadSection& SectionOffRoad(int i) const;
+  const RoadSection& PrevSectionOffRoad(int i, int n) const;
   // Crossing of section i, -1 when i is not a section.
   int CrossingOf(int i) const { return IsValidIndex(i) ? m_sections[i].m_crossing : -1; }
   int FindShortcutByFirst(int first) const;
