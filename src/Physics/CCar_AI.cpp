@@ -361,11 +361,15 @@ int CCar::ComputePlayerPosition() {
   const int lo = m_section < P->m_section ? m_section : P->m_section;
   const int hi = m_section < P->m_section ? P->m_section : m_section;
   int64_t g = 0;
-  // The sections' own lengths read straight from the array where every index is one of them
-  // (this sum runs over up to the whole road for every AI car each step).
+  // The lengths of sections lo to hi - 1: from the road's running sums where every index is
+  // one of its sections, else read one by one (this sum spans up to the whole road for every
+  // AI car each step).
   const int count = m_road->m_sectionCount;
   int i = lo;
-  if (i >= 0) {
+  if (const int64_t* sums = m_road->SectionLengthSums(); sums && i >= 0 && hi <= count) {
+    g = sums[hi] - sums[i];
+    i = hi;
+  } else if (i >= 0) {
     const RoadSection* sections = m_road->m_sections;
     const int end = hi < count ? hi : count;
     for (; i + 4 <= end; i += 4)

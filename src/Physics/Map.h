@@ -99,6 +99,13 @@ class RoadStruct {
 
   bool IsValidIndex(int i) const { return i >= 0 && i < m_sectionCount; }
 
+  // The sections' lengths summed along the array (entry i: sections 0 to i - 1), made once
+  // the lengths are worked out at load; a road whose sections changed since has none.
+  void SumSectionLengths();
+  const int64_t* SectionLengthSums() const {
+    return m_lengthSumsFor == m_sections && m_lengthSumsCount == m_sectionCount ? m_lengthSums : nullptr;
+  }
+
   int8_t m_slowdownWall = 0;
   int8_t m_slowdownShoulder = 0;
   int8_t m_slowdownEdge = 0;
@@ -111,6 +118,9 @@ class RoadStruct {
   int32_t m_sectionCount = 0;
 
  private:
+  int64_t* m_lengthSums = nullptr;
+  const RoadSection* m_lengthSumsFor = nullptr;
+  int32_t m_lengthSumsCount = -1;
   int NextIndexOffMain(int i, int n) const;
   int PrevIndexOffMain(int i, int n) const;
   const RoadSection& SectionOffRoad(int i) const;
