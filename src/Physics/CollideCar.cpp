@@ -504,6 +504,9 @@ namespace {
 struct PlanePoints {
   Vector4s p[6];
   bool preStart;
+  // How far the points reach from the car's position across x and z (-1: too far to bound).
+  Vector4s centre;
+  int64_t reachX, reachZ;
 };
 
 void CarPlanePoints(const CCarBase& car, PlanePoints& out) {
@@ -523,6 +526,26 @@ void CarPlanePoints(const CCarBase& car, PlanePoints& out) {
   points[4] = (points[0] + points[1]) / 2;
   points[5] = (points[2] + points[3]) / 2;
   out.preStart = PreStartCounter() > 0;
+  out.centre = car.m_pos;
+  out.reachX = out.reachZ = 0;
+  for (const Vector4s& p : out.p) {
+    const int64_t x = Abs64(static_cast<int64_t>(p.x) - car.m_pos.x), z = Abs64(static_cast<int64_t>(p.z) - car.m_pos.z);
+    if (x > out.reachX) out.reachX = x;
+    if (z > out.reachZ) out.reachZ = z;
+  }
+  if (out.reachX >= (1 << 24) || out.reachZ >= (1 << 24)) out.reachX = out.reachZ = -1;
+}
+
+// True when no point can be a whole unit past the line through a with normal (nx, nz) of
+// `length`: a point's distance is its product sum over the length, and each sum is within
+// |nx| reachX + |nz| reachZ of the position's own.
+bool AllBehindLine(const PlanePoints& points, const Vector4s& a, int nx, int nz, int64_t length) {
+  if (points.reachX < 0) return false;
+  const int64_t ux = static_cast<int64_t>(a.x) - points.centre.x, uz = static_cast<int64_t>(a.z) - points.centre.z;
+  if (Abs64(ux) >= (1ll << 30) || Abs64(uz) >= (1ll << 30)) return false;
+  const int64_t sum = nx * ux + nz * uz;
+  const int64_t spread = Abs64(nx) * points.reachX + Abs64(nz) * points.reachZ;
+  return sum + spread < length;
 }
 
 int PlaneContact(const PlanePoints& points, const Vector4s& a, const Vector4s& b, int& depth, int side,
@@ -537,6 +560,8 @@ int PlaneContact(const PlanePoints& points, const Vector4s& a, const Vector4s& b
   const int64_t length = GroundLength(dx, dz);
   // Two sections sharing a border point make no wall.
   if (length == 0) return 0;
+  // Every point short of the line: no depth and no contact, as the points' own test finds.
+  if (AllBehindLine(points, a, nx, nz, length)) return 0;
   const int count = midpoints ? 6 : 4;
   int result = 0;
   for (int i = 0; i < count; ++i) {
