@@ -7,21 +7,23 @@
 #
 #   scripts/step-instructions.sh [top]    top: how many functions to list (25)
 #
-# The callgrind output is kept in build/bench/results/step.callgrind for callgrind_annotate.
+# KV_JOBS sets the build's parallel jobs. The callgrind output is kept in
+# build/bench/results/step.callgrind for callgrind_annotate.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KV_BENCH_BUILD:-$root/build/bench}
 top=${1:-25}
 budget=250000
-case "$top" in -h|--help) sed -n '2,10p' "$0"; exit 0 ;; esac
+case "$top" in -h|--help) sed -n '2,11p' "$0"; exit 0 ;; esac
 
 "$root/scripts/ensure-deps.sh"
 command -v valgrind >/dev/null || { echo "valgrind is missing (deps.txt lists it)" >&2; exit 1; }
 mkdir -p "$build/results"
 log=$build/build.log
-jobs=${KV_JOBS:-$(nproc)}
+cores=$(nproc)
+jobs=${KV_JOBS:-$(( cores > 6 ? 6 : cores ))}
 { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=ON &&
-  cmake --build "$build" -j "$(( jobs > 6 ? 6 : jobs ))" --target bench_SceneStep; } >"$log" 2>&1 ||
+  cmake --build "$build" -j "$jobs" --target bench_SceneStep; } >"$log" 2>&1 ||
   { tail -n 30 "$log" >&2; exit 1; }
 
 out=$build/results/step.callgrind
