@@ -220,8 +220,7 @@ void GS_CarGarageMenu::Browse(int direction) {
       if (!game->IsCarLocked(row.model, row.package) && game->IsCarModelOwned(row.model, row.package))
         profile->m_lastGarageCar = car;
     }
-    if (SoundManager* sounds = game->m_soundManager)
-      if (sounds->SamplePlaying(149, 0, 0) == -1) PlaySound(game, 149);
+    PlaySoundUnlessPlaying(game, 149);
     SetSelectedItem(-1);
   } while (skip);
   game->SaveData(true);

@@ -69,6 +69,10 @@ void GS_MainMenu::PlaySound(Game* game, int id) {
   if (game && game->m_soundManager) game->m_soundManager->SampleStart(id, false, 0, 0);
 }
 
+void GS_MainMenu::PlaySoundUnlessPlaying(Game* game, int id) {
+  if (game && game->m_soundManager && game->m_soundManager->SamplePlaying(id, 0, 0) == -1) PlaySound(game, id);
+}
+
 void GS_MainMenu::KeepMenuMusic() {
   Game* game = m_game;
   if (!game) return;

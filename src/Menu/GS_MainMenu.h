@@ -162,6 +162,8 @@ class GS_MainMenu : public gxMainMenu {
   static int FadeDuration();
   static int EndAnimDuration();
   static void PlaySound(Game* game, int sampleId);
+  // The sample started only when none of it is playing.
+  static void PlaySoundUnlessPlaying(Game* game, int sampleId);
   // Menu music: track 0 made current when another is, then started unless it plays.
   void KeepMenuMusic();
   // A description without list, tab bar or title, and no tab selected.

@@ -1,6 +1,6 @@
 // The general package's sprites other than the fonts, and their texture pages: the title
 // picture (1), the logo, the loading and storage-error sheet, the panels, the menu sheet (21)
-// and the item backgrounds (0 and 57) of tools/demo/MenuSheet, the city maps (26) and city
+// and the item backgrounds (0) of tools/demo/MenuSheet, the music box's sheet (57), the city maps (26) and city
 // pictures (27), the race interface's sheets (3 with the minimap's dots, 6, 50, 61, 71,
 // 77-84 and the countdown of 64) of tools/demo/RaceHudSheets and tools/demo/RaceSprites,
 // and a small numbered sheet for every other number up to 85 (the start-up screens mark
@@ -19,6 +19,8 @@
 #include "GeneralSprites.h"
 #include "GeneralTextures.h"
 #include "MenuSheet.h"
+#include "MusicBoxArt.h"
+#include "PicturesArt.h"
 #include "RaceHudSheets.h"
 #include "RaceSprites.h"
 #include "StatSheet.h"
@@ -397,13 +399,17 @@ bool IsFont(int n) {
 bool BuildSprite(int n, Built& out) {
   if (n >= demo::kFirstMinimapSprite && n < demo::kFirstMinimapSprite + demo::kDemoCities)
     return demo::BuildMinimapSprite(n - demo::kFirstMinimapSprite, out);
+  if (n >= demo::kFirstPictureSetSprite && n < demo::kFirstPictureSetSprite + demo::kPictureSets)
+    return demo::BuildPictureSet(n - demo::kFirstPictureSetSprite, out);
   switch (n) {
+    case demo::kPortraitSprite:
+      return demo::BuildPortraitSheet(out);
     case demo::kStripeSprite:
       return demo::BuildStripeSprite(out);
     case 0:
-      return MenuTableSheet(n, demo::ItemBackgroundFrames(0), 4, false, out);
-    case 57:
-      return MenuTableSheet(n, demo::ItemBackgroundFrames(57), 4, false, out);
+      return MenuTableSheet(n, demo::ItemBackgroundFrames(), 4, false, out);
+    case demo::kMusicBoxSprite:
+      return demo::BuildMusicBoxSheet(out);
     case 56:
       return SaturationStripSheet(out);
     case 1:

@@ -285,6 +285,25 @@ const Text kTexts[] = {
     {1482, {"STRIPES", "BANDES", "STREIFEN", "STRISCE", "FRANJAS"}},
     {1483, {"RIMS", "JANTES", "FELGEN", "CERCHI", "LLANTAS"}},
     {1485, {"TRIM", "FINITIONS", "ZIERLEISTEN", "FINITURE", "MOLDURAS"}},
+    // The sound question, the developer menu and the music box.
+    {1240, {"PLAY WITH SOUND?", "JOUER AVEC LE SON ?", "MIT TON SPIELEN?", "GIOCARE CON L'AUDIO?", "¿JUGAR CON SONIDO?"}},
+    {1488, {"DEVELOPER", "DÉVELOPPEUR", "ENTWICKLER", "SVILUPPATORE", "DESARROLLADOR"}},
+    {1489, {"NAME", "NOM", "NAME", "NOME", "NOMBRE"}},
+    {1490, {"VALUE", "VALEUR", "WERT", "VALORE", "VALOR"}},
+    {1491, {"PREVIOUS", "PRÉCÉDENT", "ZURÜCK", "PRECEDENTE", "ANTERIOR"}},
+    {1492, {"NEXT", "SUIVANT", "WEITER", "SUCCESSIVO", "SIGUIENTE"}},
+    {1493, {"LESS", "MOINS", "WENIGER", "MENO", "MENOS"}},
+    {1494, {"MORE", "PLUS", "MEHR", "PIÙ", "MÁS"}},
+    {1553, {"SHUFFLE", "ALÉATOIRE", "ZUFALL", "CASUALE", "ALEATORIO"}},
+    {1554, {"REPEAT ONE", "RÉPÉTER UN", "EINEN WIEDERHOLEN", "RIPETI UNO", "REPETIR UNA"}},
+    {1555, {"REPEAT ALL", "TOUT RÉPÉTER", "ALLE WIEDERHOLEN", "RIPETI TUTTO", "REPETIR TODO"}},
+    {1556, {"PLAY", "LECTURE", "ABSPIELEN", "RIPRODUCI", "REPRODUCIR"}},
+    {1350, {"PREVIOUS CITY", "VILLE PRÉCÉDENTE", "VORHERIGE STADT", "CITTÀ PRECEDENTE", "CIUDAD ANTERIOR"}},
+    {1351, {"NEXT CITY", "VILLE SUIVANTE", "NÄCHSTE STADT", "CITTÀ SUCCESSIVA", "CIUDAD SIGUIENTE"}},
+    // The pictures screen.
+    {1477, {"GALLERY", "GALERIE", "GALERIE", "GALLERIA", "GALERÍA"}},
+    {1684, {"SELECT", "CHOISIR", "WÄHLEN", "SCEGLI", "ELEGIR"}},
+    {1685, {"CHOSEN", "CHOISIE", "GEWÄHLT", "SCELTA", "ELEGIDA"}},
     // The end-of-race screen and the newly unlocked cars.
     {1406, {"CONTINUE", "CONTINUER", "WEITER", "CONTINUA", "CONTINUAR"}},
     {1408, {"RACE AGAIN", "REJOUER", "NOCHMAL FAHREN", "RIGIOCA", "REPETIR CARRERA"}},
@@ -426,6 +445,17 @@ const SameText kSameTexts[] = {
     {1680, "TESTS"},
     {1682, "TOOLS"},
     {1697, "SEE YOU ON THE ROAD"},
+    // The pictures screen's girls: names, then what each brings to a race.
+    {1466, "ROSA"},
+    {1467, "NINA"},
+    {1468, "VERA"},
+    {1469, "LENA"},
+    {1470, "MAYA"},
+    {1471, "ROSA KNOWS EVERY SHORTCUT: MORE POINTS A RACE."},
+    {1472, "NINA TUNES ENGINES FOR FUN. YOUR BOOST LASTS LONGER."},
+    {1473, "VERA RACED BEFORE SHE COULD DRIVE: MORE TOP SPEED."},
+    {1474, "LENA TALKS HER WAY PAST THE POLICE. A BUST COSTS YOU HALF AS MUCH."},
+    {1475, "MAYA RIDES WITH THE BEST: A CRASH COSTS YOU LESS."},
 };
 
 // Languages 6 and 7 take language 0's texts, with these of their own.

@@ -31,9 +31,10 @@ content::GameConfigFile DemoConfig() {
   f.crimeThresholds = {100, 200, 300, 400, 500};
   // The prize of each place 1-8 (the last pays nothing).
   f.slots = {1500, 1000, 750, 500, 300, 200, 100, 0};
+  // Girls 0-3 open from the start; girl 4 shows locked until level 6 (shown as 7).
   for (int g = 0; g < content::kCfgGirls; ++g) {
     content::CfgGirl girl;
-    girl.unlockLevel = static_cast<uint8_t>(8 + 9 * g);
+    girl.unlockLevel = static_cast<uint8_t>(g < 4 ? 0 : 6);
     for (int b = 0; b < 4; ++b) girl.bonus[b] = static_cast<uint8_t>(5 + 5 * g + b);
     f.girls.push_back(girl);
   }

@@ -286,7 +286,7 @@ TabPicture TabPictureOf(int frame) {
     case 54: return TabPicture::Portrait;
     case 56: return TabPicture::Back;
     case 246: case 248: return TabPicture::Door;
-    case 254: return TabPicture::Grid;
+    case 254: case 238: return TabPicture::Grid;  // 238: the pictures' gallery
     // The garage's tabs: free view, colours, tuning, decals; the tuning's categories.
     case 48: return TabPicture::Eye;
     case 52: return TabPicture::Drop;

@@ -70,6 +70,10 @@ std::vector<MenuFrame> SheetTable() {
   t.push_back({266, 264, 16, -132, -8, MenuArt::SliderTrack, 2});
   t.push_back({267, 28, 10, -14, -5, MenuArt::SliderKnob, 0});
   t.push_back({268, 10, 28, -5, -14, MenuArt::SliderKnob, 1});
+  // The sound question's two answers, and the pictures screen's gallery tab.
+  t.push_back({74, 160, 56, 0, 0, MenuArt::Button, 0});
+  t.push_back({75, 160, 56, 0, 0, MenuArt::Button, 1});
+  for (int f : {238, 239}) t.push_back({f, 52, 44, -26, -22, MenuArt::TabIcon, f});
   std::sort(t.begin(), t.end(), [](const MenuFrame& a, const MenuFrame& b) { return a.frame < b.frame; });
   return t;
 }
@@ -163,20 +167,14 @@ void RecordTableCell(int cell, int& x, int& y) {
   y = 18 + row * 33;
 }
 
-const std::vector<MenuFrame>& ItemBackgroundFrames(int sprite) {
+const std::vector<MenuFrame>& ItemBackgroundFrames() {
   static const std::vector<MenuFrame> sprite0 = {
       {0, 300, 48, 0, 0, MenuArt::Plate, 0},
       {1, 300, 48, 0, 0, MenuArt::Plate, 1},
       {2, 200, 40, 0, 0, MenuArt::Plate, 0},
       {3, 200, 40, 0, 0, MenuArt::Plate, 1},
   };
-  static const std::vector<MenuFrame> sprite57 = {
-      {0, 64, 64, 0, 0, MenuArt::Round, 0},
-      {1, 64, 64, 0, 0, MenuArt::Round, 1},
-      {2, 48, 48, 0, 0, MenuArt::Round, 0},
-      {3, 48, 48, 0, 0, MenuArt::Round, 1},
-  };
-  return sprite == 0 ? sprite0 : sprite57;
+  return sprite0;
 }
 
 Canvas KitCellTick() {
@@ -291,12 +289,6 @@ Canvas DrawMenuFrame(const MenuFrame& f) {
       return Arrow(w, h, f.variant >= 2, f.variant % 2 == 1);
     case MenuArt::Plate:
       return f.variant ? Plate(w, h, kOrange, kWhite, 0x60FFFFFF) : Plate(w, h, kSteel, kGrey, 0x40FFFFFF);
-    case MenuArt::Round: {
-      Canvas c(w, h, 0);
-      c.Disc(w / 2, h / 2, w / 2 - 1, f.variant ? kOrange : kSteel);
-      c.Ring(w / 2, h / 2, w / 2 - 1, 3, f.variant ? kWhite : kGrey);
-      return c;
-    }
     case MenuArt::LanguagePlate:
       return LanguagePlate(w, h, f.variant / 2, f.variant % 2 == 1);
     case MenuArt::VArrow: {

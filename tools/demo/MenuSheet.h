@@ -1,4 +1,4 @@
-// The menu sheet (general sprite 21) and the item-background sheets (sprites 0 and 57):
+// The menu sheet (general sprite 21) and the item-background sheet (sprite 0):
 // one table a sheet, keyed by frame. Each frame is one picture w x h placed at (dx, dy)
 // from the point it is painted at, so the frame's box is (dx, dy) to (dx + w, dy + h).
 // Frames the tables leave out show the sheet's number (sheet 21 keeps frames 219 and 220,
@@ -22,8 +22,7 @@ enum class MenuArt : uint8_t {
   Knob,            // the slide bar's knob (variant 1: dragged)
   Arrow,           // a step arrow (variant: 0 left, 1 left pressed, 2 right, 3 right pressed)
   BigButton,       // the large race button (variant 1: highlighted)
-  Plate,           // an item background of sprites 0 and 57 (variant 1: highlighted)
-  Round,           // a round item background of sprite 57 (variant 1: highlighted)
+  Plate,           // an item background of sprite 0 (variant 1: highlighted)
   RaceType,        // a race type's icon (variant: the frame, 86 + 2 x type; odd highlighted)
   Medal,           // a medal (variant: the place, 0-3)
   Lock,            // a padlock
@@ -62,8 +61,8 @@ constexpr int kRecordTableFirstCell = 81;
 void RecordTableCell(int cell, int& x, int& y);
 // Sprite 56's one frame: the saturation slider's strip, which the paint screen tints.
 const std::vector<MenuFrame>& SaturationStripFrames();
-// Sprite 0's and sprite 57's item backgrounds.
-const std::vector<MenuFrame>& ItemBackgroundFrames(int sprite);
+// Sprite 0's item backgrounds.
+const std::vector<MenuFrame>& ItemBackgroundFrames();
 // The frame's entry of a table, or null.
 const MenuFrame* FindMenuFrame(const std::vector<MenuFrame>& table, int frame);
 content::Canvas DrawMenuFrame(const MenuFrame& f);

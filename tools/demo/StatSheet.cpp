@@ -14,7 +14,9 @@ using content::Canvas;
 using content::SpriteFModule;
 using namespace menu_colours;
 
-constexpr int kFrames = 41;
+constexpr int kFrames = 42;
+// The pictures screen's text panel, behind the girl's description.
+constexpr int kFrameTextPanel = 41;
 // The panels' rows: a label, then its bar below it.
 constexpr int kRowStep = 38;
 
@@ -68,6 +70,7 @@ bool BuildStatSheet(BuiltSprite& out) {
   const int garageBar = sheet.AddPicture(Bar(200, 10, 0xFFFFB040, 0xFFE07000));
   const int plainBar = sheet.AddPicture(Bar(212, 12, 0xFF9CC8FF, 0xFF3A78D0));
   const int raisedBar = sheet.AddPicture(Bar(212, 12, 0xFF9CFFB0, 0xFF22A050));
+  const int textPanel = sheet.AddPicture(Panel(250, 190));
 
   content::SpriteFile file;
   for (int f = 0; f < kFrames; ++f) {
@@ -93,6 +96,8 @@ bool BuildStatSheet(BuiltSprite& out) {
       parts.push_back(ModuleAt(plainBar, 0, 0));
     } else if (f == 40) {
       parts.push_back(ModuleAt(raisedBar, 0, 0));
+    } else if (f == kFrameTextPanel) {
+      parts.push_back(ModuleAt(textPanel, 0, 0));
     } else {
       parts.push_back(ModuleAt(none, 0, 0));
     }

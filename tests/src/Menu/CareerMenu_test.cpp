@@ -90,11 +90,14 @@ TEST_F(CareerMenuTest, EveryTabFadesAndTheSelectedTabAgainDoesNothing) {
   EXPECT_TRUE(menu.SoundsStarted().empty());
 }
 
-TEST_F(CareerMenuTest, AScreenNotBuiltYetReturnsToTheHub) {
-  // The pictures screen is a first form that goes back at once: the hub resumes.
+TEST_F(CareerMenuTest, ThePicturesTabOpensThePicturesAndTheirBackReturnsToTheHub) {
   GS_CareerMenu* hub = OpenHub(false);
   TapRect(hub, 2);
-  EXPECT_GT(FramesUntilTop(STATE_GALLERY), 0);
+  ASSERT_GT(FramesUntilTop(STATE_GALLERY), 0);
+  auto* pictures = static_cast<GS_MainMenu*>(menu.Top());
+  for (int i = 0; i < 30 && pictures->GetMenuState() != 1; ++i) menu.Frames(1);
+  EXPECT_EQ(pictures->GetMenuState(), 1) << "the pictures stay until left";
+  menu.Back();
   EXPECT_GT(FramesUntilTop(STATE_CAREER), 0);
   EXPECT_EQ(game->m_stateTop, 1);
   EXPECT_NE(hub->GetMenuState(), 2) << "resumed: intro again";
