@@ -398,6 +398,9 @@ bool BuildSprite(int n, Built& out) {
   switch (n) {
     case demo::kStripeSprite:
       return demo::BuildStripeSprite(out);
+    case demo::kRainDropSprite:
+    case demo::kFlakeSprite:
+      return demo::BuildScreenDropSprite(n, out);
     case 0:
       return MenuTableSheet(n, demo::ItemBackgroundFrames(0), 4, false, out);
     case 57:
