@@ -1113,6 +1113,8 @@ class Scene {
   static constexpr float kReflectionAlpha = 0.8f;
   // The sky box and the road reflection stand this far below the camera.
   static constexpr float kSkyBoxDrop = 500.0f;
+  // The Game's logic steps per second (25 without a Game).
+  int LogicRate() const;
   // A physics position (x, y, z) is drawn at (-x, z, y).
   static Vector3d DrawingPosition(const Vector4s& p) {
     return Vector3d(static_cast<float>(-p.x), static_cast<float>(p.z), static_cast<float>(p.y));

@@ -31,11 +31,14 @@ namespace {
 constexpr float kFogNear = 0.7f, kFogFar = 0.98f, kWeatherFogFar = 0.95f;
 constexpr float kFogDensity = 0.00001f;
 
-int StepsPerSecond(const Game* g) { return g && g->m_stepsPerSecond > 0 ? g->m_stepsPerSecond : 25; }
-
 Sprite* InterfaceSprite() { return CSingleton<SpriteManager>::GetInstance()->GetSprite(Scene::kInterfaceSprite, 0); }
 
 }  // namespace
+
+int Scene::LogicRate() const {
+  const Game* g = m_game ? m_game : g_pMainGameClass;
+  return g && g->m_stepsPerSecond > 0 ? g->m_stepsPerSecond : 25;
+}
 
 void Scene::SetUpFog() {
   Lib3D* lib = g_pLib3D;
@@ -47,7 +50,7 @@ void Scene::SetUpFog() {
     glFogf(GL_FOG_DENSITY, kFogDensity);
   } else {
     lib->SetFogInterval(kFogNear, kWeatherFogFar);
-    const int p = weather ? m_weather->m_intensity * 100 / (11 * StepsPerSecond(m_game)) : GetFOGPercentage();
+    const int p = weather ? m_weather->m_intensity * 100 / (11 * LogicRate()) : GetFOGPercentage();
     unsigned char c[3];
     for (int i = 0; i < 3; ++i) {
       const int far = m_fogColor[i], full = m_fogColorFull[i];
@@ -183,7 +186,7 @@ void Scene::Render2DInterface() {
     return;
   }
   // 3.
-  const int fps = StepsPerSecond(game);
+  const int fps = LogicRate();
   if (player->m_flags & kFlagInCutscene) {
     DrawGame_HUD_CutScene(3 * fps - player->m_bustSteps, 3 * fps, GetStringShort(kCutsceneCaptionString), false);
     return;

@@ -35,8 +35,6 @@ constexpr int64_t kResectionDist2 = 25000000;
 // Without a sun the cars are lit from straight above the player's car.
 constexpr float kSunAbove = 20000.0f;
 
-int StepsPerSecond(const Game* g) { return g && g->m_stepsPerSecond > 0 ? g->m_stepsPerSecond : 25; }
-
 void SetForcedColour(float r, float g, float b, float a) {
   Shader::staticForcedR = r;
   Shader::staticForcedG = g;
@@ -124,7 +122,7 @@ void Scene::SetShadowColor(float r, float g, float b, float a) {
 
 bool Scene::IsRainActiveOnLevel() {
   if (!m_weather) return false;
-  return m_weather->m_intensity * 100 / (11 * StepsPerSecond(m_game)) > 30;
+  return m_weather->m_intensity * 100 / (11 * LogicRate()) > 30;
 }
 
 int Scene::ShouldCarLightsBeOn() {
@@ -137,7 +135,7 @@ int Scene::ShouldCarLightsBeOn() {
 void Scene::Debug_ToggleRain() {
   if (!m_weather) return;
   if (m_weather->IsActive()) {
-    m_weather->Disable(11 * StepsPerSecond(m_game));
+    m_weather->Disable(11 * LogicRate());
   } else {
     m_weather->SetWeatherType(1);
     m_weather->Enable(9999999, 0);
@@ -205,7 +203,7 @@ void Scene::RenderCars(unsigned char) {
   const Vector3d light = CarLightPosition();
   const Vector3d sun = SunPosition();
   CCar* player = GetPlayerCar();
-  const float kmh = static_cast<float>(StepsPerSecond(m_game)) * 9.0f / 160.0f;
+  const float kmh = static_cast<float>(LogicRate()) * 9.0f / 160.0f;
   // 2.
   if (_SHOW_CARS_SHADOWS) {
     GAME_ASSERT_AT(haveSun, "RenderCars", 9965);
@@ -276,7 +274,7 @@ void Scene::RenderCarsTransparentObjects(unsigned char) {
   Lib3D* lib = g_pLib3D;
   if (!_SHOW_TRANSPARENT_OBJECTS || !lib || !lib->m_crtStack) return;
   const Vector3d light = CarLightPosition();
-  const float kmh = static_cast<float>(StepsPerSecond(m_game)) * 9.0f / 160.0f;
+  const float kmh = static_cast<float>(LogicRate()) * 9.0f / 160.0f;
   for (int i = 0; i < m_carList.Count(); ++i) {
     CCar* C = m_carList[i];
     CarSceneObject* O = GetCarObject(i);
