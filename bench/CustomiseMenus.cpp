@@ -3,13 +3,14 @@
 // part of it spent inside the GL driver, and the heap over 500 decal steps, each applied to
 // the 3D car with its decal texture swapped.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <chrono>
 
 #include "CGameSettings.h"
 #include "CSingleton.h"
 #include "DriverTime.h"
+#include "HeapGrowth.h"
+#include "OwnedCar.h"
 #include "Game.h"
 #include "GameStates/CTouchScreen.h"
 #include "Menu/GS_SelectCarBodypartPaintMenu.h"
@@ -23,16 +24,11 @@ namespace {
 // The screen over the main menu, active, on the table's first car, owned.
 template <class T>
 T* OpenOnGarageCar(benchmark::State& state, kvtest::MenuHarness& menu, T* screen) {
-  if (!kvtest::EnsureGLContext() || !menu.Start()) {
-    state.SkipWithError("no headless context or demo content");
+  Game* game = kvbench::StartWithFirstCarOwned(state, menu);
+  if (!game) {
     delete screen;
     return nullptr;
   }
-  Game* game = menu.game();
-  game->LoadGarage();
-  CGameSettings* profile = CSingleton<CGameSettings>::GetInstance();
-  if (!profile->IsInitialised()) profile->Init();
-  profile->m_ownedCars[game->GetCarModel(0)] = 1;
   game->m_garageCarIndex = 0;
   game->m_currentCar = 0;
   game->RefreshLoadedCar(0);
@@ -73,15 +69,12 @@ void BM_PaintFrame(benchmark::State& state) {
   kvtest::MenuHarness menu;
   auto* paint = OpenOnGarageCar(state, menu, new GS_SelectCarBodypartPaintMenu(0, true));
   if (!paint) return;
-  kvbench::FrameShare share;
-  for (auto _ : state) share.Frame([paint] { paint->Render(); });
-  state.counters["driver_share_pct"] = share.SharePct();
-  state.counters["frame_us"] = share.FrameUs(state.iterations());
+  kvbench::MeasureFrames(state, [paint] { paint->Render(); });
 }
 BENCHMARK(BM_PaintFrame)->Unit(benchmark::kMicrosecond);
 
 // 500 steps of the next arrow, each past the tap interval and applied by a frame: the heap
-// in use after 100 steps, 300 and 500 (a leak grows both halves alike).
+// in use after 100 steps, 300 and 500.
 void BM_DecalStepsMemory(benchmark::State& state) {
   kvtest::MenuHarness menu;
   auto* decals = OpenOnGarageCar(state, menu, new GS_SelectCarDecalsMenu(true));
@@ -95,19 +88,7 @@ void BM_DecalStepsMemory(benchmark::State& state) {
       menu.ClearRecords();
     }
   };
-  double early = 0, late = 0;
-  for (auto _ : state) {
-    steps(100);
-    const double at100 = static_cast<double>(mallinfo2().uordblks);
-    steps(200);
-    const double at300 = static_cast<double>(mallinfo2().uordblks);
-    steps(200);
-    const double at500 = static_cast<double>(mallinfo2().uordblks);
-    early = at300 - at100;
-    late = at500 - at300;
-  }
-  state.counters["heap_growth_early_bytes"] = early;
-  state.counters["heap_growth_late_bytes"] = late;
+  kvbench::HeapGrowth(state, steps, 100, 200);
 }
 BENCHMARK(BM_DecalStepsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -4,6 +4,7 @@
 // driver's own.
 #pragma once
 #include <GLES/gl.h>
+#include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
 #include <chrono>
@@ -53,6 +54,15 @@ struct FrameShare {
   double SharePct() const { return frameNs > 0 ? 100.0 * driverNs / frameNs : 0; }
   double FrameUs(long frames) const { return frames ? frameNs / 1000.0 / static_cast<double>(frames) : 0; }
 };
+
+// One frame of render() per iteration, reported as the driver's share and the frame's time.
+template <class Fn>
+void MeasureFrames(benchmark::State& state, Fn render) {
+  FrameShare share;
+  for (auto _ : state) share.Frame(render);
+  state.counters["driver_share_pct"] = share.SharePct();
+  state.counters["frame_us"] = share.FrameUs(state.iterations());
+}
 
 }  // namespace kvbench
 

@@ -12,6 +12,7 @@
 #include "DriverTime.h"
 #include "Game.h"
 #include "Menu/GS_CarGarageMenu.h"
+#include "OwnedCar.h"
 #include "SpriteManager.h"
 #include "support/GLFixture.h"
 #include "support/MenuHarness.h"
@@ -21,20 +22,8 @@ namespace {
 
 // The garage over the main menu, active, showing the table's first car, owned.
 GS_CarGarageMenu* OpenGarage(benchmark::State& state, kvtest::MenuHarness& menu) {
-  if (!kvtest::EnsureGLContext()) {
-    state.SkipWithError("no headless context");
-    return nullptr;
-  }
-  if (!menu.Start()) {
-    state.SkipWithError("the demo content cannot be built");
-    return nullptr;
-  }
-  Game* game = menu.game();
-  game->LoadGarage();
-  CGameSettings* profile = CSingleton<CGameSettings>::GetInstance();
-  if (!profile->IsInitialised()) profile->Init();
-  profile->m_ownedCars[game->GetCarModel(0)] = 1;
-  profile->m_money = 50000;
+  if (!kvbench::StartWithFirstCarOwned(state, menu)) return nullptr;
+  CSingleton<CGameSettings>::GetInstance()->m_money = 50000;
   // The family's sheet, loaded with the others by the front-end loader.
   SpriteManager* sprites = CSingleton<SpriteManager>::GetInstance();
   sprites->SetSpriteNeeded(68, true, 0);
@@ -54,10 +43,7 @@ void BM_GarageFrame(benchmark::State& state) {
   kvtest::MenuHarness menu;
   GS_CarGarageMenu* garage = OpenGarage(state, menu);
   if (!garage) return;
-  kvbench::FrameShare share;
-  for (auto _ : state) share.Frame([garage] { garage->Render(); });
-  state.counters["driver_share_pct"] = share.SharePct();
-  state.counters["frame_us"] = share.FrameUs(state.iterations());
+  kvbench::MeasureFrames(state, [garage] { garage->Render(); });
 }
 BENCHMARK(BM_GarageFrame)->Unit(benchmark::kMicrosecond);
 

@@ -4,9 +4,9 @@
 // drawing layer's begin and end of frame and finished by glFinish as a phone's surface
 // would; driver_share_pct is the part of the frame spent inside the driver (DriverTime.h).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include "DriverTime.h"
+#include "HeapGrowth.h"
 #include "Game.h"
 #include "Lib3D/Lib3D.h"
 #include "Menu/GS_MainMenu.h"
@@ -51,10 +51,7 @@ class BenchScreen : public GS_MainMenu {
 
 // Times the screen's drawing, one frame an iteration, and reports the driver's share.
 void TimeFrames(benchmark::State& state, GS_MainMenu* screen) {
-  kvbench::FrameShare share;
-  for (auto _ : state) share.Frame([screen] { screen->Render(); });
-  state.counters["driver_share_pct"] = share.SharePct();
-  state.counters["frame_us"] = share.FrameUs(state.iterations());
+  kvbench::MeasureFrames(state, [screen] { screen->Render(); });
 }
 
 void BM_MenuFrame(benchmark::State& state) {
@@ -106,20 +103,8 @@ void BM_MainMenuMemory(benchmark::State& state) {
       menu.ClearRecords();
     }
   };
-  double early = 0, late = 0;
-  for (auto _ : state) {
-    frames(100);
-    const double at100 = static_cast<double>(mallinfo2().uordblks);
-    frames(950);
-    const double at1050 = static_cast<double>(mallinfo2().uordblks);
-    frames(950);
-    const double at2000 = static_cast<double>(mallinfo2().uordblks);
-    early = at1050 - at100;
-    late = at2000 - at1050;
-  }
-  // Frames 100-1050 and 1050-2000: a leak grows both alike.
-  state.counters["heap_growth_early_bytes"] = early;
-  state.counters["heap_growth_late_bytes"] = late;
+  // Frames 100-1050 and 1050-2000.
+  kvbench::HeapGrowth(state, frames, 100, 950);
 }
 
 BENCHMARK(BM_MainMenuMemory)->Unit(benchmark::kMillisecond)->Iterations(1);

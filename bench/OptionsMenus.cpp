@@ -40,10 +40,7 @@ void BM_CreditsFrame(benchmark::State& state) {
   auto* credits = new GS_AboutMenu(1031, 1452, 1459);
   menu.Push(credits);
   menu.Frames(60);  // the column well inside the screen
-  kvbench::FrameShare share;
-  for (auto _ : state) share.Frame([credits] { credits->Render(); });
-  state.counters["driver_share_pct"] = share.SharePct();
-  state.counters["frame_us"] = share.FrameUs(state.iterations());
+  kvbench::MeasureFrames(state, [credits] { credits->Render(); });
 }
 BENCHMARK(BM_CreditsFrame)->Unit(benchmark::kMicrosecond);
 

@@ -41,7 +41,8 @@ namespace host {
   X(advanceFrameClock, platform_AdvanceFrameClock, void (*)(void))                      \
   X(setDataDir, platform_SetDataDir, void (*)(const char*))                             \
   X(getDataDir, platform_GetDataDir, const char* (*)(void))                             \
-  X(setLogSink, platform_SetLogSink, void (*)(void (*)(int, const char*, const char*, void*), void*))
+  X(setLogSink, platform_SetLogSink, void (*)(void (*)(int, const char*, const char*, void*), void*)) \
+  X(engineLiveBytes, platform_EngineLiveBytes, int64_t (*)(void))
 
 struct EngineApi {
 #define KV_ENGINE_FIELD(field, cls, method, type) std::type_identity_t<type> field = nullptr;

@@ -49,7 +49,7 @@ const char* HostUsage() {
          "  --frame-ms N       virtual milliseconds per headless frame (default 33)\n"
          "  --audio FILE       headless: write what the mixer played to this WAV file\n"
          "  --pvrt 0|1         tell the game to use PVRTC textures (default: as the GL offers)\n"
-         "  --memory-every N   print the peak memory every N frames\n"
+         "  --memory-every N   print the peak memory and the engine's own every N frames\n"
          "  --ui-thread        headless: input and lifecycle calls from a UI thread, as a window's\n"
          "                     (the script's events still land before their frame)\n"
          "Headless is the default without a display. In a window: the mouse is touch pointer 0,\n"

@@ -62,7 +62,7 @@ std::string ContentBuilderCommand() {
 
 FrameDriver::FrameDriver(const HostOptions& options, std::vector<ScriptEvent> events, const EngineApi& api)
     : m_events(std::move(events)), m_shots(options.shots), m_out(options.out), m_memoryEvery(options.memoryEvery),
-      m_log(api) {
+      m_engineLiveBytes(api.engineLiveBytes), m_log(api) {
   m_log.Mark();
 }
 
@@ -79,7 +79,9 @@ bool FrameDriver::StartupSucceeded(const std::string& contentDir) {
 
 void FrameDriver::PrintSummary() const {
   long peak = PeakMemoryKiB();
-  if (peak >= 0) printf("kalvero_host: peak memory %ld MiB\n", (peak + 512) / 1024);
+  if (peak >= 0)
+    printf("kalvero_host: peak memory %ld MiB, the engine's own at most %ld MiB\n", (peak + 512) / 1024,
+           static_cast<long>((m_enginePeakBytes + (1 << 19)) >> 20));
   m_log.PrintSummary(stdout);
 }
 
@@ -107,8 +109,11 @@ bool FrameDriver::SaveShot(const std::string& name, int width, int height) {
 void FrameDriver::AfterRender(int frame, int width, int height) {
   // Which screen the player is on from this frame.
   for (const std::string& line : m_log.TakeStateLines()) HostLog('I', "frame %d: %s", frame, line.c_str());
+  const int64_t engineBytes = m_engineLiveBytes ? m_engineLiveBytes() : 0;
+  if (engineBytes > m_enginePeakBytes) m_enginePeakBytes = engineBytes;
   if (m_memoryEvery > 0 && (frame + 1) % m_memoryEvery == 0)
-    printf("kalvero_host: frame %d: peak memory %ld KiB\n", frame + 1, PeakMemoryKiB());
+    printf("kalvero_host: frame %d: peak memory %ld KiB, the engine's own %ld KiB\n", frame + 1, PeakMemoryKiB(),
+           static_cast<long>(engineBytes >> 10));
   if (!m_shots.count(frame)) return;
   char name[32];
   snprintf(name, sizeof name, "frame_%05d", frame);

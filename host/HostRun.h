@@ -1,6 +1,7 @@
 // The host's two run loops over one Session: headless (EGL pbuffer, virtual clock) and a
 // window (SDL2, real clock). Both deliver the input script and save the asked screenshots.
 #pragma once
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,7 +23,8 @@ class FrameDriver {
   // After Session::Start: false, with the cause printed, when the game's start-up logged an
   // error (it failed, or a package could not be bound and only the storage error would show).
   bool StartupSucceeded(const std::string& contentDir);
-  // The run's last lines: peak memory, and what the engine logged.
+  // The run's last lines: the process's peak memory beside the most the engine's own
+  // allocator held after a frame, and what the engine logged.
   void PrintSummary() const;
   // Delivers the script's events of this frame.
   void BeforeRender(Session& session, int frame);
@@ -40,6 +42,8 @@ class FrameDriver {
   std::string m_out;
   int m_saved = 0;
   int m_memoryEvery = 0;
+  int64_t (*m_engineLiveBytes)() = nullptr;
+  int64_t m_enginePeakBytes = 0;
   EngineLog m_log;
 };
 

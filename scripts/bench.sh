@@ -21,9 +21,10 @@ log=$build/build.log
 targets=()
 for src in "$root"/bench/*.cpp; do targets+=("bench_$(basename "$src" .cpp)"); done
 echo "building ${#targets[@]} benchmarks in $build (Release; output in $log)"
-jobs=$(nproc)
+cores=$(nproc)
+jobs=${KV_JOBS:-$(( cores > 6 ? 6 : cores ))}
 { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=ON &&
-  cmake --build "$build" -j "$(( jobs > 6 ? 6 : jobs ))" --target "${targets[@]}"; } >"$log" 2>&1 ||
+  cmake --build "$build" -j "$jobs" --target "${targets[@]}"; } >"$log" 2>&1 ||
   { tail -n 30 "$log" >&2; exit 1; }
 
 printf '%-52s %14s %14s  %s\n' benchmark "median real" "median CPU" "counters"

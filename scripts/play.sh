@@ -3,7 +3,10 @@
 # content, then plays. With a display it opens a window; without one it runs headless for
 # a few hundred frames of scripted input and writes screenshots. Extra arguments go to the
 # host (see: build/release/host/kalvero_host --help). Each stage prints one line; the
-# build's own output goes to build/release/play.log.
+# build's own output goes to build/release/play.log. KV_JOBS sets the build's parallel jobs
+# (at most 6 when unset). A window plays in build/release/data, the player's own profile;
+# the headless demo in build/release/demo-data, made afresh each run, so it never touches
+# the player's profile; the screenshot folder holds the last run's shots only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KV_PLAY_BUILD:-$root/build/release}
@@ -23,8 +26,9 @@ stage dependencies "checking deps.txt"
 stage configure "$build (Release)"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF >>"$log" 2>&1 || fail
 stage build "engine, host, content builder"
-jobs=$(nproc)
-cmake --build "$build" -j "$(( jobs > 6 ? 6 : jobs ))" --target kalvero5 kalvero_host kvcontent >>"$log" 2>&1 || fail
+cores=$(nproc)
+jobs=${KV_JOBS:-$(( cores > 6 ? 6 : cores ))}
+cmake --build "$build" -j "$jobs" --target kalvero5 kalvero_host kvcontent >>"$log" 2>&1 || fail
 
 # The demo content is made again only when the builder or the faces it renders changed.
 content="$build/demo-content"
@@ -43,6 +47,8 @@ fi
 
 out="$build/screens"
 mkdir -p "$out"
+rm -f "$out"/frame_*.png "$out"/window_*.png "$out"/audio.wav
+data="$build/data"
 # A script drives headless runs; a window is the player's own unless the arguments ask.
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   mode=(--window)
@@ -57,11 +63,13 @@ else
   # out behind the player's car (1150, 1290).
   mode=(--headless --frames 1300 --shots 50,110,128,136,168,206,250,346,398,440,466,550,562,662,690,760,890,1150,1290
         --profile "$content/profiles/career/data.sav" --script "$root/host/demo.script" --audio "$out/audio.wav")
+  data="$build/demo-data"
+  rm -rf "$data"
   stage run "headless, 1300 frames of host/demo.script"
 fi
 rc=0
 "$build/host/kalvero_host" "${mode[@]}" --library "$build/libkalvero5.so" --content "$content" \
-  --data "$build/data" --out "$out" "$@" || rc=$?
+  --data "$data" --out "$out" "$@" || rc=$?
 # The folder the host wrote to: the last --out given wins.
 args=("$@")
 for ((i = 0; i + 1 < ${#args[@]}; i++)); do [ "${args[i]}" = "--out" ] && out=${args[i+1]}; done

@@ -13,10 +13,15 @@
 #include <new>
 
 #include "Assert.h"
+#include "platform/Platform.h"
 
 GameAllocFn g_fAllocator = M_Alloc_Heap;
 GameFreeFn g_fDeallocator = M_Free_Heap;
 unsigned char* g_pAllocator = nullptr;
+// The shared library's own operators define this true, so only the library counts its
+// blocks; executables linking the engine's objects keep the runtime's deletes, which would
+// never take a counted block off again.
+__attribute__((weak)) bool g_countHeapBlocks = false;
 
 void* (*gPtr_opj_alloc_func)(int) = imp_opj_alloc;
 void (*gPtr_opj_mem_free)(void*) = imp_opj_free;
@@ -41,15 +46,24 @@ RuntimeNewFn RuntimeNew() {
 // either direction. The non-throwing delete is never replaced: it is always the runtime's.
 void* M_Alloc_Heap(size_t size) {
   RuntimeNewFn fn = RuntimeNew();
-  if (!fn) return malloc(size);
-  try {
-    return fn(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
+  void* block = nullptr;
+  if (!fn) {
+    block = malloc(size);
+  } else {
+    try {
+      block = fn(size);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
   }
+  if (g_countHeapBlocks) platform_CountHeapBlock(block, 1);
+  return block;
 }
 
-void M_Free_Heap(void* p) { ::operator delete(p, std::nothrow); }
+void M_Free_Heap(void* p) {
+  if (g_countHeapBlocks) platform_CountHeapBlock(p, -1);
+  ::operator delete(p, std::nothrow);
+}
 
 void* M_Alloc_Buffer(size_t size) {
   unsigned char* block = g_pAllocator;

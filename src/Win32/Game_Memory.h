@@ -16,6 +16,9 @@ typedef void (*GameFreeFn)(void* block);
 // The allocator hook and its release function (the platform heap by default).
 extern GameAllocFn g_fAllocator;
 extern GameFreeFn g_fDeallocator;
+// True in the shared library only: the heap hooks then count their blocks for the host's
+// figure of the engine's own memory (platform_EngineLiveBytes).
+extern bool g_countHeapBlocks;
 // Position of a bump buffer that nothing installs.
 extern unsigned char* g_pAllocator;
 

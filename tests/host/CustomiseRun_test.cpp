@@ -7,12 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "content/ProfileFile.h"
+#include "host/HostFiles.h"
 #include "host/HostProcess.h"
 #include "host/HostShots.h"
 #include "support/TestDirs.h"
@@ -21,23 +20,6 @@ namespace {
 
 using kvtest::HostResult;
 using kvtest::RunHost;
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Where a field lies in the profile: the first byte at which the writer's output changes
-// when only that field does.
-template <class Change>
-size_t FieldOffset(Change change) {
-  content::ProfileDescription a, b;
-  change(b);
-  const std::vector<uint8_t> x = content::WriteProfile(a), y = content::WriteProfile(b);
-  for (size_t i = 0; i < x.size() && i < y.size(); ++i)
-    if (x[i] != y[i]) return i;
-  return 0;
-}
 
 TEST(CustomiseRun, PaintAndDecalsReachTheProfile) {
   std::string dir = kvtest::MakeTempDir("customise");
@@ -56,13 +38,13 @@ TEST(CustomiseRun, PaintAndDecalsReachTheProfile) {
   EXPECT_EQ(std::vector<int>(states.end() - static_cast<long>(tail.size()), states.end()), tail) << r.output;
 
   // The car the hub's garage shows (model 11): its look in the first aspect table.
-  const std::vector<uint8_t> saved = ReadFile(dir + "/data/data.sav");
+  const std::vector<uint8_t> saved = kvtest::ReadFile(dir + "/data/data.sav");
   ASSERT_EQ(saved.size(), 14819u);
-  const size_t hue = FieldOffset([](content::ProfileDescription& p) { p.storedAspects[11].groups[0][0] = 123.456f; });
+  const size_t hue = kvtest::ProfileFieldOffset([](content::ProfileDescription& p) { p.storedAspects[11].groups[0][0] = 123.456f; });
   const size_t confirmedHue =
-      FieldOffset([](content::ProfileDescription& p) { p.confirmedAspects[11].groups[0][0] = 123.456f; });
-  const size_t decal = FieldOffset([](content::ProfileDescription& p) { p.storedAspects[11].decal = 9; });
-  const size_t confirmedDecal = FieldOffset([](content::ProfileDescription& p) { p.confirmedAspects[11].decal = 9; });
+      kvtest::ProfileFieldOffset([](content::ProfileDescription& p) { p.confirmedAspects[11].groups[0][0] = 123.456f; });
+  const size_t decal = kvtest::ProfileFieldOffset([](content::ProfileDescription& p) { p.storedAspects[11].decal = 9; });
+  const size_t confirmedDecal = kvtest::ProfileFieldOffset([](content::ProfileDescription& p) { p.confirmedAspects[11].decal = 9; });
   // The finger stopped at x = 480: t = 181 on the hue slider.
   const float expected = 181 * 360.0f / 256.0f;
   for (size_t at : {hue, confirmedHue}) {

@@ -8,13 +8,12 @@
 
 #include <array>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "content/ProfileFile.h"
 #include "demo/DemoCars.h"
+#include "host/HostFiles.h"
 #include "host/HostProcess.h"
 #include "host/HostShots.h"
 #include "support/TestDirs.h"
@@ -26,23 +25,6 @@ using kvtest::ReadShot;
 using kvtest::RunHost;
 using kvtest::Shot;
 using kvtest::Shots;
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Where a field lies in the profile: the first byte at which the writer's output changes
-// when only that field does.
-template <class Change>
-size_t FieldOffset(Change change) {
-  content::ProfileDescription a, b;
-  change(b);
-  const std::vector<uint8_t> x = content::WriteProfile(a), y = content::WriteProfile(b);
-  for (size_t i = 0; i < x.size() && i < y.size(); ++i)
-    if (x[i] != y[i]) return i;
-  return 0;
-}
 
 TEST(FrontEndRun, TheDemoScriptGoesThroughTheGarageIntoTheRaceLoading) {
   std::string dir = kvtest::MakeTempDir("frontend");
@@ -71,13 +53,13 @@ TEST(FrontEndRun, TheDemoScriptGoesThroughTheGarageIntoTheRaceLoading) {
 
   // The profile the run left: the engine's second level of the first type (kit 1) bought and
   // fitted for the car raced (model 11), and its body in the third preset's colour.
-  const std::vector<uint8_t> saved = ReadFile(dir + "/data/data.sav");
+  const std::vector<uint8_t> saved = kvtest::ReadFile(dir + "/data/data.sav");
   ASSERT_EQ(saved.size(), 14819u);
-  const size_t kits = FieldOffset([](content::ProfileDescription& p) { p.tuningKits[11][2] = 1; });
+  const size_t kits = kvtest::ProfileFieldOffset([](content::ProfileDescription& p) { p.tuningKits[11][2] = 1; });
   EXPECT_EQ(saved[kits], 1) << "kit 1 owned";
   EXPECT_EQ(saved[kits + 1], 1) << "and fitted";
   EXPECT_EQ(saved[kits - 1], 0) << "kit 0 no longer fitted";
-  const size_t hue = FieldOffset([](content::ProfileDescription& p) { p.storedAspects[11].groups[0][0] = 123.456f; });
+  const size_t hue = kvtest::ProfileFieldOffset([](content::ProfileDescription& p) { p.storedAspects[11].groups[0][0] = 123.456f; });
   float stored[3];
   std::memcpy(stored, &saved[hue], sizeof stored);
   const std::array<float, 12> preset = demo::DemoCarRecords()[11].presets[2];

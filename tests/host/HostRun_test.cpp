@@ -78,14 +78,24 @@ TEST(HostRun, LongHeadlessRunKeepsMemoryFlat) {
   HostResult r = RunHost("--headless --content '" + content + "' --data '" + dir + "/data' --frames 3000 "
                          "--frame-ms 40 --memory-every 1000", env);
   ASSERT_EQ(r.status, 0) << r.output;
-  long peak[4] = {-1, -1, -1, -1};
+  long peak[4] = {-1, -1, -1, -1}, own[4] = {-1, -1, -1, -1};
   for (int k = 1; k <= 3; ++k) {
-    std::vector<long> at = kvtest::NumbersAfter(r.output, "frame " + std::to_string(k * 1000) + ": peak memory ");
+    const std::string frame = "frame " + std::to_string(k * 1000) + ": peak memory ";
+    std::vector<long> at = kvtest::NumbersAfter(r.output, frame);
     if (!at.empty()) peak[k] = at[0];
+    std::vector<long> engine = kvtest::NumbersAfter(r.output, frame + std::to_string(peak[k]) + " KiB, the engine's own ");
+    if (!engine.empty()) own[k] = engine[0];
   }
   ASSERT_GT(peak[1], 0) << r.output;
   ASSERT_GT(peak[3], 0) << r.output;
   EXPECT_LT(peak[3] - peak[1], 8 * 1024) << "KiB at frames 1000 and 3000: " << peak[1] << ", " << peak[3];
+  // The engine's own allocator total: the front end's textures and sheets, far below the
+  // process's figure (which holds the GL driver's), the same at both frames.
+  ASSERT_GT(own[1], 1024) << r.output;
+  EXPECT_LT(own[1], peak[1]) << r.output;
+  EXPECT_LT(own[3], 48 * 1024) << r.output;
+  EXPECT_LT(own[3] - own[1], 256) << "engine's own KiB at frames 1000 and 3000: " << own[1] << ", " << own[3];
+  EXPECT_NE(r.output.find("MiB, the engine's own at most "), std::string::npos) << r.output;
 }
 
 // What a user meets when the run cannot do what was asked: the exit code and the first words.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/HostFiles.h"
 #include "host/HostProcess.h"
 #include "host/HostShots.h"
 #include "support/TestDirs.h"
@@ -21,16 +22,6 @@ using kvtest::ReadShot;
 using kvtest::RunHost;
 using kvtest::Shot;
 using kvtest::Shots;
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-  }
-  return bytes;
-}
 
 int32_t WordAt(const std::vector<uint8_t>& b, size_t at) {
   return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
@@ -61,7 +52,7 @@ TEST(OptionsRun, FirstStartLanguageTappedIsSavedAndTheTitleFollows) {
   EXPECT_NE(r.output.find("front-end loader done: the language choice"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("the engine logged 0 error lines and 0 assertions"), std::string::npos) << r.output;
 
-  const std::vector<uint8_t> profile = ReadFile(dir + "/data/data.sav");
+  const std::vector<uint8_t> profile = kvtest::ReadFile(dir + "/data/data.sav");
   ASSERT_EQ(profile.size(), kProfileSize) << "the choice saves the profile";
   EXPECT_EQ(WordAt(profile, kLanguageAt), 2);
   EXPECT_EQ(WordAt(profile, kMasterAt), 100) << "a first start's unset master volume becomes 100";
@@ -96,7 +87,7 @@ TEST(OptionsRun, TheOptionsScriptVisitsEveryScreenAndTheProfileKeepsTheOptions) 
 
   // The career profile's tilt (1) became buttons (2) and its road minimap (2) none (0);
   // the master volume came back to 100 and the language to 0.
-  const std::vector<uint8_t> profile = ReadFile(dir + "/data/data.sav");
+  const std::vector<uint8_t> profile = kvtest::ReadFile(dir + "/data/data.sav");
   ASSERT_EQ(profile.size(), kProfileSize);
   EXPECT_EQ(WordAt(profile, kLanguageAt), 0);
   EXPECT_EQ(WordAt(profile, kMasterAt), 100);

@@ -14,6 +14,8 @@ extern "C" {
 int platform_gettimeofday(struct timeval* tv);
 // The application's private data folder (no trailing slash); created on first use.
 const char* platform_GetDataDir(void);
+// The engine's allocator notes a heap block it served (sign > 0) or releases (sign < 0).
+void platform_CountHeapBlock(void* block, int sign);
 
 // --- control calls ---
 // Switch the clock to a virtual one starting at startMs, advancing msPerFrame on each
@@ -24,6 +26,10 @@ void platform_AdvanceClockBy(int64_t ms);
 int platform_IsVirtualClock(void);
 // Where the engine keeps its saves. Null or empty restores the default.
 void platform_SetDataDir(const char* path);
+
+// Bytes the engine's allocator holds from the heap now (its live total; 0 when only the
+// runtime's allocator serves, as in executables that link the engine's objects).
+int64_t platform_EngineLiveBytes(void);
 
 // Log lines are also handed to this sink when set (tests read them); null removes it.
 typedef void (*platform_LogSink)(int prio, const char* tag, const char* text, void* user);

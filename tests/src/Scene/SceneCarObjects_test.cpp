@@ -73,8 +73,9 @@ TEST_F(CarLoading, EveryRacerSlotGetsItsCarThenThePoliceTheirModels) {
   for (ParticleEmitterGroup*& d : s.m_wheelDust) d = kStale;
   for (int n = 0; n < 8; ++n) {
     ASSERT_EQ(s.LoadCars(n), 0);
-    if (n == 0)
+    if (n == 0) {
       for (ParticleEmitterGroup* d : s.m_wheelDust) EXPECT_EQ(d, nullptr);
+    }
   }
   for (int n = 8; n < Scene::kCarLoadSteps; ++n) ASSERT_EQ(s.LoadCars(n), 0) << n;
   EXPECT_EQ(s.m_carLoadSteps, 19);
