@@ -3,9 +3,9 @@
 // behind the player's car. driver_share_pct is the part of the frame spent inside the GL
 // driver; the rain's frame (scene 3 at full strength, 500 streaks) gives the weather's own
 // time outside the driver as a share of the frame (weather_cpu_pct, against the frame's
-// 10 % outside the driver); the three-minute race keeps its heap flat (heap_growth_bytes
-// between the first and the last minute, drawing a frame every fourth step) and says what the heap
-// holds in the race (heap_mb).
+// 10 % outside the driver); the three-minute race keeps its heap flat (the growth over its
+// second and third minutes, drawing a frame every fourth step) and says what the heap holds
+// in the race (heap_mb).
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -15,6 +15,7 @@
 #include "CGameSettings.h"
 #include "CSingleton.h"
 #include "DriverTime.h"
+#include "HeapGrowth.h"
 #include "Game.h"
 #include "GameStates/GS_Run.h"
 #include "GameStates/GamePad.h"
@@ -101,6 +102,7 @@ void BM_DemoRaceFrame(benchmark::State& state) {
   DemoRaceFrame race;
   if (!race.Start(state, 1, 50)) return;
   race.Steps(kStartSteps + 4 * 25);
+  // A race step between the frames, outside the frame's time.
   kvbench::FrameShare share;
   for (auto _ : state) {
     share.Frame([&] { race.Draw(); });
@@ -138,28 +140,24 @@ void BM_RainFrameWeatherShare(benchmark::State& state) {
 BENCHMARK(BM_RainFrameWeatherShare)->Unit(benchmark::kMicrosecond);
 
 void BM_ThreeMinuteRaceMemory(benchmark::State& state) {
-  for (auto _ : state) {
-    DemoRaceFrame race;
-    if (!race.Start(state, 1, 50)) return;
-    const int minute = 60 * 25;
-    auto stepAndDraw = [&](int n) {
-      for (int i = 0; i < n; ++i) {
-        race.Step();
-        if (i % 4) continue;
-        g_pLib3D->BeginRendering();
-        race.Draw();
-        g_pLib3D->EndRendering();
-      }
-    };
-    stepAndDraw(minute);
-    const size_t early = mallinfo2().uordblks;
-    stepAndDraw(minute);
-    stepAndDraw(minute);
-    const size_t late = mallinfo2().uordblks;
-    state.counters["heap_growth_bytes"] = static_cast<double>(late) - static_cast<double>(early);
-    state.counters["heap_mb"] = static_cast<double>(late) / (1024.0 * 1024.0);
-    state.counters["player_laps"] = race.player->m_lapsDone;
-  }
+  DemoRaceFrame race;
+  if (!race.Start(state, 1, 50)) return;
+  // A minute's warm-up, then two more minutes of the race, a frame every fourth step.
+  const int minute = 60 * 25;
+  kvbench::HeapGrowth(
+      state,
+      [&](int n) {
+        for (int i = 0; i < n; ++i) {
+          race.Step();
+          if (i % 4) continue;
+          g_pLib3D->BeginRendering();
+          race.Draw();
+          g_pLib3D->EndRendering();
+        }
+      },
+      minute, minute);
+  state.counters["heap_mb"] = static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+  state.counters["player_laps"] = race.player->m_lapsDone;
 }
 BENCHMARK(BM_ThreeMinuteRaceMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
