@@ -728,6 +728,11 @@ class Game {
   void Load3DTuningBtns();
   void Clean3DTuningBtns();
   bool IsGarageCarModelUsedIngame() const;
+  // After a race's garage show: frees the garage set (model 300) and textures 22034-22036
+  // and 22039; 22037 and 22038 stay loaded.
+  void ReleaseGarageSetAfterRace();
+  // Frees the garage car object and its model, unless one of the race's cars uses that model.
+  void ReleaseGarageCarUnlessRaced();
 
   // Achievements (all static: the table is).
   static bool CanAchievementBeUnlocked(int index);

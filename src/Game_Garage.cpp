@@ -393,6 +393,25 @@ bool Game::IsGarageCarModelUsedIngame() const {
   return false;
 }
 
+void Game::ReleaseGarageSetAfterRace() {
+  if (!m_garageRoom) return;
+  delete m_garageRoom;
+  m_garageRoom = nullptr;
+  ReleaseModel(kGarageRoomModel, 0);
+  CleanTextures(22034, 22036, 0);
+  CleanTextures(22039, 22039, 0);
+}
+
+void Game::ReleaseGarageCarUnlessRaced() {
+  if (IsGarageCarModelUsedIngame() || !m_loadedCar) return;
+  m_loadedCar->CleanTextures();
+  const int model = m_loadedCar->m_modelId;
+  const int package = m_loadedCar->m_packageIndex;
+  delete m_loadedCar;
+  m_loadedCar = nullptr;
+  ReleaseModel(model, package);
+}
+
 void Game::RefreshLoadedCar(int carIndex) {
   if (carIndex < 0 || carIndex >= m_carCount || !m_cars) {
     __android_log_print(ANDROID_LOG_ERROR, kTag, "car index %d is outside the car table, nothing shown", carIndex);

@@ -22,8 +22,8 @@ class GS_CarColorMenu : public GS_MainMenu {
   void DoBarAction(int barIndex, int value) override;
   void UpdateColorButtons();
   void RenderColorButtons();
-  // A fixed material and light 0; nothing calls it.
-  void SetLights();
+  // A fixed material and light 0 (the new-cars screen shares it); nothing calls it.
+  static void SetLights();
 
   // The buttons of the garage car: min(presets, 5), and the custom one when the car's parts
   // can be painted (none without the garage car).

@@ -319,5 +319,7 @@ void Scene::PushEndRaceScreen() {
 }
 
 void Scene::PushRaceSummary(int timing, int rank) {
-  if (m_game) m_game->PushState(new (std::nothrow) GS_RaceSummary(timing, rank));
+  CCarTiming time;
+  time.SetFramesFromMilliSeconds(timing);
+  if (m_game) m_game->PushState(new (std::nothrow) GS_RaceSummary(time, rank));
 }

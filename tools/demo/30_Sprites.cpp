@@ -183,17 +183,19 @@ Canvas Numbered(int n) {
   return c;
 }
 
-// Frames 0 to 2 numbered, 3 the tutorial box, 4 its button; modules 3 to 6 the race's
-// countdown.
+// Frames 0 to 2 the race summary's place badges, 3 the tutorial box, 4 its button; modules 3
+// to 6 the race's countdown.
 bool TutorialPanel(int n, Built& out) {
   SpriteSheetBuilder sheet;
-  const int label = sheet.AddPicture(Numbered(n));
+  sheet.AddPicture(Numbered(n));  // module 0 keeps the countdown's modules at 3-6
   const int button = sheet.AddPicture(Button(160, 44, kNavyLight, kOrange));
   sheet.AddPicture(Canvas(1, 1, 0));
   demo::AddCountdownPictures(sheet);
   const NineSlice box = AddNineSlice(sheet, 32, kPanel, kGrey, 12);
+  int badges[3];
+  for (int p = 0; p < 3; ++p) badges[p] = sheet.AddPicture(demo::Medal(p + 1, 40, 52));
   SpriteFile file;
-  for (int f = 0; f < 3; ++f) file.AddFrame({ModuleAt(label, 0, 0)});
+  for (int f = 0; f < 3; ++f) file.AddFrame({ModuleAt(badges[f], -20, -26)});
   file.AddFrame(BoxParts(box, 14, 6));
   file.AddFrame({ModuleAt(button, 0, 0)});
   return FinishSprite(sheet, file, out, "tutorial panel");
@@ -414,7 +416,7 @@ bool BuildSprite(int n, Built& out) {
     case 27:
       return CityPictureSheet(out);
     case 2:
-      return MenuTableSheet(n, demo::InRaceSheetFrames(), 221, true, out);
+      return MenuTableSheet(n, demo::InRaceSheetFrames(), 234, true, out);
     case 28:
       return Logo(out);
     case 59:

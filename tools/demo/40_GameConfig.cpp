@@ -29,7 +29,8 @@ content::GameConfigFile DemoConfig() {
   f.eventPoints[21] = {500, 0, 0, 0};
   f.eventPoints[24] = {2000, 0, 0, 0};
   f.crimeThresholds = {100, 200, 300, 400, 500};
-  f.slots = {1, 2, 3, 4, 5, 6, 7, 8};
+  // The prize of each place 1-8 (the last pays nothing).
+  f.slots = {1500, 1000, 750, 500, 300, 200, 100, 0};
   for (int g = 0; g < content::kCfgGirls; ++g) {
     content::CfgGirl girl;
     girl.unlockLevel = static_cast<uint8_t>(8 + 9 * g);

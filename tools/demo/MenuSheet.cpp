@@ -86,6 +86,21 @@ std::vector<MenuFrame> InRaceTable() {
       {78, 24, 36, 0, -18, MenuArt::Knob, 1},
   };
   for (int f = 173; f <= 176; ++f) t.push_back({f, 36, 36, 0, -18, MenuArt::Arrow, f - 173});
+  // The new-cars screen: the step arrows, the continue button and the car's name plate
+  // (centred on its point).
+  for (int f = 167; f <= 171; ++f) t.push_back({f, 78, 54, 0, 0, MenuArt::CityArrow, f - 167});
+  t.push_back({17, 230, 44, 0, 0, MenuArt::Button, 0});
+  t.push_back({18, 230, 44, 0, 0, MenuArt::Button, 1});
+  t.push_back({178, 312, 50, -156, -25, MenuArt::NamePlate, 0});
+  // The race summary: small race-type icons for the unlocked page's rows of events, one
+  // pictogram a tuning type (119 + 2 x type, the odd frames lit), the decal pictogram and the
+  // bands behind the place, the earnings table and the totals, centred on their points.
+  for (int f = 86; f <= 111; ++f) t.push_back({f, 28, 28, 0, 0, MenuArt::RaceType, f});
+  for (int f = 119; f <= 138; ++f) t.push_back({f, 44, 40, 0, 0, MenuArt::TabIcon, f});
+  t.push_back({233, 44, 40, 0, 0, MenuArt::TabIcon, 53});
+  t.push_back({186, 760, 56, -380, 0, MenuArt::TitlePlate, 0});
+  t.push_back({187, 640, 76, -320, 0, MenuArt::TitlePlate, 0});
+  t.push_back({188, 600, 196, -300, 0, MenuArt::TitlePlate, 0});
   return t;
 }
 
