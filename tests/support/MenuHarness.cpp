@@ -59,7 +59,7 @@ MenuHarness::~MenuHarness() {
 
 Game* MenuHarness::game() const { return m_demo ? m_demo->game() : nullptr; }
 
-::testing::AssertionResult MenuHarness::Start() {
+::testing::AssertionResult MenuHarness::Start(bool demoTables) {
   bool ok = false;
   const std::string& dir = SharedContent(ok);
   if (!ok) return ::testing::AssertionFailure() << "the demo content cannot be built: " << ContentTool();
@@ -71,6 +71,7 @@ Game* MenuHarness::game() const { return m_demo ? m_demo->game() : nullptr; }
   if (!started) return started;
   Game* g = game();
   if (g->InitStrings() != 0) return ::testing::AssertionFailure() << "the strings do not load";
+  if (demoTables && g->InitGame() != 0) return ::testing::AssertionFailure() << "the game's start failed";
   SpriteManager* sprites = CSingleton<SpriteManager>::GetInstance();
   for (int n : kSprites) sprites->SetSpriteNeeded(n, true, 0);
   if (sprites->Refresh_GeneralPackage(true) != 0) return ::testing::AssertionFailure() << "the sprites do not load";
@@ -85,6 +86,13 @@ Game* MenuHarness::game() const { return m_demo ? m_demo->game() : nullptr; }
   for (int id = 0; id < 187; ++id) g->m_soundManager->MarkSoundForLoading(id, true, true, 0);
   g->m_soundManager->loadNeededSounds();
 
+  CGameSettings* profile = CSingleton<CGameSettings>::GetInstance();
+  if (demoTables) {
+    profile->Reset();
+    profile->m_masterVolume = 100;
+    m_host->Clear();
+    return ::testing::AssertionSuccess();
+  }
   // The career fixture in place of the demo's tables.
   delete[] g->m_scenes;
   delete[] g->m_cars;
@@ -95,7 +103,6 @@ Game* MenuHarness::game() const { return m_demo ? m_demo->game() : nullptr; }
   g->m_unlockTreeA = g->m_unlockTreeB = nullptr;
   FillCareerTables(g);
   for (int row = 0; row < g->m_carCount; ++row) g->m_cars[row].carType = row == kBikeRow ? 0 : 1;
-  CGameSettings* profile = CSingleton<CGameSettings>::GetInstance();
   profile->Reset();
   profile->m_masterVolume = 100;
   m_host->Clear();

@@ -49,8 +49,9 @@ class MenuHarness {
   MenuHarness& operator=(const MenuHarness&) = delete;
 
   // Builds the demo content (once per test process) and starts the Game on it; a failure
-  // says which step.
-  ::testing::AssertionResult Start();
+  // says which step. With `demoTables` the Game keeps the demo's own tables (its scenes and
+  // cars, so a demo level can be loaded for a race under the menus) and runs its own start.
+  ::testing::AssertionResult Start(bool demoTables = false);
   Game* game() const;
 
   // Pushes a screen onto the Game's stack (its Create runs now).

@@ -27,7 +27,7 @@ class ScreenTest : public kvtest::GLTest {
  protected:
   void SetUp() override {
     kvtest::GLTest::SetUp();
-    ASSERT_TRUE(menu.Start());
+    ASSERT_TRUE(menu.Start(m_demoTables));
     // After the start, which puts the engine's globals back.
     m_dataDir = kvtest::MakeTempDir("kvscreens");
     platform_SetDataDir(m_dataDir.c_str());
@@ -71,6 +71,18 @@ class ScreenTest : public kvtest::GLTest {
     for (int i = 0; i < s->m_listCount; ++i)
       if (s->m_listItems[i].stringId == stringId) return s->m_listItems[i].action;
     return -1;
+  }
+  // The rows' string ids of a menu screen.
+  static std::vector<int> RowIds(GS_MainMenu* s) {
+    std::vector<int> ids;
+    for (int i = 0; i < s->m_listCount; ++i) ids.push_back(s->m_listItems[i].stringId);
+    return ids;
+  }
+  // A tap on the row with this string id, then the frames for the release and the action.
+  void TapRow(GS_MainMenu* s, int stringId, int frames = 2) {
+    const int rect = RowRect(s, stringId);
+    ASSERT_GE(rect, 0) << "no row " << stringId;
+    TapRect(s, rect, frames);
   }
   static bool Disabled(GS_MainMenu* s, int id) {
     const RectEntry* r = s->FindRect(id);
@@ -119,6 +131,8 @@ class ScreenTest : public kvtest::GLTest {
   kvtest::MenuHarness menu;
   Game* game = nullptr;
   std::string m_dataDir;
+  // The Game keeps the demo's own tables (set by a derived fixture's constructor).
+  bool m_demoTables = false;
 };
 
 }  // namespace menutest
