@@ -14,7 +14,7 @@
 #include "content/TrackWriter.h"
 #include "demo/DemoRoad.h"
 #include "support/SizedCars.h"
-#include "PutOnRoad.h"
+#include "support/PutOnRoad.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void BM_CollisionPass8Racers20Traffic(benchmark::State& state) {
     car.m_topSpeed = 200;
     car.m_maxSpeed = 150;
     // Pairs of racers side by side, touching.
-    kvbench::PutOnRoad(car, road, 10 + (i / 2) * 40, (i % 2) ? 90 : -90);
+    kvtest::PutOnRoad(car, road, 10 + (i / 2) * 40, (i % 2) ? 90 : -90);
     list[i] = &car;
   }
   CMultiArray<CCar*> cars(list, 8, nullptr, 0);
@@ -42,7 +42,7 @@ void BM_CollisionPass8Racers20Traffic(benchmark::State& state) {
   for (int i = 0; i < 20; ++i) {
     traffic.push_back(std::make_unique<kvtest::SizedTraffic>());
     traffic.back()->Size();
-    kvbench::PutOnRoad(*traffic.back(), road, (i * 16 + 3) % road.m_mainSectionCount, (i % 2) ? -160 : 160);
+    kvtest::PutOnRoad(*traffic.back(), road, (i * 16 + 3) % road.m_mainSectionCount, (i % 2) ? -160 : 160);
   }
   for (auto _ : state) {
     for (auto& t : traffic) t->ClearCollision();

@@ -7,11 +7,11 @@
 
 #include <chrono>
 
-#include "DemoLevelGame.h"
+#include "support/DemoLevelGame.h"
 #include "Physics/CCar.h"
 #include "Physics/CTrafficCar.h"
 #include "Physics/Map.h"
-#include "PutOnRoad.h"
+#include "support/PutOnRoad.h"
 #include "Scene/CarSceneObject.h"
 #include "Scene/Scene.h"
 #include "StepShare.h"
@@ -44,7 +44,7 @@ struct CarsScene {
     for (int k = 0; k < Scene::kPoliceSlots; ++k)
       if (CCar* cop = scene->m_cars[Scene::kRacerSlots + k]) {
         cop->m_flags &= ~CarFlag::kDisabled;
-        kvbench::PutOnRoad(*cop, road, road.m_mainSectionCount - 14 - 2 * (k / 2), (k % 2) ? 150 : -150);
+        kvtest::PutOnRoad(*cop, road, road.m_mainSectionCount - 14 - 2 * (k / 2), (k % 2) ? 150 : -150);
       }
     for (int s = 0; s < Scene::kCarSlots; ++s) {
       auto* o = new CarSceneObject(0, s < Scene::kRacerSlots ? s : s - Scene::kRacerSlots);
@@ -62,7 +62,7 @@ struct CarsScene {
     scene->m_trafficObjects = new TrafficSceneObject*[kTraffic];
     scene->m_trafficArrayCount = kTraffic;
     for (int i = 0; i < kTraffic; ++i) {
-      kvbench::PutOnRoad(scene->m_trafficCars[i], road, (i * 16 + 3) % road.m_mainSectionCount, (i % 2) ? -160 : 160);
+      kvtest::PutOnRoad(scene->m_trafficCars[i], road, (i * 16 + 3) % road.m_mainSectionCount, (i % 2) ? -160 : 160);
       scene->m_trafficMatrices[i].LoadIdentity();
       scene->m_trafficObjects[i] = new TrafficSceneObject(51, i);
       scene->m_trafficObjects[i]->m_aniMgr = new kvtest::InViewAniMgr;
@@ -76,7 +76,7 @@ struct CarsScene {
     delete scene;
     g.game->m_scene = nullptr;
   }
-  kvbench::DemoLevelGame g;
+  kvtest::DemoLevelGame g;
   Scene* scene = nullptr;
   bool ok = false;
 };

@@ -10,7 +10,7 @@
 namespace {
 
 void BM_UpdateCarCollisionsAndRanks(benchmark::State& state) {
-  kvbench::DemoLevelGame g;
+  kvtest::DemoLevelGame g;
   if (!g.ok) {
     state.SkipWithError("no demo content");
     return;

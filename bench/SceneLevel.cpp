@@ -16,13 +16,13 @@
 #include "PointsSystem/PointSystem.h"
 #include "Scene/Scene.h"
 #include "Scene/StaticSceneObject.h"
-#include "DemoLevelGame.h"
+#include "support/DemoLevelGame.h"
 #include "support/EngineGlobals.h"
 
 namespace {
 
 void BM_LoadDemoLevel(benchmark::State& state) {
-  kvbench::DemoLevelGame g;
+  kvtest::DemoLevelGame g;
   if (!g.ok) {
     state.SkipWithError("no demo content");
     return;

@@ -361,8 +361,24 @@ int CCar::ComputePlayerPosition() {
   const int lo = m_section < P->m_section ? m_section : P->m_section;
   const int hi = m_section < P->m_section ? P->m_section : m_section;
   int64_t g = 0;
-  for (int i = lo; i < hi; ++i) {
-    if (i >= m_road->m_sectionCount) {
+  // The lengths of sections lo to hi - 1: from the road's running sums where every index is
+  // one of its sections, else read one by one (this sum spans up to the whole road for every
+  // AI car each step).
+  const int count = m_road->m_sectionCount;
+  int i = lo;
+  if (const int64_t* sums = m_road->SectionLengthSums(); sums && i >= 0 && hi <= count) {
+    g = sums[hi] - sums[i];
+    i = hi;
+  } else if (i >= 0) {
+    const RoadSection* sections = m_road->m_sections;
+    const int end = hi < count ? hi : count;
+    for (; i + 4 <= end; i += 4)
+      g += static_cast<int64_t>(sections[i].m_length) + sections[i + 1].m_length + sections[i + 2].m_length +
+           sections[i + 3].m_length;
+    for (; i < end; ++i) g += sections[i].m_length;
+  }
+  for (; i < hi; ++i) {
+    if (i >= count) {
       AssertFailed(__FILE__, "ComputePlayerPosition", __LINE__);
       break;
     }

@@ -82,19 +82,40 @@ CMatrix44& CMatrix44::Mult(const CMatrix44& m) {
   return *this;
 }
 
+// The rotations are the product with DefRotateX/Y/Z's matrix with its zero terms left out
+// (in wrap-around integers they add nothing): two rows of two terms, one of one, and the
+// translation kept.
 CMatrix44& CMatrix44::RotateY(int a) {
-  CMatrix44 r;
-  return Mult(r.DefRotateY(a));
+  const int c = FixCos(a), s = FixSin(a);
+  for (int j = 0; j < 3; ++j) {
+    const int t0 = e[j], t1 = e[3 + j], t2 = e[6 + j];
+    e[j] = (c * t0 + -s * t2) >> 12;
+    e[3 + j] = (4096 * t1) >> 12;
+    e[6 + j] = (s * t0 + c * t2) >> 12;
+  }
+  return *this;
 }
 
 CMatrix44& CMatrix44::RotateX(int a) {
-  CMatrix44 r;
-  return Mult(r.DefRotateX(a));
+  const int c = FixCos(a), s = FixSin(a);
+  for (int j = 0; j < 3; ++j) {
+    const int t0 = e[j], t1 = e[3 + j], t2 = e[6 + j];
+    e[j] = (4096 * t0) >> 12;
+    e[3 + j] = (c * t1 + s * t2) >> 12;
+    e[6 + j] = (-s * t1 + c * t2) >> 12;
+  }
+  return *this;
 }
 
 CMatrix44& CMatrix44::RotateZ(int a) {
-  CMatrix44 r;
-  return Mult(r.DefRotateZ(a));
+  const int c = FixCos(a), s = FixSin(a);
+  for (int j = 0; j < 3; ++j) {
+    const int t0 = e[j], t1 = e[3 + j], t2 = e[6 + j];
+    e[j] = (c * t0 + s * t1) >> 12;
+    e[3 + j] = (-s * t0 + c * t1) >> 12;
+    e[6 + j] = (4096 * t2) >> 12;
+  }
+  return *this;
 }
 
 CMatrix44& CMatrix44::Scale(int s) {

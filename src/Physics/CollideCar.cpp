@@ -73,7 +73,11 @@ int CCollideCar::CheckPoint2DPositionEx(const Vector4s& p, const Vector4s& a, co
 }
 
 int CCollideCar::ComputeLaneForPosition(const Vector4s& p, const RoadSection& section, const RoadSection& prev) {
-  auto side = [&](int k) { return CheckPoint2DPosition(p, prev.m_points[k], section.m_points[k]); };
+  // The side test with no shift, inline: every wheel asks it up to five times a step.
+  auto side = [&](int k) {
+    const Vector4s &a = prev.m_points[k], &b = section.m_points[k];
+    return SideFromProducts(static_cast<int64_t>(p.x - b.x) * (a.z - b.z) - static_cast<int64_t>(a.x - b.x) * (p.z - b.z));
+  };
   if (side(2) == 1) return 1;
   if (side(6) == 0) return 6;
   if (side(3) == 1) return 2;
@@ -493,8 +497,59 @@ Vector4s Along(const Vector4s& dir, int length) {
 
 }  // namespace
 
-int CCollideCar::CollideCarWithPlane(CCarBase& car, const Vector4s& a, const Vector4s& b, int& depth, int side,
-                                     bool midpoints) {
+namespace {
+
+// The car's corner points and the middles of its front and rear edges, as the border
+// planes test them, and whether the race is before its start.
+struct PlanePoints {
+  Vector4s p[6];
+  bool preStart;
+  // How far the points reach from the car's position across x and z (-1: too far to bound).
+  Vector4s centre;
+  int64_t reachX, reachZ;
+};
+
+void CarPlanePoints(const CCarBase& car, PlanePoints& out) {
+  const Vector4s f = car.GetCarForwardShifted12(), r = car.GetCarRightShifted12();
+  const int lf = car.GetLengthFront(), lr = car.GetLengthRear(), hw = car.GetHalfWidth();
+  const CCar* racer = const_cast<CCarBase&>(car).CastToCCar();
+  const bool reversing = racer && (racer->m_flags & CarFlag::kReversing);
+  const int front = lf + lf / 10, sideFront = hw + hw / 10;
+  const int rear = reversing ? lr + lr / 10 : 2 * lr;
+  const int sideRear = reversing ? sideFront : 2 * hw;
+  Vector4s* points = out.p;
+  const Vector4s fp = car.m_pos + Along(f, front), rp = car.m_pos - Along(f, rear);
+  points[0] = fp + Along(r, sideFront);
+  points[1] = fp - Along(r, sideFront);
+  points[2] = rp + Along(r, sideRear);
+  points[3] = rp - Along(r, sideRear);
+  points[4] = (points[0] + points[1]) / 2;
+  points[5] = (points[2] + points[3]) / 2;
+  out.preStart = PreStartCounter() > 0;
+  out.centre = car.m_pos;
+  out.reachX = out.reachZ = 0;
+  for (const Vector4s& p : out.p) {
+    const int64_t x = Abs64(static_cast<int64_t>(p.x) - car.m_pos.x), z = Abs64(static_cast<int64_t>(p.z) - car.m_pos.z);
+    if (x > out.reachX) out.reachX = x;
+    if (z > out.reachZ) out.reachZ = z;
+  }
+  if (out.reachX >= (1 << 24) || out.reachZ >= (1 << 24)) out.reachX = out.reachZ = -1;
+}
+
+// True when no point can be a whole unit past the line through a with normal (nx, nz) of
+// `length`: a point's distance is its product sum over the length, and each sum is within
+// |nx| reachX + |nz| reachZ of the position's own.
+bool AllBehindLine(const PlanePoints& points, const Vector4s& a, int nx, int nz, int64_t length) {
+  if (points.reachX < 0) return false;
+  const int64_t ux = static_cast<int64_t>(a.x) - points.centre.x, uz = static_cast<int64_t>(a.z) - points.centre.z;
+  if (Abs64(ux) >= (1ll << 30) || Abs64(uz) >= (1ll << 30)) return false;
+  const int64_t sum = nx * ux + nz * uz;
+  const int64_t spread = Abs64(nx) * points.reachX + Abs64(nz) * points.reachZ;
+  return sum + spread < length;
+}
+
+int PlaneContact(const PlanePoints& points, const Vector4s& a, const Vector4s& b, int& depth, int side,
+                 bool midpoints) {
   const int dx = a.x - b.x, dz = a.z - b.z;
   int nx = dz, nz = -dx;
   if (side == 1) {
@@ -505,30 +560,15 @@ int CCollideCar::CollideCarWithPlane(CCarBase& car, const Vector4s& a, const Vec
   const int64_t length = GroundLength(dx, dz);
   // Two sections sharing a border point make no wall.
   if (length == 0) return 0;
-
-  const Vector4s f = car.GetCarForwardShifted12(), r = car.GetCarRightShifted12();
-  const int lf = car.GetLengthFront(), lr = car.GetLengthRear(), hw = car.GetHalfWidth();
-  const CCar* racer = car.CastToCCar();
-  const bool reversing = racer && (racer->m_flags & CarFlag::kReversing);
-  const int front = lf + lf / 10, sideFront = hw + hw / 10;
-  const int rear = reversing ? lr + lr / 10 : 2 * lr;
-  const int sideRear = reversing ? sideFront : 2 * hw;
-  Vector4s points[6];
-  const Vector4s fp = car.m_pos + Along(f, front), rp = car.m_pos - Along(f, rear);
-  points[0] = fp + Along(r, sideFront);
-  points[1] = fp - Along(r, sideFront);
-  points[2] = rp + Along(r, sideRear);
-  points[3] = rp - Along(r, sideRear);
-  points[4] = (points[0] + points[1]) / 2;
-  points[5] = (points[2] + points[3]) / 2;
+  // Every point short of the line: no depth and no contact, as the points' own test finds.
+  if (AllBehindLine(points, a, nx, nz, length)) return 0;
   const int count = midpoints ? 6 : 4;
-  const bool preStart = PreStartCounter() > 0;
   int result = 0;
   for (int i = 0; i < count; ++i) {
-    const Vector4s& p = points[i];
+    const Vector4s& p = points.p[i];
     const int dist = PlaneDistance(a, p, nx, nz, length);
     const int64_t ahead = static_cast<int64_t>(a.x - p.x) * dx + static_cast<int64_t>(a.z - p.z) * dz;
-    if (!(ahead > 0 || preStart)) continue;
+    if (!(ahead > 0 || points.preStart)) continue;
     if (dist > depth) depth = dist;
     // A midpoint through the line marks the contact whether or not it is the deepest point.
     if (dist > 0 && i == 4) result = 2;
@@ -536,6 +576,20 @@ int CCollideCar::CollideCarWithPlane(CCarBase& car, const Vector4s& a, const Vec
   }
   if (result == 0 && depth > 0) result = 1;
   return result;
+}
+
+}  // namespace
+
+int CCollideCar::CollideCarWithPlane(CCarBase& car, const Vector4s& a, const Vector4s& b, int& depth, int side,
+                                     bool midpoints) {
+  // (A line of no length is refused before the car's points are worked out.)
+  if (GroundLength(a.x - b.x, a.z - b.z) == 0) {
+    depth = 0;
+    return 0;
+  }
+  PlanePoints points;
+  CarPlanePoints(car, points);
+  return PlaneContact(points, a, b, depth, side, midpoints);
 }
 
 namespace {
@@ -558,23 +612,26 @@ void CCollideCar::CollideCarWithBorders(CCarBase& car, int section, int prevInde
   car.m_borderDepth = 0;
   uint32_t bits = 0;
   int depth = 0;
-  if (CollideCarWithPlane(car, P.m_points[3], S.m_points[3], depth, 1, false)) {
+  // The car's points, worked out once for the lines it does not move between.
+  PlanePoints points;
+  CarPlanePoints(car, points);
+  if (PlaneContact(points, P.m_points[3], S.m_points[3], depth, 1, false)) {
     car.m_lane = 1;
     car.m_borderDepth = depth / 16 < 16 ? depth / 16 : 16;
     bits = CarContact::kBeyondLine35;
   } else {
     bits = CarContact::kNoLaneLine;
   }
-  if (CollideCarWithPlane(car, P.m_points[5], S.m_points[5], depth, 0, false)) {
+  if (PlaneContact(points, P.m_points[5], S.m_points[5], depth, 0, false)) {
     car.m_lane = -1;
     car.m_borderDepth = depth / 16 < 16 ? depth / 16 : 16;
     bits = CarContact::kBeyondLine35;
   }
-  if (CollideCarWithPlane(car, P.m_points[2], S.m_points[2], depth, 1, false)) {
+  if (PlaneContact(points, P.m_points[2], S.m_points[2], depth, 1, false)) {
     car.m_lane = 1;
     bits = CarContact::kBeyondLine26;
   }
-  if (CollideCarWithPlane(car, P.m_points[6], S.m_points[6], depth, 0, false)) {
+  if (PlaneContact(points, P.m_points[6], S.m_points[6], depth, 0, false)) {
     car.m_lane = -1;
     bits = CarContact::kBeyondLine26;
   }
@@ -584,7 +641,7 @@ void CCollideCar::CollideCarWithBorders(CCarBase& car, int section, int prevInde
   auto wall = [&](int k, bool wall1) {
     const Vector4s v = WallNormal(S.m_points[k], P.m_points[k], wall1);
     int d = 0;
-    const int hit = CollideCarWithPlane(car, P.m_points[k], S.m_points[k], d, wall1 ? 1 : 0, true);
+    const int hit = PlaneContact(points, P.m_points[k], S.m_points[k], d, wall1 ? 1 : 0, true);
     if (!hit) return false;
     const int64_t vlen = GroundLength(v.x, v.z);
     if (vlen == 0) return false;
@@ -603,6 +660,8 @@ void CCollideCar::CollideCarWithBorders(CCarBase& car, int section, int prevInde
     return true;
   };
   const bool hit1 = wall(1, true);
+  // A push off the first wall moved the car: the second is tested from where it now is.
+  if (hit1 && !replayRunning) CarPlanePoints(car, points);
   if (!(hit1 && replayRunning)) wall(7, false);
   car.m_collisionFlags |= bits;
 }

@@ -119,6 +119,22 @@ void RoadStruct::Free() {
   m_mainSectionCount = 0;
   m_shortcutCount = 0;
   m_sectionCount = 0;
+  delete[] m_lengthSums;
+  m_lengthSums = nullptr;
+  m_lengthSumsFor = nullptr;
+  m_lengthSumsCount = -1;
+}
+
+void RoadStruct::SumSectionLengths() {
+  delete[] m_lengthSums;
+  m_lengthSumsFor = nullptr;
+  m_lengthSumsCount = -1;
+  m_lengthSums = m_sectionCount > 0 ? new (std::nothrow) int64_t[m_sectionCount + 1] : nullptr;
+  if (!m_lengthSums) return;
+  m_lengthSums[0] = 0;
+  for (int i = 0; i < m_sectionCount; ++i) m_lengthSums[i + 1] = m_lengthSums[i] + m_sections[i].m_length;
+  m_lengthSumsFor = m_sections;
+  m_lengthSumsCount = m_sectionCount;
 }
 
 void CMap::FreeRoad() { m_roadData.Free(); }
@@ -368,6 +384,7 @@ void CMap::ComputeSectionValues() {
     if (u.x * w.y - u.y * w.x < 0) c = -c;
     sec[i].m_turn = static_cast<int16_t>(c);
   }
+  road.SumSectionLengths();
   const float a = 6.2831855f * 0.00048828125f;
   for (int j = 0; j < total; ++j) {
     const int p = road.GetPrevSectionIndex(j, 1);

@@ -62,13 +62,29 @@ class RoadStruct {
 
   void Free();
 
-  // Stepping through shortcuts; see the map's road queries.
-  int GetNextSectionIndex(int i, int n) const;
-  int GetPrevSectionIndex(int i, int n) const;
-  const RoadSection& GetSection(int i) const;
+  // Stepping through shortcuts; see the map's road queries. The main road's steps and the
+  // sections' look-ups are inline (the cars ask them thousands of times a step); shortcuts
+  // and indices off the road take the out-of-line forms.
+  int GetNextSectionIndex(int i, int n) const {
+    if (i >= m_mainSectionCount) return NextIndexOffMain(i, n);
+    const int r = i + n;
+    return r >= m_mainSectionCount ? r - m_mainSectionCount : r;
+  }
+  int GetPrevSectionIndex(int i, int n) const {
+    if (i >= m_mainSectionCount) return PrevIndexOffMain(i, n);
+    const int r = i - n;
+    return r < 0 ? r + m_mainSectionCount : r;
+  }
+  const RoadSection& GetSection(int i) const { return IsValidIndex(i) ? m_sections[i] : SectionOffRoad(i); }
   RoadSection& GetSectionRef(int i);
   const RoadSection& GetNextSection(int i, int n) const;
-  const RoadSection& GetPrevSection(int i, int n) const;
+  const RoadSection& GetPrevSection(int i, int n) const {
+    if (IsValidIndex(i)) {
+      const int j = GetPrevSectionIndex(i, n);
+      if (IsValidIndex(j)) return m_sections[j];
+    }
+    return PrevSectionOffRoad(i, n);
+  }
   int GetSectionDiff(int i, int j) const;
   int GetSectionDiffEx(int i, int j) const;
   int GetSectionIndexAndLap(int i, int& lap, int n) const;
@@ -83,6 +99,13 @@ class RoadStruct {
 
   bool IsValidIndex(int i) const { return i >= 0 && i < m_sectionCount; }
 
+  // The sections' lengths summed along the array (entry i: sections 0 to i - 1), made once
+  // the lengths are worked out at load; a road whose sections changed since has none.
+  void SumSectionLengths();
+  const int64_t* SectionLengthSums() const {
+    return m_lengthSumsFor == m_sections && m_lengthSumsCount == m_sectionCount ? m_lengthSums : nullptr;
+  }
+
   int8_t m_slowdownWall = 0;
   int8_t m_slowdownShoulder = 0;
   int8_t m_slowdownEdge = 0;
@@ -95,6 +118,13 @@ class RoadStruct {
   int32_t m_sectionCount = 0;
 
  private:
+  int64_t* m_lengthSums = nullptr;
+  const RoadSection* m_lengthSumsFor = nullptr;
+  int32_t m_lengthSumsCount = -1;
+  int NextIndexOffMain(int i, int n) const;
+  int PrevIndexOffMain(int i, int n) const;
+  const RoadSection& SectionOffRoad(int i) const;
+  const RoadSection& PrevSectionOffRoad(int i, int n) const;
   // Crossing of section i, -1 when i is not a section.
   int CrossingOf(int i) const { return IsValidIndex(i) ? m_sections[i].m_crossing : -1; }
   int FindShortcutByFirst(int first) const;

@@ -24,7 +24,7 @@ float CentreDistance(const RoadSection& a, const Vector4s& p) {
 
 // ---- RoadStruct
 
-int RoadStruct::GetNextSectionIndex(int i, int n) const {
+int RoadStruct::NextIndexOffMain(int i, int n) const {
   const int M = m_mainSectionCount;
   if (i >= M && IsValidIndex(i)) {
     const int last = m_sections[i].m_shortcutLast;
@@ -37,7 +37,7 @@ int RoadStruct::GetNextSectionIndex(int i, int n) const {
   return r;
 }
 
-int RoadStruct::GetPrevSectionIndex(int i, int n) const {
+int RoadStruct::PrevIndexOffMain(int i, int n) const {
   const int M = m_mainSectionCount;
   if (i >= M && IsValidIndex(i)) {
     const int first = m_sections[i].m_shortcutFirst;
@@ -50,7 +50,7 @@ int RoadStruct::GetPrevSectionIndex(int i, int n) const {
   return r;
 }
 
-const RoadSection& RoadStruct::GetSection(int i) const {
+const RoadSection& RoadStruct::SectionOffRoad(int i) const {
   if (!IsValidIndex(i)) {
     AssertFailed(kMapSourceFile, "GetSection", 1499);
     return m_sectionCount > 0 ? m_sections[0] : EmptySection();
@@ -75,7 +75,7 @@ const RoadSection& RoadStruct::GetNextSection(int i, int n) const {
   return IsValidIndex(j) ? m_sections[j] : GetSection(j);
 }
 
-const RoadSection& RoadStruct::GetPrevSection(int i, int n) const {
+const RoadSection& RoadStruct::PrevSectionOffRoad(int i, int n) const {
   if (!IsValidIndex(i)) {
     AssertFailed(kMapSourceFile, "GetPrevSection", 1511);
     return m_sectionCount > 0 ? m_sections[0] : EmptySection();

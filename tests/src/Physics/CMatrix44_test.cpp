@@ -118,6 +118,21 @@ TEST(CMatrix44, CameraTurnMatchesTheClosedForm) {
   }
 }
 
+// The rotations leave out their matrix's zero terms: the same as the whole product at every
+// angle, on small entries and on entries whose products wrap round 32 bits.
+TEST(CMatrix44, RotationsEqualTheWholeProductAtAnyAngle) {
+  const int angles[] = {0, 1, 333, 511, 512, 1024, 1500, 2047, 2048, -700, 5000};
+  CMatrix44 wide;
+  for (int i = 0; i < 12; ++i) wide.e[i] = (i % 2 ? -1 : 1) * (0x7FFF0000 / (i + 1));
+  for (const CMatrix44& base : {Turn(100, 200, 300), wide})
+    for (int a : angles) {
+      CMatrix44 r;
+      EXPECT_TRUE(Same(CMatrix44(base).RotateY(a), CMatrix44(base).Mult(r.DefRotateY(a)))) << a;
+      EXPECT_TRUE(Same(CMatrix44(base).RotateX(a), CMatrix44(base).Mult(r.DefRotateX(a)))) << a;
+      EXPECT_TRUE(Same(CMatrix44(base).RotateZ(a), CMatrix44(base).Mult(r.DefRotateZ(a)))) << a;
+    }
+}
+
 TEST(CMatrix44, RotationsScaleAndMirrorAreMults) {
   CMatrix44 base = Turn(100, 200, 300);
   base.e[9] = 500;

@@ -1,4 +1,4 @@
-// A vehicle placed for the benchmarks: half-way into section s, `side` units across the
+// A vehicle placed for the benchmarks and the demo race step: half-way into section s, `side` units across the
 // road, facing along it, at rest.
 #pragma once
 
@@ -8,14 +8,14 @@
 #include "Physics/Map.h"
 #include "support/TrafficDriver.h"
 
-namespace kvbench {
+namespace kvtest {
 
 inline void PutOnRoad(CCarBase& car, const RoadStruct& road, int s, int side) {
   car.m_road = &road;
   car.m_section = s;
   car.m_prevSection = road.GetPrevSectionIndex(s, 1);
   car.m_nextSection = road.GetNextSectionIndex(s, 1);
-  car.m_pos = (kvtest::LanePoint(road.GetSection(s), side) + kvtest::LanePoint(road.GetSection(car.m_prevSection), side)) / 2;
+  car.m_pos = (LanePoint(road.GetSection(s), side) + LanePoint(road.GetSection(car.m_prevSection), side)) / 2;
   const int yaw = (Lib3D_NameSpace::GetYOrient(road.GetSection(car.m_prevSection).Centre(), road.GetSection(s).Centre()) + 1024) & 2047;
   car.SetRotation(Vector4s(0, yaw, 0));
   if (CTrafficCar* t = car.CastToCTrafficCar()) t->m_dir = Vector2s(0, -4096).GetRotated(yaw);
@@ -23,4 +23,4 @@ inline void PutOnRoad(CCarBase& car, const RoadStruct& road, int s, int side) {
   car.SetInitialVelocity(Vector4s());
 }
 
-}  // namespace kvbench
+}  // namespace kvtest

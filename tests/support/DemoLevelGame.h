@@ -1,5 +1,5 @@
 // The general package of the demo content bound, with a Game over it, its drawing layer
-// and objects library, for the benchmarks of the demo level.
+// and objects library, for the benchmarks and tests of the demo level.
 #pragma once
 
 #include <string>
@@ -15,14 +15,14 @@
 #include "support/MemoryAssets.h"
 #include "support/TestDirs.h"
 
-namespace kvbench {
+namespace kvtest {
 
 struct DemoLevelGame {
   DemoLevelGame() {
-    dir = kvtest::MakeTempDir("kvbench_level");
-    if (kvtest::BuildDemoContent(dir) != 0) return;
-    kvtest::ServeFolder(assets, dir);
-    kvtest::EngineGlobals::Reset();
+    dir = MakeTempDir("kvbench_level");
+    if (BuildDemoContent(dir) != 0) return;
+    ServeFolder(assets, dir);
+    EngineGlobals::Reset();
     lib = new Lib3D;
     g_pLib3D = lib;
     objects = new ObjectsLibrary;
@@ -43,7 +43,7 @@ struct DemoLevelGame {
     delete objects;
     delete lib;
   }
-  kvtest::MemoryAssets assets;
+  MemoryAssets assets;
   std::string dir;
   Lib3D* lib = nullptr;
   ObjectsLibrary* objects = nullptr;
@@ -51,4 +51,4 @@ struct DemoLevelGame {
   bool ok = false;
 };
 
-}  // namespace kvbench
+}  // namespace kvtest
