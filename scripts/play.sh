@@ -58,13 +58,14 @@ else
   # prompt and without (128, 136), the main menu (168), the garage choosing a car for sale
   # (206), the quick race's location choice (250), the career hub (346), the garage in the
   # shop (398), the tuning screen previewing a kit (440) and its purchase panel (466), the
-  # colours before and after a preset (550, 562), the location choice (662) and the race
-  # loading (690).
-  mode=(--headless --frames 700 --shots 50,110,128,136,168,206,250,346,398,440,466,550,562,662,690
+  # colours before and after a preset (550, 562), the location choice (662), the race
+  # loading (690) and its prompt (760), the race's countdown (890) and the race itself, flat
+  # out behind the player's car (1150, 1290).
+  mode=(--headless --frames 1300 --shots 50,110,128,136,168,206,250,346,398,440,466,550,562,662,690,760,890,1150,1290
         --profile "$content/profiles/career/data.sav" --script "$root/host/demo.script" --audio "$out/audio.wav")
   data="$build/demo-data"
   rm -rf "$data"
-  stage run "headless, 700 frames of host/demo.script"
+  stage run "headless, 1300 frames of host/demo.script"
 fi
 rc=0
 "$build/host/kalvero_host" "${mode[@]}" --library "$build/libkalvero5.so" --content "$content" \

@@ -570,6 +570,8 @@ class Game {
   int m_eventMessageType = -1;
   // Set while the pause menu or its screens are open during a race.
   unsigned char m_inRaceMenu = 0;
+  // The race frame's note that the pause menu is on the stack: no animation under it.
+  unsigned char m_gamePaused = 0;
   // Asks the in-race state to lay its touch controls out again (the control options set it).
   unsigned char m_layOutControls = 0;
   // Set: the police strobes do not advance.

@@ -132,7 +132,13 @@ int CarSceneObject::MeshCount() const {
 
 CCar* CarSceneObject::SlotCar() const {
   Scene* scene = TheGame() ? TheGame()->m_scene : nullptr;
-  return scene && m_slot >= 0 && m_slot < Scene::kCarSlots ? scene->m_cars[m_slot] : nullptr;
+  if (!scene) return nullptr;
+  // The object's own car: a police or road-block object's slot number is not a racer's. An
+  // object the scene does not hold reads the racer slot it was loaded for.
+  bool held = false;
+  CCar* own = scene->CarOfObject(this, &held);
+  if (held) return own;
+  return m_slot >= 0 && m_slot < Scene::kRacerSlots ? scene->m_cars[m_slot] : nullptr;
 }
 
 bool CarSceneObject::IsBike() const { return TheGame() && TheGame()->GetCarType(m_carIndex) == 0; }

@@ -130,7 +130,7 @@ class CarSceneObject : public StaticSceneObject {
   // The drawing and shadow matrices taken again from the object's matrix under the render
   // camera, culled, at the highest detail: the menus' car, which no scene places.
   virtual void UpdateDisplayMatrices();
-  void RenderCopShadow(Vector3d, int);
+  virtual void RenderCopShadow(Vector3d, int);
   virtual void RenderTrafficShadow(Vector3d, int);
   void UpdateReflectionCoordinates();
   void RenderDriver();
@@ -165,7 +165,8 @@ class CarSceneObject : public StaticSceneObject {
   // The model's player when the model is an animated one, else null.
   AniMgr_v4* Player() const;
   int MeshCount() const;
-  // The physics car of the slot in the current scene, null when none.
+  // The object's own physics car in the current scene (a racer's, police or road-block
+  // car), null when none.
   CCar* SlotCar() const;
 
   // ---- members ----

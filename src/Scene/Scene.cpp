@@ -313,9 +313,6 @@ Scene::~Scene() {
   delete[] m_postProcessRecord;
 }
 
-// Not built yet: the race step and its drawing.
-int Scene::Render() { return 0; }
-
 void Scene::ResetGPUBuffers() {
   Lib3D* lib = g_pLib3D;
   if (!lib) return;

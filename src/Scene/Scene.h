@@ -476,8 +476,9 @@ class Scene {
   // Removes a spawned object from the spawned objects and deletes it: 1, or 0 when the
   // object is not one of them (nothing changes then).
   virtual int DestroyAnimatedObject(StaticSceneObject* object);
-  // Queues each available power-up's transparency item into the transparent list.
-  void RenderPowerups();
+  // Farthest from the race camera first: each visible power-up drawn, or its transparency
+  // item queued for the transparent group (race render, Scene_RenderWorld.cpp).
+  virtual void RenderPowerups();
   // Raised when an object asks for a texture shift (nothing reads it).
   bool m_objectsShiftUV = false;
 
@@ -564,10 +565,10 @@ class Scene {
   // the interface's and the finish test's per-race display state after the start-up script
   // (points and HUD, Scene_HUD.cpp),
   virtual void ResetRaceDisplayState();
-  // the scripted fog (race render, Scene_Fog.cpp),
+  // the scripted fog (race render, Scene_RenderWorld.cpp),
   virtual void StartFOG(int percent);
   virtual void StopFOG(int steps);
-  // the car lights and colours (race render, Scene_CarDrawing.cpp),
+  // the car lights and colours (race render, Scene_RenderCars.cpp),
   virtual void EnableCarLights(bool on);
   virtual void SetCarMaterial(int index, float r, float g, float b);
   virtual void SetCarLight(int light, int type, float r, float g, float b);
@@ -601,13 +602,13 @@ class Scene {
 
   // ----- points and HUD: point system, money ticker, interface, messages -----
   // The in-race interface over one frame (Scene_HUD.cpp).
-  void RenderInterface();
+  virtual void RenderInterface();
   // The flag is not read.
   void DrawNitroBar(bool unused);
   void RenderRaceTypeInterface();
   void RenderMusicBoxElements();
-  void RenderThunderEffect();
-  void RenderHighSpeedEffect();
+  virtual void RenderThunderEffect();
+  virtual void RenderHighSpeedEffect();
   // Fetches font 10; draws nothing.
   void RenderAchievementsInterface();
   // Nothing calls these two.
@@ -616,13 +617,13 @@ class Scene {
   // Messages and overlays (Scene_Messages.cpp).
   void RenderMessageInterface(bool drift, int& phase, int& frame, int value);
   void Zone_Message_Update();
-  void Message_Render();
-  void RenderTakedownMessage();
-  void RenderSkillPointsMessages();
+  virtual void Message_Render();
+  virtual void RenderTakedownMessage();
+  virtual void RenderSkillPointsMessages();
   // Only the text is used.
-  void DrawGame_HUD_CutScene(int, int, const unsigned short* text, bool);
-  void RenderRaceStart();
-  void RenderRaceEnd();
+  virtual void DrawGame_HUD_CutScene(int, int, const unsigned short* text, bool);
+  virtual void RenderRaceStart();
+  virtual void RenderRaceEnd();
   void RenderRankTrofee();
   void RenderEndRaceLooseReasonTextLOL();
   // The string of an event message (1620 for the drift message).
@@ -874,7 +875,7 @@ class Scene {
 
   // Pre-render and rank badges (Scene_CarPreRender.cpp).
   void PreRenderCars();
-  void RenderCarRanks();
+  virtual void RenderCarRanks();
   // Whether list slot i's car shows a badge: an opponent (not AI police, not the player's
   // car) whose object is in view.
   bool ShowsRankBadge(int i);
@@ -883,10 +884,11 @@ class Scene {
   static bool RankBadgeFor(const CarSceneObject& o, int rank, Vector3d& at, float& size, float& s0, float& s1);
   // The trail fade of a car from its revolutions in the first gear's band.
   static int TrailAlpha(const CCar& car);
-  // The rank-badge texture (race render; a seam in Scene_RenderWorld.cpp until it lands).
+  // The rank-badge texture, fetched once it is loaded (race render, Scene_RenderWorld.cpp).
   virtual Texture* GetRankTexture();
-  // The car-light flags handed to every car's drawing: 0x8000 while it rains.
-  void ShouldCarLightsBeOn();
+  // The car-light flags handed to every car's drawing: 0x8000 while it rains; the rain test
+  // (race render, Scene_RenderCars.cpp).
+  int ShouldCarLightsBeOn();
   int m_carLightFlags = 0;
   enum { kRankTexture = 20806, kRankShader = 29 };
   static constexpr float kRankBadgeLift = 150.0f, kRankBadgeFar = 8000.0f;
@@ -971,7 +973,7 @@ class Scene {
   int m_carsStillRacing = 0;
 
   // What the step calls of later parts, each a seam in its part's own file: the fog
-  // (Scene_Fog.cpp); and the weather's rain switch (Scene_Cars.cpp). The traffic, strategy
+  // (Scene_RenderWorld.cpp); and the weather's rain switch (Scene_RenderCars.cpp). The traffic, strategy
   // and road-block steps it calls are virtual in their own blocks (a test logs their order).
   virtual void UpdateFOG();
   virtual void Debug_ToggleRain();
@@ -1037,8 +1039,8 @@ class Scene {
   int LoadCamAnim(int id);
   // The loaded cut-scene, null when none has the id.
   CGameObjectAnim* FindCamAnim(int id) const;
-  // The race render's placement of a car for a cut-scene key (a seam in
-  // Scene_RenderCars.cpp until the race render lands).
+  // The race render's placement of a car for a cut-scene key (Scene_RenderCars.cpp): a move
+  // of more than 5,000 units finds the car's road section again.
   virtual void UpdateCarMatrices_Forced(CarSceneObject* object, Vector3d position, Quat rotation);
 
   // Speed stripes, lens flare and camera bobbing (Scene_SpeedEffects.cpp).
@@ -1054,7 +1056,79 @@ class Scene {
   void UpdateCameraBobbing();
 
   // ----- race render: pass order, fog, cars, sky, reflections, weather -----
+  // The frame (Scene_Render.cpp): Render (above) draws it in its fixed pass order; the fog
+  // of the frame's start; the passes of other owners, each behind one call (virtual: a test
+  // logs the frame's pass order), and the 2D interface over the world.
+  void SetUpFog();
+  virtual void RenderWorldGroup(int group, bool sort);
+  virtual void RenderTrails();
+  virtual void RenderParticles();
+  virtual void RenderWeather(bool animate);
+  virtual void RenderMeshParticles();
+  virtual void Render2DInterface();
+  // Sprite 3's replay mark and wrong-way blink; the cut-scene caption.
+  enum { kInterfaceSprite = 3, kReplayMarkFrame = 65, kWrongWayFrame = 71, kCutsceneCaptionString = 76 };
+  // Car flags the interface reads: in a cut-scene (or busted), the blinking mark.
+  static constexpr uint32_t kFlagInCutscene = 0x20000000, kFlagWrongWayMark = 0x20;
+
+  // The cars (Scene_RenderCars.cpp). The argument is not read.
+  virtual void RenderCars(unsigned char unused);
+  // The forced colour (and for the player's car the paint shaders' lighting) from the
+  // lightmap under car-list entry i; a car beyond the lightmap takes the nearest cell.
+  void UpdateCarColor(int i);
+  // Global ambient black, OpenGL light 0 along the player car's direction to the sun.
+  void SetLights();
+  void RenderCarsTransparentObjects(unsigned char unused);
+  // Light 0's position, or one straight above the player's car when the level has no omni
+  // light 0; the position handed to the car drawing has 3 x its height.
+  Vector3d SunPosition();
+  Vector3d CarLightPosition();
+  float SteeringDisplayAngle(int i, const CCar& car, const CarSceneObject& object);
+  // The racer or police slot of a drawable car, -1 when it is none of them; the physics car
+  // of a racer, police or road-block object (held: whether the scene holds the object).
+  int CarSlotOf(const CarSceneObject* object) const;
+  CCar* CarOfObject(const CarSceneObject* object, bool* held = nullptr) const;
+  // The paint shaders, the lightmap's brightening of the cars.
+  enum { kPaintShader = 6, kPaintShader2 = 7 };
+  static constexpr float kCarBrighten = 0.2f;
+
+  // The world around the cars (Scene_RenderWorld.cpp).
+  void UpdateReflectionAlpha();
+  // The sky box and the road reflection at the camera; in the reflection pass only a sky box
+  // with reflective materials is drawn.
+  virtual void RenderSkyBox(bool reflection);
+  static bool HasReflectiveMaterial(StaticSceneObject* object);
+  // The scripted fog ramp's percentage (0 when the ramp has nothing to divide by).
+  int GetFOGPercentage();
+  // Each byte channel from a toward b by percent, held to 0..255.
+  static int InterpolateColor(unsigned int a, unsigned int b, int percent);
+  void UpdateNearestSun();
+  void EnableLights();
+  void DisableLights();
+  // The level's animated models (billboards facing the player's car) and spawned objects.
+  virtual void RenderAnimatedObjects();
+  // The places of the fog ramp in m_fogTransition.
+  enum { kFogStart = 0, kFogTarget = 1, kFogCurrent = 2, kFogStep = 3 };
+  enum { kReflectionShaderBlend = 26, kReflectionShaderAdd = 32, kSkyBoxShader = 14 };
+  static constexpr float kReflectionAlpha = 0.8f;
+  // The sky box and the road reflection stand this far below the camera.
+  static constexpr float kSkyBoxDrop = 500.0f;
+  // The Game's logic steps per second (25 without a Game).
+  int LogicRate() const;
+  // A physics position (x, y, z) is drawn at (-x, z, y).
+  static Vector3d DrawingPosition(const Vector4s& p) {
+    return Vector3d(static_cast<float>(-p.x), static_cast<float>(p.z), static_cast<float>(p.y));
+  }
 };
+
+// Switches of the car drawing (on) and of the cars' light halos (off); nothing changes them.
+extern int _SHOW_CARS_SHADOWS;
+extern int _SHOW_CARS_TRAFFIC;
+extern int _SHOW_LIGHTS;
+extern int _SHOW_TRANSPARENT_OBJECTS;
+
+// a moved toward b by rate of the difference; b once within 0.0002 of it.
+float InterpolateTo(float a, float b, float rate);
 
 // The switches of the cars' display matrices, one per part of the build (all on; nothing
 // changes them).

@@ -160,7 +160,7 @@ void Scene::RenderLensFlare() {
   if (sun->getType() != 0 || !lib || !lib->m_camera) return;
   // The flare fades with the rain.
   const int fps = m_game ? m_game->m_stepsPerSecond : 25;
-  const int rain = m_weather ? m_weather->m_rainAmount : 0;
+  const int rain = m_weather ? m_weather->m_intensity : 0;
   const int q = 100 - rain * 100 / (11 * fps);
   const float* sp = static_cast<LightOmni*>(sun)->getPos();
   const Vector3d S(sp[0], sp[1], sp[2]);

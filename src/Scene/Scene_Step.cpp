@@ -299,7 +299,8 @@ void Scene::UpdateGhostRecording() {
   CCar* player = GetPlayerCar();
   if (!m_ghostRun) {
     if (m_ghostRecCount != 0 || !player || player->m_section != 0) return;
-    player->m_raceTime = CCarTiming();
+    // The timed run starts here: the lap timer the ghost's lookup reads starts with it.
+    player->m_raceTime = player->m_lapTime = CCarTiming();
     m_ghostRun = true;
   }
   if (m_ghostRecCount >= kGhostSamples) return;
@@ -308,7 +309,8 @@ void Scene::UpdateGhostRecording() {
   const int n = m_ghostRecCount;
   body->GetTranslation(m_ghostRecPositions[n]);
   body->GetQuaternion(m_ghostRecRotations[n]);
-  m_ghostRecTimes[n] = m_cars[0]->m_raceTime.GetTimeInMilliSeconds();
+  // The lap's own time, as the playback looks it up (the recording restarts at each lap line).
+  m_ghostRecTimes[n] = m_cars[0]->m_lapTime.GetTimeInMilliSeconds();
   ++m_ghostRecCount;
 }
 

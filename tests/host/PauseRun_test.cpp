@@ -2,8 +2,7 @@
 // menu key pauses it (the race darkening for three frames, then the rows), the in-race
 // options step the camera view twice, done and resume put the race camera in the new view,
 // a second pause quits to the menus through the panel; and host/pause_exit.script, whose
-// second pause quits the application. The race frame behind the menus is the race's
-// stand-in drawing.
+// second pause quits the application. The race frame is drawn behind the menus.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -22,13 +21,17 @@ using kvtest::RunHost;
 using kvtest::Shot;
 using kvtest::Shots;
 
-// Pixels of a row's navy plate (blue well above red) in the middle column of the rows.
-int PlatePixels(const Shot& s, int y0, int y1) {
+bool BlueOverRed(uint32_t c) { return static_cast<int>(c & 255) > static_cast<int>(c >> 16) + 25; }
+
+// Pixels of a row's navy plate (blue well above red, and dark) in the middle column of the
+// rows, leaving out where the race behind (its frame before the pause) has blue of its own:
+// the sky, darkened under the menu.
+int PlatePixels(const Shot& s, const Shot& race, int y0, int y1) {
   int n = 0;
   for (int y = y0; y < y1; ++y)
     for (int x = 320; x < 534; ++x) {
       const uint32_t c = s.At(x, y);
-      n += static_cast<int>(c & 255) > static_cast<int>(c >> 16) + 25;
+      n += BlueOverRed(c) && (c & 255) < 150 && !BlueOverRed(race.At(x, y));
     }
   return n;
 }
@@ -79,10 +82,12 @@ TEST(PauseRun, PauseOptionsViewResumeAndQuitToTheMenus) {
     const int red = static_cast<int>(s.At(100, 200) >> 16);
     EXPECT_LT(red, last) << frame;
     last = red;
-    EXPECT_EQ(PlatePixels(s, 100, 400), 0) << frame;
+    // (What is left is the race's own darkened blues, well under one row's plate.)
+    EXPECT_LT(PlatePixels(s, race, 100, 400), 2000) << frame;
   }
   const Shot rows = ReadShot(Shots(shots, static_cast<int>(paused + 3)));
-  EXPECT_GT(PlatePixels(rows, 100, 400), 20000) << "five rows";
+  // (The upper rows stand over the race's sky, which the count leaves out.)
+  EXPECT_GT(PlatePixels(rows, race, 100, 400), 15000) << "five rows";
   EXPECT_LT(static_cast<int>(rows.At(100, 200) >> 16), last);
   // The options: the done row in the top-left corner.
   const Shot options = ReadShot(Shots(shots, 590));
@@ -90,7 +95,7 @@ TEST(PauseRun, PauseOptionsViewResumeAndQuitToTheMenus) {
   for (int x = 10; x < 190; ++x) corner += static_cast<int>(options.At(x, 10) & 255) > static_cast<int>(options.At(x, 10) >> 16) + 25;
   EXPECT_GT(corner, 100);
   // After the resume no menu is drawn.
-  EXPECT_EQ(PlatePixels(ReadShot(Shots(shots, 640)), 100, 400), 0);
+  EXPECT_LT(PlatePixels(ReadShot(Shots(shots, 640)), race, 100, 400), 2000);
   // The main menu's race button.
   EXPECT_TRUE(kvtest::Orange(ReadShot(Shots(shots, 840)).At(300, 440)));
 }

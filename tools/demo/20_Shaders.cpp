@@ -129,7 +129,8 @@ std::vector<ShaderRecord> DemoShaders() {
   t[12] = Flat2D(true);
   t[13] = Additive(true, false);
   t[13].depthTest = 0;
-  t[14] = Opaque(false, true);
+  t[14] = Opaque(true, true);  // the race frame forces it on the sky box: behind everything
+  t[14].depthMask = 0;
   t[15] = Opaque();
   t[15].cull = 0;
   t[16] = Blended();

@@ -406,6 +406,9 @@ bool BuildSprite(int n, Built& out) {
       return demo::BuildPortraitSheet(out);
     case demo::kStripeSprite:
       return demo::BuildStripeSprite(out);
+    case demo::kRainDropSprite:
+    case demo::kFlakeSprite:
+      return demo::BuildScreenDropSprite(n, out);
     case 0:
       return MenuTableSheet(n, demo::ItemBackgroundFrames(), 4, false, out);
     case demo::kMusicBoxSprite:

@@ -31,9 +31,9 @@ content::Lib0Content DemoLib0() {
     // Race types 1-12 twice over: city c, slot k holds type (4c + k) mod 12 + 1.
     for (int k = 0; k < 4; ++k) s.slots[k] = {(4 * c + k) % 12, 3 - (k % 3), 0};
     lib.scenes.push_back(s);
-    // A city of 4 x 3 km around its centre, in tenths.
-    // City 0 keeps its origin at 0: its three floats after the first are 0.
-    lib.mapOffsets.push_back(c == 0 ? content::Lib0MapOffsets{40000, 0, 0, 0} : content::Lib0MapOffsets{40000, 30000, 500 * c, -250 * c});
+    // The lightmap's area: every demo city is the city loop (1100 m by 600 m round the
+    // origin), covered by 1200 m by 700 m (76,800 by 44,800 units), in tenths.
+    lib.mapOffsets.push_back(content::Lib0MapOffsets{768000, 448000, 0, 0});
   }
   for (int i = 0; i < demo::kDemoBaseCars; ++i) {
     content::Lib0PlayerCar car;

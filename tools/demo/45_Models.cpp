@@ -144,6 +144,14 @@ std::vector<uint8_t> SkyBox() {
   b.Group(kShaderTwoSided, {{kTexSky, kClamp}}, true);
   const float lo[3] = {-8000, -8000, -2000}, hi[3] = {8000, 8000, 6000};
   b.Box(lo, hi, true, white);
+  // The land round the city under the sky, at the box's origin (500 below the camera).
+  const uint8_t land[4] = {70, 92, 58, 255};
+  b.Group(kShaderTwoSided, {{kTexSky, kClamp}}, false);
+  b.PlaneZ(-8000, -8000, 8000, 8000, 0.0f, land, 1.0f);
+  // A glossy disc under the horizon in the reflection shader: drawn only by the reflection
+  // pass, the main pass leaves it out.
+  b.Group(kShaderReflection, {{kTexSky, kRepeat}}, false);
+  b.PlaneZ(-8000, -8000, 8000, 8000, -1990.0f, white, 1.0f);
   return content::WriteType97(b.Build());
 }
 

@@ -48,6 +48,33 @@ bool BuildStripeSprite(BuiltSprite& out) {
   return FinishSprite(sheet, file, out, "speed stripe");
 }
 
+bool BuildScreenDropSprite(int sprite, BuiltSprite& out) {
+  SpriteSheetBuilder sheet;
+  SpriteFile file;
+  for (int k = 0; k < 4; ++k) {
+    const int w = 10 + 4 * k, h = sprite == kRainDropSprite ? 26 + 10 * k : w;
+    Canvas drop(w, h, 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        // A rain drop: a bright head at the bottom and a thin trail above it; a flake: a disc.
+        const float cx = (x + 0.5f) / w - 0.5f, cy = (y + 0.5f) / h;
+        float a;
+        if (sprite == kRainDropSprite) {
+          const float head = 1.0f - std::sqrt(cx * cx * 4.0f + (cy - 0.85f) * (cy - 0.85f) * 40.0f);
+          const float trail = (1.0f - std::fabs(cx) * 6.0f) * cy * 0.6f;
+          a = std::fmax(head, trail);
+        } else {
+          a = 1.0f - std::sqrt(cx * cx + (cy - 0.5f) * (cy - 0.5f)) * 2.0f;
+        }
+        if (a <= 0) continue;
+        const int alpha = static_cast<int>(std::fmin(a, 1.0f) * 200.0f);
+        drop.Set(x, y, (static_cast<Argb>(alpha) << 24) | 0xDDE8F4);
+      }
+    file.AddFrame({ModuleAt(sheet.AddPicture(drop), 0, 0)});
+  }
+  return FinishSprite(sheet, file, out, sprite == kRainDropSprite ? "rain drops" : "flakes");
+}
+
 bool BuildMinimapSprite(int city, BuiltSprite& out) {
   const content::TrackRoad road = CityLoop();
   // The loop's extent on the picture, with a margin.

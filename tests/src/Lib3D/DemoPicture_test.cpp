@@ -89,8 +89,8 @@ TEST_F(DemoPictureTest, GeneralPackageTexturesThroughTheBatch) {
   // ten other race textures, the power-ups' nine pictures, the turntable's texture, the cars'
   // 188 (four a racer model, three a police, road-block and traffic model, the figures,
   // siren, strobes, the 19 decals and paint slots), a menu texture at 41000 that the race
-  // frees, the size table.
-  ASSERT_EQ(g_pTexLib->GetSlotCount(0), 86 + 1 + 1 + 1 + 6 + 10 + 4 + 10 + 9 + 1 + 188 + 1 + 1);
+  // frees, the weather's two streaks, the size table.
+  ASSERT_EQ(g_pTexLib->GetSlotCount(0), 86 + 1 + 1 + 1 + 6 + 10 + 4 + 10 + 9 + 1 + 188 + 1 + 2 + 1);
   const int logo = g_pTexLib->GetTexIdx(kLogo, 0);
   ASSERT_GE(logo, 0);
   EXPECT_EQ(g_pTexLib->GetPack(0)->m_slots[logo].m_size, 8 | 6 << 4);  // the logo: 256 x 64

@@ -210,10 +210,17 @@ TEST_F(SceneStep, GhostRecordingStartsAtSectionZeroAndKeepsAtMost4800Samples) {
   race.Place(*player(), 0);
   player()->m_section = 0;
   player()->m_raceTime.frames = 77;
+  player()->m_lapTime.frames = 55;
   scene()->UpdateGhostRecording();
   EXPECT_TRUE(scene()->m_ghostRun);
   EXPECT_EQ(scene()->m_ghostRecCount, 1);
   EXPECT_EQ(scene()->m_ghostRecTimes[0], 0);
+  EXPECT_EQ(player()->m_lapTime.frames, 0);
+  // Later samples carry the lap's time, which the ghost's playback looks up.
+  player()->m_lapTime.frames = 10;
+  player()->m_raceTime.frames = 900;
+  scene()->UpdateGhostRecording();
+  EXPECT_EQ(scene()->m_ghostRecTimes[1], 400);
   scene()->m_ghostRecCount = Scene::kGhostSamples;
   scene()->UpdateGhostRecording();
   EXPECT_EQ(scene()->m_ghostRecCount, Scene::kGhostSamples);
