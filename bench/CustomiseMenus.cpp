@@ -10,7 +10,7 @@
 #include "CSingleton.h"
 #include "DriverTime.h"
 #include "HeapGrowth.h"
-#include "OwnedCar.h"
+#include "MenuStart.h"
 #include "Game.h"
 #include "GameStates/CTouchScreen.h"
 #include "Menu/GS_SelectCarBodypartPaintMenu.h"

@@ -12,7 +12,7 @@
 #include "DriverTime.h"
 #include "Game.h"
 #include "Menu/GS_CarGarageMenu.h"
-#include "OwnedCar.h"
+#include "MenuStart.h"
 #include "SpriteManager.h"
 #include "support/GLFixture.h"
 #include "support/MenuHarness.h"

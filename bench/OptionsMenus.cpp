@@ -13,22 +13,16 @@
 #include "Menu/GS_AboutMenu.h"
 #include "Menu/GS_SelectLanguageMenu.h"
 #include "SpriteManager.h"
+#include "MenuStart.h"
 #include "support/GLFixture.h"
 #include "support/MenuHarness.h"
 #include "support/TestDirs.h"
 
 namespace {
 
+// The menus started, with the credits' emblems loaded as the front-end loader loads them.
 bool StartMenus(benchmark::State& state, kvtest::MenuHarness& menu) {
-  if (!kvtest::EnsureGLContext()) {
-    state.SkipWithError("no headless context");
-    return false;
-  }
-  if (!menu.Start()) {
-    state.SkipWithError("the demo content cannot be built");
-    return false;
-  }
-  // The credits' emblems, loaded with the others by the front-end loader.
+  if (!kvbench::StartMenus(state, menu)) return false;
   CSingleton<SpriteManager>::GetInstance()->SetSpriteNeeded(8, true, 0);
   CSingleton<SpriteManager>::GetInstance()->Refresh_GeneralPackage(true);
   return true;

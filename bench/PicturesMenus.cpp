@@ -10,26 +10,15 @@
 #include "HeapGrowth.h"
 #include "Menu/GS_GirlsGallery.h"
 #include "Win32/Game_Memory.h"
+#include "MenuStart.h"
 #include "support/GLFixture.h"
 #include "support/MenuHarness.h"
 
 namespace {
 
-bool StartMenus(benchmark::State& state, kvtest::MenuHarness& menu) {
-  if (!kvtest::EnsureGLContext()) {
-    state.SkipWithError("no headless context");
-    return false;
-  }
-  if (!menu.Start()) {
-    state.SkipWithError("the demo content cannot be built");
-    return false;
-  }
-  return true;
-}
-
 void BM_GallerySlideFrame(benchmark::State& state) {
   kvtest::MenuHarness menu;
-  if (!StartMenus(state, menu)) return;
+  if (!kvbench::StartMenus(state, menu)) return;
   auto* gallery = new GS_GirlsGallery(false, 0);
   menu.Push(gallery);
   menu.Frames(3);
@@ -47,7 +36,7 @@ BENCHMARK(BM_GallerySlideFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_GalleryOpens(benchmark::State& state) {
   kvtest::MenuHarness menu;
-  if (!StartMenus(state, menu)) return;
+  if (!kvbench::StartMenus(state, menu)) return;
   Game* game = menu.game();
   int girl = 0;
   const auto opens = [&](int n) {

@@ -1,5 +1,6 @@
-// The menu harness started on the demo content, the garage loaded and the car table's first
-// car owned: where the garage and customisation benchmarks begin.
+// Where the menu benchmarks begin: the menu harness started on the demo content, and for the
+// garage and customisation screens also the garage loaded with the car table's first car
+// owned.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -11,12 +12,22 @@
 
 namespace kvbench {
 
+// False, with the benchmark skipped, when there is no context or no content.
+inline bool StartMenus(benchmark::State& state, kvtest::MenuHarness& menu) {
+  if (!kvtest::EnsureGLContext()) {
+    state.SkipWithError("no headless context");
+    return false;
+  }
+  if (!menu.Start()) {
+    state.SkipWithError("the demo content cannot be built");
+    return false;
+  }
+  return true;
+}
+
 // The game, or null with the benchmark skipped when there is no context or no content.
 inline Game* StartWithFirstCarOwned(benchmark::State& state, kvtest::MenuHarness& menu) {
-  if (!kvtest::EnsureGLContext() || !menu.Start()) {
-    state.SkipWithError("no headless context or demo content");
-    return nullptr;
-  }
+  if (!StartMenus(state, menu)) return nullptr;
   Game* game = menu.game();
   game->LoadGarage();
   CGameSettings* profile = CSingleton<CGameSettings>::GetInstance();
