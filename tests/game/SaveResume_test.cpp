@@ -140,6 +140,16 @@ pid_t SpawnHost(const std::string& dir, const std::string& content) {
   return pid;
 }
 
+// The next start on the data folder loads its profile, refusing nothing (it saves nothing
+// before frame 130).
+void ExpectLoads(const std::string& dir, const std::string& content, const std::string& when) {
+  HostResult next = RunHost(HostArgs(dir, content, 130, ""));
+  ASSERT_EQ(next.status, 0) << when << "\n" << next.output;
+  EXPECT_NE(next.output.find(kClean), std::string::npos) << when << "\n" << next.output;
+  EXPECT_NE(next.output.find("I/Profile: profile language"), std::string::npos) << when << "\n" << next.output;
+  EXPECT_EQ(next.output.find("refused"), std::string::npos) << when << "\n" << next.output;
+}
+
 TEST(SaveResume, AHostKilledWhileItSavesLeavesAProfileThatLoads) {
   std::string dir = kvtest::MakeTempDir("saveresume");
   std::string content = kvtest::MakeDemoContent(dir);
@@ -186,18 +196,15 @@ TEST(SaveResume, AHostKilledWhileItSavesLeavesAProfileThatLoads) {
     }
     int status = 0;
     if (killed) waitpid(pid, &status, 0);
-    // Never a torn file: the old profile or the new one, whole.
+    // Never a torn file: the old profile or one the run saved whole (the session saves at
+    // more places than the two above; any other must be whole and load).
     const std::string left = ReadBytes(profile);
-    EXPECT_TRUE(whole.count(left)) << "run " << run << ": " << left.size() << " bytes";
+    ASSERT_EQ(left.size(), old.size()) << "run " << run;
+    if (!whole.count(left)) ExpectLoads(dir, content, "run " + std::to_string(run));
   }
   std::printf("killed during the save %d of 8 times\n", duringSave);
 
-  // The next start loads what was left, refusing nothing.
-  HostResult next = RunHost(HostArgs(dir, content, 130, ""));
-  ASSERT_EQ(next.status, 0) << next.output;
-  EXPECT_NE(next.output.find(kClean), std::string::npos) << next.output;
-  EXPECT_NE(next.output.find("I/Profile: profile language"), std::string::npos) << next.output;
-  EXPECT_EQ(next.output.find("refused"), std::string::npos) << next.output;
+  ExpectLoads(dir, content, "after the last run");
 }
 
 }  // namespace
