@@ -83,7 +83,11 @@ int Scene::UpdateCarCollisions() {
     for (int j = i + 1; j < m_carList.Count(); ++j)
       if (CCar* b = m_carList[j]; Collidable(b)) a->CollideWithCar(b, ahead);
     if (traffic)
-      for (int t = 0; t < m_trafficCars.Size(); ++t) a->CollideWithTrafic(&m_trafficCars[t], road, true);
+      // Most traffic cars stand unplaced, far from the racers: they are passed over here, as the
+      // collision would pass them over.
+      for (int t = 0; t < m_trafficCars.Size(); ++t)
+        if (CTrafficCar& car = m_trafficCars[t]; !(car.m_trafficFlags & CTrafficCar::kInactive))
+          a->CollideWithTrafic(&car, road, true);
     for (int g = 0; g < 3; ++g)
       for (int k = 0; k < m_blockingCount[g] && k < 10; ++k)
         if (CCar* r = m_blockingCars[10 * g + k]; Collidable(r)) a->CollideWithCar(r, ahead);
