@@ -653,9 +653,7 @@ void CCar::UpdateBeforeCollisions(int input, const RoadStruct* road, CMultiArray
     UpdateDriveSpeed();
     if (game) {
       CMultiArray<CCar*>& list = scene ? scene->m_carList : cars;
-      // The car's last place in the list, searched from the end.
-      int index = list.Count() - 1;
-      while (index >= 0 && list[index] != this) --index;
+      const int index = list.LastIndexOf(this);
       if (index >= 0) game->RecordParameter(index, 2, static_cast<int>(m_driveSpeed), false);
     }
   }
