@@ -120,7 +120,8 @@ int Scene::CollideCarsWithDynamicObjects() {
     const Vector3d at = Drawing(car->m_pos);
     for (int k = 0; k < m_sceneAnimatedObjectCount && m_sceneAnimatedObjects; ++k) {
       StaticSceneObject* o = m_sceneAnimatedObjects[k];
-      if (!o || !o->m_aniMgr) continue;
+      // Only jump triggers and destroyable objects answer a touch: the others are not measured.
+      if (!o || !o->m_aniMgr || !(o->m_attributes.m_jumpObject || o->m_attributes.m_destroyable)) continue;
       Vector3d p;
       o->m_transform.GetTranslation(p);
       const float dx = p.x - at.x, dy = p.y - at.y, dz = p.z - at.z, r = o->m_aniMgr->GetBoundingRadius();
