@@ -19,36 +19,42 @@
 
 namespace {
 
-void BM_SceneUpdate(benchmark::State& state) {
+// Starts the demo race, hands its scene to run and frees it; false (the benchmark skipped)
+// without the demo content.
+template <class Run>
+bool WithDemoRace(benchmark::State& state, Run run) {
   kvtest::DemoLevelGame g;
   if (!g.ok) {
     state.SkipWithError("no demo content");
-    return;
+    return false;
   }
   Scene* scene = kvbench::StartDemoRace(state, g.game);
-  kvbench::TimeSteps(state, [&] {
-    scene->Update();
-    benchmark::DoNotOptimize(scene->m_racerRanks[0]);
-  });
-  state.counters["racers"] = scene->m_racerCount;
+  run(*scene);
   kvbench::FreeDemoRace(g.game, scene);
+  return true;
+}
+
+void BM_SceneUpdate(benchmark::State& state) {
+  WithDemoRace(state, [&](Scene& scene) {
+    kvbench::TimeSteps(state, [&] {
+      scene.Update();
+      benchmark::DoNotOptimize(scene.m_racerRanks[0]);
+    });
+    state.counters["racers"] = scene.m_racerCount;
+  });
 }
 BENCHMARK(BM_SceneUpdate)->Unit(benchmark::kMicrosecond);
 
 void BM_SceneUpdateMemoryOver6000Steps(benchmark::State& state) {
   for (auto _ : state) {
-    kvtest::DemoLevelGame g;
-    if (!g.ok) {
-      state.SkipWithError("no demo content");
-      return;
-    }
-    Scene* scene = kvbench::StartDemoRace(state, g.game);
-    for (int i = 0; i < 250; ++i) scene->Update();
-    const size_t early = mallinfo2().uordblks;
-    for (int i = 250; i < 6000; ++i) scene->Update();
-    const size_t late = mallinfo2().uordblks;
-    state.counters["heap_growth_bytes"] = static_cast<double>(late) - static_cast<double>(early);
-    kvbench::FreeDemoRace(g.game, scene);
+    const bool ran = WithDemoRace(state, [&](Scene& scene) {
+      for (int i = 0; i < 250; ++i) scene.Update();
+      const size_t early = mallinfo2().uordblks;
+      for (int i = 250; i < 6000; ++i) scene.Update();
+      const size_t late = mallinfo2().uordblks;
+      state.counters["heap_growth_bytes"] = static_cast<double>(late) - static_cast<double>(early);
+    });
+    if (!ran) return;
   }
 }
 BENCHMARK(BM_SceneUpdateMemoryOver6000Steps)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -57,18 +63,14 @@ constexpr int kCountedSteps = 1000;
 
 void BM_SceneUpdateCounted(benchmark::State& state) {
   for (auto _ : state) {
-    kvtest::DemoLevelGame g;
-    if (!g.ok) {
-      state.SkipWithError("no demo content");
-      return;
-    }
-    Scene* scene = kvbench::StartDemoRace(state, g.game);
-    CALLGRIND_TOGGLE_COLLECT;
-    for (int i = 0; i < kCountedSteps; ++i) scene->Update();
-    CALLGRIND_TOGGLE_COLLECT;
-    benchmark::DoNotOptimize(scene->m_racerRanks[0]);
-    state.counters["steps"] = kCountedSteps;
-    kvbench::FreeDemoRace(g.game, scene);
+    const bool ran = WithDemoRace(state, [&](Scene& scene) {
+      CALLGRIND_TOGGLE_COLLECT;
+      for (int i = 0; i < kCountedSteps; ++i) scene.Update();
+      CALLGRIND_TOGGLE_COLLECT;
+      benchmark::DoNotOptimize(scene.m_racerRanks[0]);
+      state.counters["steps"] = kCountedSteps;
+    });
+    if (!ran) return;
   }
 }
 BENCHMARK(BM_SceneUpdateCounted)->Unit(benchmark::kMillisecond)->Iterations(1);

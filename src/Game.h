@@ -452,6 +452,15 @@ class Game {
   // Career.
   int m_cityCount = 0;
   int m_completionThresholds[49] = {};
+  // The last completion level worked out, with the points and thresholds it came from (the
+  // race asks it for every AI car each step).
+  struct CompletionLookup {
+    bool valid = false;
+    int points = 0;
+    int thresholds[49] = {};
+    int level = -1;
+  };
+  mutable CompletionLookup m_lastCompletion;
   UnlockNode* m_unlockTreeA = nullptr;
   int m_unlockTreeACount = 0;
   UnlockNode* m_unlockTreeB = nullptr;

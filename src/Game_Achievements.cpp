@@ -2,6 +2,8 @@
 // unlocking.
 #include <android/log.h>
 
+#include <algorithm>
+
 #include "Assert.h"
 #include "CSingleton.h"
 #include "Game.h"
@@ -62,6 +64,18 @@ bool Valid(int index) {
   return ok;
 }
 
+// Whether at least `need` of the generic cars are unlocked: the count GetUnlockedCarsCount
+// makes, given up once the cars left cannot reach it (the race checks this every step).
+bool UnlockedCarsReach(const Game& game, int need) {
+  const int cars = game.m_cars ? std::min(game.m_genericCarCount, game.m_carCount) : 0;
+  int n = 0;
+  for (int i = 0; i < cars; ++i) {
+    n += !game.IsCarLocked(game.m_cars[i].model, game.m_cars[i].package);
+    if (n + (cars - 1 - i) < need) return false;
+  }
+  return n >= need;
+}
+
 bool InRaceOfType12() { return g_pMainGameClass && g_pMainGameClass->m_raceType == kRaceTypeNoCareer; }
 
 }  // namespace
@@ -112,7 +126,7 @@ bool Game::CheckUnlockCondition(int index) {
   const Game* game = g_pMainGameClass;
   switch (index) {
     case 12:
-      return game && game->GetUnlockedCarsCount() >= game->m_genericCarCount - 1;
+      return game && UnlockedCarsReach(*game, game->m_genericCarCount - 1);
     case 13:
       return game && game->GetUnlockedGirlsCount() == 5;
     case 14:

@@ -2,6 +2,7 @@
 // and city locks, the race results, the race-type vocabulary and the replay's events.
 #include <android/log.h>
 
+#include <cstring>
 #include <new>
 
 #include "Assert.h"
@@ -33,8 +34,16 @@ int EntryCount(const UnlockNode& node) {
 
 int Game::GetCompletionPercent() const {
   const int points = CSingleton<CGameSettings>::GetInstance()->m_totalPoints;
+  CompletionLookup& last = m_lastCompletion;
+  if (last.valid && last.points == points &&
+      std::memcmp(last.thresholds, m_completionThresholds, sizeof last.thresholds) == 0)
+    return last.level;
   int level = -1;
   while (level < 48 && m_completionThresholds[level + 1] <= points) ++level;
+  last.valid = true;
+  last.points = points;
+  std::memcpy(last.thresholds, m_completionThresholds, sizeof last.thresholds);
+  last.level = level;
   return level;
 }
 

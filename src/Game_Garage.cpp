@@ -84,14 +84,16 @@ int Game::getCarModelPrice(int model, int addOn) const { return addOn ? 0 : GetC
 
 bool Game::IsCarModelOwned(int model, int addOn) const {
   if (addOn) return true;
-  if (GetCarIndex(model) == kAchievementCarIndex && !IsAchievementLocked(15)) return true;
+  if (!IsAchievementLocked(15) && GetCarIndex(model) == kAchievementCarIndex) return true;
   if (m_unlockAll) return true;
   const CGameSettings* profile = Profile();
   return ValidModel(model) && profile->m_ownedCars && profile->m_ownedCars[model] == 1;
 }
 
 int Game::getCarUnlockLevel(int model, int tree) const {
-  if (GetCarIndex(model) == kAchievementCarIndex && !IsAchievementLocked(15)) return 0;
+  // The flag first: the model's search through the car table is needed only once the
+  // achievement is open.
+  if (!IsAchievementLocked(15) && GetCarIndex(model) == kAchievementCarIndex) return 0;
   if (tree == 0) {
     const int level = FindUnlockLevel(0, kEntryCar, model, 0, false, false, 100);
     if (level != 100) return level;
@@ -317,8 +319,11 @@ bool Game::IsGirlUnlocked(int girl) const {
 }
 
 int Game::GetUnlockedGirlsCount() const {
+  if (m_unlockAll) return kGirlCount;
+  // The achievements check counts these every race step: the level is worked out once.
+  const int level = GetCompletionPercent();
   int n = 0;
-  for (int g = 0; g < kGirlCount; ++g) n += IsGirlUnlocked(g);
+  for (int g = 0; g < kGirlCount; ++g) n += level >= m_girlUnlockLevel[g];
   return n;
 }
 

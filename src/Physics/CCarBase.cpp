@@ -251,6 +251,38 @@ void CCarBase::ComputeCollisionBody() {
 void CCarBase::ComputeWheelPositionAndLanes(const RoadStruct* road) {
   Vector4s forward, right;
   GetCarForwardAndRight3dShifted12(forward, right);
+  const bool onRoad = road && road->m_sectionCount > 0;
+  WheelPlacement& last = m_lastWheels;
+  // Everything the placement below reads: the same inputs give the same wheels.
+  const bool same = onRoad && last.road == road && last.sections == road->m_sections &&
+                    last.sectionCount == road->m_sectionCount && last.pos == m_pos && last.forward == forward &&
+                    last.right == right && last.lengthFront == m_lengthFront && last.lengthRear == m_lengthRear &&
+                    last.halfWidth == m_halfWidth && last.section == m_section && last.prevSection == m_prevSection &&
+                    last.nextSection == m_nextSection;
+  if (same) {
+    for (int i = 0; i < 4; ++i) {
+      m_wheelPos[i] = last.wheelPos[i];
+      m_wheelLane[i] = last.wheelLane[i];
+      m_wheelTriangle[i] = last.wheelTriangle[i];
+      m_wheelSection[i] = last.wheelSection[i];
+      if (m_prevWheelPos[i] == Vector4s(-1, -1, -1)) m_prevWheelPos[i] = m_wheelPos[i];
+    }
+    return;
+  }
+  if (onRoad) {
+    last.road = road;
+    last.sections = road->m_sections;
+    last.sectionCount = road->m_sectionCount;
+    last.pos = m_pos;
+    last.forward = forward;
+    last.right = right;
+    last.lengthFront = m_lengthFront;
+    last.lengthRear = m_lengthRear;
+    last.halfWidth = m_halfWidth;
+    last.section = m_section;
+    last.prevSection = m_prevSection;
+    last.nextSection = m_nextSection;
+  }
   forward.Normalize();
   right.Normalize();
   auto along = [](const Vector4s& axis, int length) {
@@ -265,7 +297,7 @@ void CCarBase::ComputeWheelPositionAndLanes(const RoadStruct* road) {
   m_wheelPos[3] = rear + side;
   for (int i = 0; i < 4; ++i) {
     int section = m_section;
-    if (road && road->m_sectionCount > 0) {
+    if (onRoad) {
       CCollideCar::UpdateSection(*this, *road, m_wheelPos[i], section, false);
       const RoadSection& sec = road->GetSection(section);
       const RoadSection& prev = road->GetPrevSection(section, 1);
@@ -273,6 +305,10 @@ void CCarBase::ComputeWheelPositionAndLanes(const RoadStruct* road) {
       const int r = CCollideCar::CheckPoint2DPosition(m_wheelPos[i], prev.m_points[lane], sec.m_points[lane + 1]);
       m_wheelLane[i] = static_cast<uint8_t>(lane);
       m_wheelTriangle[i] = static_cast<uint8_t>(r == 2 ? 0 : 1 - r);
+      last.wheelPos[i] = m_wheelPos[i];
+      last.wheelLane[i] = m_wheelLane[i];
+      last.wheelTriangle[i] = m_wheelTriangle[i];
+      last.wheelSection[i] = section;
     }
     m_wheelSection[i] = section;
     if (m_prevWheelPos[i] == Vector4s(-1, -1, -1)) m_prevWheelPos[i] = m_wheelPos[i];

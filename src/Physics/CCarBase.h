@@ -302,6 +302,22 @@ class CCarBase {
   uint8_t m_wheelLane[4] = {};
   int m_wheelSection[4] = {};
   uint8_t m_wheelTriangle[4] = {};
+  // The last wheel placement on a road, with all it was worked out from: asked again with
+  // the same position, axes, size, sections and road, the car gets the same wheels back
+  // without the section walks (a car is placed twice a step, often unmoved in between).
+  struct WheelPlacement {
+    const RoadStruct* road = nullptr;
+    const void* sections = nullptr;
+    int sectionCount = 0;
+    Vector4s pos, forward, right;
+    int lengthFront = 0, lengthRear = 0, halfWidth = 0;
+    int section = 0, prevSection = 0, nextSection = 0;
+    Vector4s wheelPos[4];
+    int wheelSection[4] = {};
+    uint8_t wheelLane[4] = {};
+    uint8_t wheelTriangle[4] = {};
+  };
+  WheelPlacement m_lastWheels;
   int m_class = 0;
   int m_mass = 0;
   int m_lastHumanHitTime = 0;

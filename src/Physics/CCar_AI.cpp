@@ -400,20 +400,20 @@ void CCar::GetAiOpponentsLane(int& obstacles, int& opponents, int& traffic, int&
   const RoadStruct* road = m_road;
   if (!scene || !road || road->m_sectionCount < 1) return;
 
+  // (Every car and section this asks for is in range: the loops read them directly.)
   int nearest = INT_MAX;
-  for (int i = 1; i < scene->m_carList.Count(); ++i) {
-    CCar* other = scene->m_carList[i];
-    if (!other || other == this || other->m_section != m_section) continue;
+  scene->m_carList.ForEachFrom(1, [&](const CCar* other) {
+    if (!other || other == this || other->m_section != m_section) return;
     const int d = GroundDistance(m_pos, other->m_pos);
     if (d < nearest) {
       nearest = d;
       opponents = LaneBit(other->m_aiLaneChosen);
     }
-  }
+  });
 
   int s = m_section, sum = 0;
   for (int n = 0; n < road->m_sectionCount && road->IsValidIndex(s); ++n) {
-    const RoadSection& sec = road->GetSection(s);
+    const RoadSection& sec = road->m_sections[s];
     if (sec.m_tag & 7) {
       obstacles = sec.m_tag & 7;
       break;
@@ -423,10 +423,12 @@ void CCar::GetAiOpponentsLane(int& obstacles, int& opponents, int& traffic, int&
     s = road->GetNextSectionIndex(s, 1);
   }
 
-  if (scene->m_trafficEnabled) {
+  const int trafficCount = scene->m_trafficCars.Size();
+  if (scene->m_trafficEnabled && trafficCount > 0) {
+    const CTrafficCar* const cars = &scene->m_trafficCars[0];
     int bits = 0;
-    for (int i = 0; i < scene->m_trafficCars.Size(); ++i) {
-      const CTrafficCar& t = scene->m_trafficCars[i];
+    for (int i = 0; i < trafficCount; ++i) {
+      const CTrafficCar& t = cars[i];
       if (t.m_trafficFlags & 1) continue;
       if (WrappedSectionDiff(*road, t.m_section, m_section) < 0) continue;
       if (GroundDistance(m_pos, t.m_pos) > 5999) continue;

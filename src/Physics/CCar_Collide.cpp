@@ -350,9 +350,11 @@ namespace {
 
 int TrafficIndex(const CTrafficCar* traffic) {
   Scene* scene = CarScene();
-  if (!scene) return -1;
-  for (int i = 0; i < scene->m_trafficCars.Size(); ++i)
-    if (&scene->m_trafficCars[i] == traffic) return i;
+  const int n = scene ? scene->m_trafficCars.Size() : 0;
+  if (n < 1) return -1;
+  const CTrafficCar* const cars = &scene->m_trafficCars[0];
+  for (int i = 0; i < n; ++i)
+    if (&cars[i] == traffic) return i;
   return -1;
 }
 

@@ -653,9 +653,7 @@ void CCar::UpdateBeforeCollisions(int input, const RoadStruct* road, CMultiArray
     UpdateDriveSpeed();
     if (game) {
       CMultiArray<CCar*>& list = scene ? scene->m_carList : cars;
-      int index = -1;
-      for (int i = 0; i < list.Count(); ++i)
-        if (list[i] == this) index = i;
+      const int index = list.LastIndexOf(this);
       if (index >= 0) game->RecordParameter(index, 2, static_cast<int>(m_driveSpeed), false);
     }
   }

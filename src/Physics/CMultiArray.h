@@ -27,6 +27,21 @@ class CMultiArray {
     none = T();
     return none;
   }
+  // Calls f with each element from place `from` on, in the list's order, without the index
+  // checks of the operator.
+  template <class F>
+  void ForEachFrom(int from, F&& f) {
+    for (int i = from < 0 ? 0 : from; i < m_firstCount; ++i) f(m_first[i]);
+    for (int i = from > m_firstCount ? from - m_firstCount : 0; i < m_secondCount; ++i) f(m_second[i]);
+  }
+  // The last place of an element in the list, -1 when absent.
+  int LastIndexOf(const T& value) const {
+    for (int i = m_secondCount - 1; i >= 0; --i)
+      if (m_second[i] == value) return m_firstCount + i;
+    for (int i = m_firstCount - 1; i >= 0; --i)
+      if (m_first[i] == value) return i;
+    return -1;
+  }
   // The place of an element in the list, -1 when absent.
   int IndexOf(const T& value) const {
     for (int i = 0; i < m_firstCount; ++i)

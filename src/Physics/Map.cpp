@@ -123,6 +123,9 @@ void RoadStruct::Free() {
   m_lengthSums = nullptr;
   m_lengthSumsFor = nullptr;
   m_lengthSumsCount = -1;
+  delete[] m_shortcutLooks;
+  m_shortcutLooks = nullptr;
+  m_shortcutLooksFor = nullptr;
 }
 
 void RoadStruct::SumSectionLengths() {

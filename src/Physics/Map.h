@@ -121,6 +121,16 @@ class RoadStruct {
   int64_t* m_lengthSums = nullptr;
   const RoadSection* m_lengthSumsFor = nullptr;
   int32_t m_lengthSumsCount = -1;
+  // Per section, the crossings the shortcut switch looks for: the first on the section or
+  // within 4 ahead and the first within 4 behind, with how far each lies (0 behind: none). Made at the first switch test from the road as it then stands; a road whose
+  // sections or counts changed since makes them again.
+  struct ShortcutLook {
+    int32_t ahead, aheadSteps, behind, behindSteps;
+  };
+  mutable ShortcutLook* m_shortcutLooks = nullptr;
+  mutable const RoadSection* m_shortcutLooksFor = nullptr;
+  mutable int32_t m_shortcutLooksCounts[3] = {-1, -1, -1};
+  const ShortcutLook* ShortcutLooks() const;
   int NextIndexOffMain(int i, int n) const;
   int PrevIndexOffMain(int i, int n) const;
   const RoadSection& SectionOffRoad(int i) const;

@@ -225,15 +225,17 @@ void CMap::CollideCarsWithBGObjects(CMultiArray<CCar*>& cars) {
     if (!box) continue;
     const bool sceneBox = i >= m_trackBodyCount;
     CStaticCollisionBody* owned = sceneBox ? static_cast<CStaticCollisionBody*>(box) : nullptr;
-    for (int c = 0; c < cars.Count(); ++c) {
-      CCar* car = cars[c];
-      if (!car) continue;
+    // Every box meets every car: the list is walked without its per-index checks.
+    int c = -1;
+    cars.ForEachFrom(0, [&](CCar* car) {
+      ++c;
+      if (!car) return;
       const bool airborne = (car->m_flags & CarFlag::kAirborne) != 0;
-      if (owned && !owned->m_enabled) continue;
-      if (owned && owned->m_owner && owned->m_owner->IsPassableFromAir() && airborne) continue;
-      if (RisingOffRamp(*car)) continue;
+      if (owned && !owned->m_enabled) return;
+      if (owned && owned->m_owner && owned->m_owner->IsPassableFromAir() && airborne) return;
+      if (RisingOffRamp(*car)) return;
       const int heightBefore = car->m_prevPos.y;
-      if (!CCollideCar::CollideCarWithStaticCollider(*car, *box, true, true)) continue;
+      if (!CCollideCar::CollideCarWithStaticCollider(*car, *box, true, true)) return;
       m_hitSoundId = kPlainHitSound;
       if (owned && owned->m_owner) {
         const float dx = static_cast<float>(box->m_centre.x - car->m_collisionBody.m_centre.x);
@@ -242,7 +244,7 @@ void CMap::CollideCarsWithBGObjects(CMultiArray<CCar*>& cars) {
       }
       if (InCrash(*car)) car->m_pos.y += car->m_crashLift;
       if (airborne && car->m_pos.y < heightBefore) car->m_collisionFlags |= CarContact::kHighFall;
-    }
+    });
   }
   if (!m_collidableBodies) return;
   for (int i = 0; i < m_collidableCount; ++i) {

@@ -61,12 +61,15 @@ Vector3d Drawing(const Vector4s& p) {
 int Scene::UpdateCarCollisions() {
   CCar* player = GetPlayerCar();
   const RoadStruct* road = m_map ? &m_map->m_roadData : nullptr;
-  const bool traffic = m_trafficEnabled && m_trafficCars.Size() > 0;
+  // (The loops below read the traffic and the car list directly: every index is in range.)
+  const int trafficCount = m_trafficEnabled ? m_trafficCars.Size() : 0;
+  const bool traffic = trafficCount > 0;
+  CTrafficCar* const trafficCars = traffic ? &m_trafficCars[0] : nullptr;
   // 1.
-  if (traffic)
-    for (int t = 0; t < m_trafficCars.Size(); ++t) m_trafficCars[t].ClearCollision();
-  for (int i = 0; i < m_carList.Count(); ++i)
-    if (CCar* car = m_carList[i]) car->ClearCollision();
+  for (int t = 0; t < trafficCount; ++t) trafficCars[t].ClearCollision();
+  m_carList.ForEachFrom(0, [](CCar* car) {
+    if (car) car->ClearCollision();
+  });
   // 2. Each car near the player (or human) against the cars after it, the traffic and the
   // road blocks.
   for (int i = 0; i < m_carList.Count(); ++i) {
@@ -80,10 +83,13 @@ int Scene::UpdateCarCollisions() {
       const Vector4s d = a->m_pos - player->m_pos;
       ahead = static_cast<int64_t>(f.x) * d.x + static_cast<int64_t>(f.y) * d.y + static_cast<int64_t>(f.z) * d.z > 0;
     }
-    for (int j = i + 1; j < m_carList.Count(); ++j)
-      if (CCar* b = m_carList[j]; Collidable(b)) a->CollideWithCar(b, ahead);
-    if (traffic)
-      for (int t = 0; t < m_trafficCars.Size(); ++t) a->CollideWithTrafic(&m_trafficCars[t], road, true);
+    m_carList.ForEachFrom(i + 1, [&](CCar* b) {
+      if (Collidable(b)) a->CollideWithCar(b, ahead);
+    });
+    // Most traffic cars stand unplaced, far from the racers: they are passed over here, as the
+    // collision would pass them over.
+    for (int t = 0; t < trafficCount; ++t)
+      if (!(trafficCars[t].m_trafficFlags & CTrafficCar::kInactive)) a->CollideWithTrafic(&trafficCars[t], road, true);
     for (int g = 0; g < 3; ++g)
       for (int k = 0; k < m_blockingCount[g] && k < 10; ++k)
         if (CCar* r = m_blockingCars[10 * g + k]; Collidable(r)) a->CollideWithCar(r, ahead);
@@ -114,7 +120,8 @@ int Scene::CollideCarsWithDynamicObjects() {
     const Vector3d at = Drawing(car->m_pos);
     for (int k = 0; k < m_sceneAnimatedObjectCount && m_sceneAnimatedObjects; ++k) {
       StaticSceneObject* o = m_sceneAnimatedObjects[k];
-      if (!o || !o->m_aniMgr) continue;
+      // Only jump triggers and destroyable objects answer a touch: the others are not measured.
+      if (!o || !o->m_aniMgr || !(o->m_attributes.m_jumpObject || o->m_attributes.m_destroyable)) continue;
       Vector3d p;
       o->m_transform.GetTranslation(p);
       const float dx = p.x - at.x, dy = p.y - at.y, dz = p.z - at.z, r = o->m_aniMgr->GetBoundingRadius();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 #include "Assert.h"
@@ -263,33 +264,45 @@ void Scene::TraficGenerate(int section, const RoadStruct& road) {
       m_trafficAdvances[s] = L > 0 ? kTrafficAdvance / L : kSectionUnits;
     }
   }
-  // 3. (Both rows hold N entries, checked above: the walk indexes them directly.)
+  // 3. (Both rows hold N entries, checked above: the walk indexes them directly.) The mode,
+  // the advance flag and the measured advances are read once: a placement changes none.
   TRAFFIC_DISTRIB* const rows[2] = {&m_trafficDistrib[0][0], &m_trafficDistrib[1][0]};
   const int* const advances = m_trafficAdvancesRoad == &road ? &m_trafficAdvances[0] : nullptr;
+  const bool forwards[2] = {m_trafficMode != 2, m_trafficMode == 1};
+  const bool advanceAll = m_trafficAdvanceAll;
+  const unsigned cars = n > 0 ? static_cast<unsigned>(n) : 0u;
   bool crashedPlaced = false;
+  auto visit = [&](int s, int dir, auto measured) {
+    TRAFFIC_DISTRIB& e = rows[dir][s];
+    const bool forward = forwards[dir];
+    // An entry that has gone round more than once is measured on the lap it is on.
+    int S = forward ? s + e.offset / kSectionUnits : s - e.offset / kSectionUnits;
+    if (static_cast<unsigned>(S) >= static_cast<unsigned>(N)) S = Wrap(S, N);
+    const bool near = CircularDistance(P, S, N) < kTrafficWindow;
+    if (near && static_cast<unsigned>(e.car) - 1u < cars) {
+      PlaceTrafficEntry(e, dir, s, S, S + 1 == N ? 0 : S + 1, forward, road, *player, crashedPlaced);
+      return;
+    }
+    uint8_t state = e.state;
+    if (!near && (state & TRAFFIC_DISTRIB::kCrashed)) {
+      e.frame = 0;
+      state = e.state &= ~TRAFFIC_DISTRIB::kClearable;
+    }
+    if (!advanceAll || (state & kCrashedOrPushed)) return;
+    if constexpr (measured) {
+      e.prevOffset = e.offset;
+      e.offset += advances[S];
+    } else {
+      AdvanceTrafficEntry(e, road, S, S + 1 == N ? 0 : S + 1);
+    }
+  };
   for (int s = 0; s < N; ++s) {
-    for (int dir = 0; dir < 2; ++dir) {
-      TRAFFIC_DISTRIB& e = rows[dir][s];
-      const bool forward = m_trafficMode == 1 || (m_trafficMode != 2 && dir == 0);
-      // An entry that has gone round more than once is measured on the lap it is on.
-      const int S = Wrap(forward ? s + e.offset / kSectionUnits : s - e.offset / kSectionUnits, N);
-      const int D = CircularDistance(P, S, N);
-      const int S1 = S + 1 == N ? 0 : S + 1;
-      if (D < kTrafficWindow && e.car >= 1 && e.car <= n) {
-        PlaceTrafficEntry(e, dir, s, S, S1, forward, road, *player, crashedPlaced);
-        continue;
-      }
-      if (D >= kTrafficWindow && (e.state & TRAFFIC_DISTRIB::kCrashed)) {
-        e.frame = 0;
-        e.state &= ~TRAFFIC_DISTRIB::kClearable;
-      }
-      if (!m_trafficAdvanceAll || (e.state & kCrashedOrPushed)) continue;
-      if (advances) {
-        e.prevOffset = e.offset;
-        e.offset += advances[S];
-      } else {
-        AdvanceTrafficEntry(e, road, S, S1);
-      }
+    if (advances) {
+      visit(s, 0, std::true_type());
+      visit(s, 1, std::true_type());
+    } else {
+      visit(s, 0, std::false_type());
+      visit(s, 1, std::false_type());
     }
   }
   // 4.

@@ -2,6 +2,8 @@
 // the blink, the speed unit, the computed ones and the profile round trip.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "CareerFixture.h"
 
 namespace {
@@ -74,6 +76,23 @@ TEST_F(CareerTest, TheComputedAchievementsCountWhatIsUnlocked) {
   EXPECT_TRUE(Game::CheckUnlockCondition(13));
   EXPECT_TRUE(Game::CheckUnlockCondition(14));
   EXPECT_EQ(Game::GetAchievementCrtStatus(15), 3);
+}
+
+// Achievement 12 asks for every car but one: a table of which cars stay locked, the others
+// opened as add-ons, with the profile's level below every unlock.
+TEST_F(CareerTest, AllCarsButOneOpenAchievementTwelve) {
+  Profile()->m_completionLevel = -5;
+  const struct {
+    std::vector<int> locked;
+    bool open;
+  } cases[] = {{{}, true},    {{0}, true},       {{28}, true},      {{0, 1}, false},
+               {{27, 28}, false}, {{0, 28}, false}, {{5, 17, 26}, false}};
+  for (const auto& c : cases) {
+    for (int i = 0; i < kvtest::kBaseCars; ++i) game->m_cars[i].package = 1;
+    for (int i : c.locked) game->m_cars[i].package = 0;
+    EXPECT_EQ(Game::CheckUnlockCondition(12), c.open) << c.locked.size();
+    EXPECT_EQ(Game::GetAchievementCrtStatus(12), kvtest::kBaseCars - static_cast<int>(c.locked.size()));
+  }
 }
 
 TEST_F(CareerTest, TheLastOfFourteenUnlocksFifteenAndCarTwentyEight) {

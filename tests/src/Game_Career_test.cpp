@@ -22,6 +22,11 @@ TEST_F(CareerTest, CompletionLevelCountsTheThresholdsReached) {
     Profile()->m_totalPoints = c.points;
     EXPECT_EQ(game->GetCompletionPercent(), c.level) << c.points;
   }
+  // Thresholds changed under the same points move the level too.
+  Profile()->m_totalPoints = Threshold(5);
+  ASSERT_EQ(game->GetCompletionPercent(), 5);
+  game->m_completionThresholds[5] = Threshold(5) + 1;
+  EXPECT_EQ(game->GetCompletionPercent(), 4);
 }
 
 TEST_F(CareerTest, UpdateCompletionLevelStoresItAndKeepsTheHighest) {

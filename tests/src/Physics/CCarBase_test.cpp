@@ -410,6 +410,72 @@ TEST(CCarBaseWheels, StraightRoadSectionsLanesAndGround) {
   EXPECT_EQ(third, 77);  // not written
 }
 
+// A car placed a second time gets what a first placement from its new state gives, for
+// every input the placement reads; an unchanged car also gets its wheels back when they
+// were overwritten in between.
+TEST(CCarBaseWheels, APlacementAgainAnswersForWhatChanged) {
+  const content::TrackRoad road = roads::Straight(30);
+  RaceHarness h(&road);
+  ASSERT_TRUE(h.Ready());
+  CCar* car = h.AddRacer(0, 10);
+  struct Case {
+    const char* name;
+    void (*change)(CCar&);
+  } cases[] = {
+      {"unchanged", [](CCar&) {}},
+      {"wheels overwritten", [](CCar& c) {
+         c.m_wheelPos[0] = Vector4s(1, 2, 3);
+         c.m_wheelLane[1] = 7;
+         c.m_wheelSection[2] = 0;
+         c.m_wheelTriangle[3] = 9;
+       }},
+      {"moved across a section", [](CCar& c) { c.m_pos.z += 300; }},
+      {"moved to another lane", [](CCar& c) { c.m_pos.x += 180; }},
+      {"turned", [](CCar& c) {
+         c.m_yaw += 200;
+         c.UpdateDirectionVector();
+       }},
+      {"sections moved on", [](CCar& c) {
+         c.m_section += 1;
+         c.m_prevSection += 1;
+         c.m_nextSection += 1;
+       }},
+  };
+  for (const Case& c : cases) {
+    car->m_pos = Vector4s(0, 0, 256 * 10 - 120);
+    car->m_yaw = 0;
+    car->UpdateDirectionVector();
+    car->m_section = 9, car->m_prevSection = 8, car->m_nextSection = 10;
+    car->ComputeWheelPositionAndLanes(h.road());
+    c.change(*car);
+    car->ComputeWheelPositionAndLanes(h.road());
+    Vector4s pos[4];
+    int section[4], lane[4], triangle[4];
+    for (int i = 0; i < 4; ++i) {
+      pos[i] = car->m_wheelPos[i];
+      section[i] = car->m_wheelSection[i];
+      lane[i] = car->m_wheelLane[i];
+      triangle[i] = car->m_wheelTriangle[i];
+    }
+    // The same state placed from nothing.
+    car->m_lastWheels = CCarBase::WheelPlacement{};
+    car->ComputeWheelPositionAndLanes(h.road());
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(pos[i], car->m_wheelPos[i]) << c.name << " wheel " << i;
+      EXPECT_EQ(section[i], car->m_wheelSection[i]) << c.name << " wheel " << i;
+      EXPECT_EQ(lane[i], car->m_wheelLane[i]) << c.name << " wheel " << i;
+      EXPECT_EQ(triangle[i], car->m_wheelTriangle[i]) << c.name << " wheel " << i;
+    }
+  }
+  // The changes reached the wheels: a lane change shows.
+  car->m_pos = Vector4s(0, 0, 256 * 10 - 120);
+  car->ComputeWheelPositionAndLanes(h.road());
+  const int lane = car->m_wheelLane[0];
+  car->m_pos.x += 180;
+  car->ComputeWheelPositionAndLanes(h.road());
+  EXPECT_NE(car->m_wheelLane[0], lane);
+}
+
 TEST(CCarBaseWheels, PitchOnASlopeAndRollOnABank) {
   {
     // 32 units up per 256: atan(1/8) = 40.6 angle units, the nose up.

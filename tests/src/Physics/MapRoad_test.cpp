@@ -205,3 +205,30 @@ TEST_F(RoadQueries, LanesAndGround) {
   EXPECT_NEAR(CCollideCar::GetGroundY(q.x, q.z, s, p, 3, true), 0, 1);
   (void)At;
 }
+
+// The shortcut switch on a map loaded again with the shortcut elsewhere answers as on a map
+// that only ever held the second road: what it found near the first road's shortcut is
+// not kept.
+TEST(RoadShortcutSwitch, AMapLoadedAgainIsLookedAtAnew) {
+  const roadtest::LoopWithShortcut first = roadtest::Loop(100, 10, 20, 12);
+  const roadtest::LoopWithShortcut second = roadtest::Loop(100, 40, 50, 12);
+  const std::vector<uint8_t> a = roadtest::Entry(first.road), b = roadtest::Entry(second.road);
+  CMap reused, fresh;
+  ASSERT_EQ(reused.InitFromData(a.data(), static_cast<uint32_t>(a.size()), 1, 0), 0);
+  for (int i = 0; i < reused.m_roadData.m_sectionCount; ++i)
+    reused.m_roadData.CheckShortcutSwitch(reused.m_roadData.GetSection(i).Centre(), i);
+  ASSERT_EQ(reused.InitFromData(b.data(), static_cast<uint32_t>(b.size()), 1, 0), 0);
+  ASSERT_EQ(fresh.InitFromData(b.data(), static_cast<uint32_t>(b.size()), 1, 0), 0);
+  const RoadStruct& r = fresh.m_roadData;
+  int switches = 0;
+  for (int i = 0; i < r.m_sectionCount; ++i) {
+    // The points of the shortcut's sections and the section's own centre.
+    for (int q = r.m_mainSectionCount - 1; q < r.m_sectionCount; ++q) {
+      const Vector4s p = r.GetSection(q == r.m_mainSectionCount - 1 ? i : q).Centre();
+      const int expected = r.CheckShortcutSwitch(p, i);
+      EXPECT_EQ(reused.m_roadData.CheckShortcutSwitch(p, i), expected) << i << " " << q;
+      switches += expected != i;
+    }
+  }
+  EXPECT_GT(switches, 0);
+}
