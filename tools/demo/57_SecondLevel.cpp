@@ -5,7 +5,8 @@
 // camera watching the cars jump, a second one on the ramp shakes the camera for the landing,
 // and the chase view comes back a few seconds later.
 // Scene 3 is scene 1 whose start-up script brings rain at once, for the whole race, with a
-// grey far fog thickening to a dark one.
+// grey far fog thickening to a dark one. Scenes 4 to 6 take the three levels again.
+#include "DemoCareer.h"
 #include "DemoLevel.h"
 #include "DemoRoad.h"
 #include "DemoStep.h"
@@ -119,7 +120,7 @@ void MakeNight(demo::DemoLevel& level) {
 
 }  // namespace
 
-KV_DEMO_STEP(57, "scenes 2 and 3 levels") {
+KV_DEMO_STEP(57, "scenes 2 to 6 levels") {
   (void)ctx;
   auto& levels = demo::DemoLevels();
   if (!levels.count(kFrom) || levels[kFrom].mission.scripts.empty() || levels[kFrom].scene.lights.size() < 2)
@@ -136,5 +137,9 @@ KV_DEMO_STEP(57, "scenes 2 and 3 levels") {
   startup.push_back({kFogFull, {80, 80, 80}});
   startup.push_back({kWeatherOpcode, {1, 600, 100, 0, 0, 0}});
   levels[kRain] = rain;
+
+  // The cities after the third race on the day, night and rain levels in turn, so that every
+  // event the career opens has a level to load.
+  for (int scene = kRain + 1; scene <= demo::kDemoCities; ++scene) levels[scene] = levels[kFrom + (scene - 1) % 3];
   return true;
 }

@@ -4,7 +4,8 @@
 // trigger after the start once. The log shows the start-up script's commands and the
 // trigger, and no assertion. Scene 2, the night race, has the same grid and its own fog, no
 // rain, and a camera script that cuts to the roadside before the ramp, shakes the camera on
-// the ramp and brings the chase view back, on the first lap only.
+// the ramp and brings the chase view back, on the first lap only; the later cities race on
+// those levels again.
 #include <gtest/gtest.h>
 
 #include "Game.h"
@@ -133,6 +134,18 @@ TEST_F(SceneScriptDemo, TheNightRaceCutsToTheRoadsideForTheJumpOnTheFirstLap) {
   const float dx = eye->position[0] + ramp.x, dy = eye->position[1] - ramp.z;
   EXPECT_GT(dx * dx + dy * dy, (12 * 64.0f) * (12 * 64.0f));
   EXPECT_GT(eye->position[2], ramp.y + 3 * 64.0f);
+}
+
+// Every city's events race on a level of their own: scenes 3 to 6 load with their grid.
+TEST_F(SceneScriptDemo, EveryCityHasALevelWithItsGrid) {
+  for (int sceneNumber = 3; sceneNumber <= 6; ++sceneNumber) {
+    SCOPED_TRACE(sceneNumber);
+    kvtest::LogCapture log;
+    kvtest::CarsDoubleScene* scene = kvtest::LoadDemoLevel(game, 34, nullptr, false, sceneNumber);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->m_spawnWaypointCount, Scene::kSpawnSlots);
+    EXPECT_EQ(log.Count("ASSERT"), 0);
+  }
 }
 
 }  // namespace
