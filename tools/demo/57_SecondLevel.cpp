@@ -88,7 +88,8 @@ void MakeNight(demo::DemoLevel& level) {
   }
   wps.push_back(camera);
   const int16_t cutTrigger = static_cast<int16_t>(eye + 1), jumpTrigger = static_cast<int16_t>(eye + 2);
-  const int16_t back = Append(scripts, {{kCameraBack, {0, 0, 25, 0}}});
+  // Back to the chase view over a second: no pitch or yaw of its own, its whole distance (100 %).
+  const int16_t back = Append(scripts, {{kCameraBack, {0, 0, 25, 100}}});
   const int16_t calm = Append(scripts, {{kCameraShake, {0, 25}}});
   // The roadside view looks at the player's car (no target waypoint), without zoom; each
   // trigger then switches itself off, so only the first lap shows it.

@@ -121,6 +121,7 @@ TEST_F(SceneScriptDemo, TheNightRaceCutsToTheRoadsideForTheJumpOnTheFirstLap) {
     if (backAt < 0 && cutAt >= 0 && scene->m_cameraFollowsPlayerView == 1) {
       backAt = step;
       EXPECT_EQ(cam->m_fixedPosWaypoint, nullptr);
+      EXPECT_EQ(cam->m_moveZoom[CGameCamera::kMoveTarget], 100.0f) << "the chase camera's whole distance, not inside the car";
     }
     EXPECT_EQ(log.Count("Script", "command 1: 200"), 0) << "no rain at night";
     ASSERT_EQ(log.Count("ASSERT"), 0) << "step " << step;
