@@ -152,9 +152,9 @@ TEST(DemoGeneralPackage, BindsAndEveryTableIsWellFormed) {
   EXPECT_EQ(package->GetLZMAFile(5)->readShort(), 79);
   // Lib 2: the car records, one for every index up to the last traffic model.
   EXPECT_EQ(package->GetLZMAFile(2)->readShort(), 53);
-  // The level libs: an empty item 0 and the levels of scenes 1, 2 and 3 (lib 13 the
-  // cut-scene table: its one table and the closing entry).
-  for (int lib : {4, 6, 9, 10, 11}) EXPECT_EQ(package->GetLZMAFile(lib)->readShort(), 4) << lib;
+  // The level libs: an empty item 0 and the levels of scenes 1 to 6 (lib 13 the cut-scene
+  // table: its one table and the closing entry).
+  for (int lib : {4, 6, 9, 10, 11}) EXPECT_EQ(package->GetLZMAFile(lib)->readShort(), 7) << lib;
   EXPECT_EQ(package->GetLZMAFile(13)->readShort(), 2);
   // Lib 14: a race and a garage colour mask for models 1 to 38, and the closing entry.
   EXPECT_EQ(package->GetLZMAFile(14)->readShort(), 77);

@@ -1,6 +1,7 @@
 // The grid, the standings and the collisions on the demo content, in process: each demo
-// level's grid drawn from above (scene 1 from its six spawn places, scene 2 on the road's
-// sections), then a one-lap race of type 1 on scene 1 through the scene's own collision
+// level's grid drawn from above (scenes 1 and 2 from their six spawn places, the last two
+// racers on their road sections ahead of them; the grid without spawn places has a fixture of
+// its own in SceneGrid_test), then a one-lap race of type 1 on scene 1 through the scene's own collision
 // pass, ranks and finish rule, with the ranks logged every 10 seconds, a police car called
 // behind the player at crime level 1 and the crates on the road smashed by the player.
 #include <gtest/gtest.h>
@@ -37,12 +38,12 @@ TEST_F(GridDemoTest, EachLevelsGridFromAbove) {
     LoadWithGrid(sceneNumber);
     if (HasFatalFailure()) return;
     Scene* s = grid;
-    EXPECT_EQ(s->m_spawnWaypointCount, sceneNumber == 1 ? 6 : 0);
+    EXPECT_EQ(s->m_spawnWaypointCount, 6);
     EXPECT_EQ(s->m_carList.Count(), 15);
     for (int i = 0; i < 8; ++i) {
       const CCar* car = s->m_cars[i];
       ASSERT_NE(car, nullptr) << i;
-      if (sceneNumber == 1 && i < 6)
+      if (i < 6)
         EXPECT_EQ(car->m_startWaypoint, s->m_spawnWaypoints[i]);
       else
         EXPECT_EQ(car->m_startSection, i);
@@ -50,12 +51,12 @@ TEST_F(GridDemoTest, EachLevelsGridFromAbove) {
              car->m_section, car->m_pos.x, car->m_pos.z);
     }
     // The opponents wear presets apart from the racers before them where the car allows.
-    // Wide enough on scene 1 for slots 6 and 7 on their sections ahead of the spawn places.
-    auto* view = new kvtest::GridFromAbove(s, sceneNumber == 1 ? 5800.0f : 3600.0f);
+    // Wide enough for slots 6 and 7 on their sections ahead of the spawn places.
+    auto* view = new kvtest::GridFromAbove(s, 5800.0f);
     game->PushState(view);
     demo.Frame();
     const std::vector<uint8_t> screen = kvtest::ReadScreen();
-    kvtest::SaveScreen(sceneNumber == 1 ? "race_grid_spawn_places" : "race_grid_sections");
+    kvtest::SaveScreen(sceneNumber == 1 ? "race_grid_spawn_places" : "race_grid_night_spawn_places");
     EXPECT_GT(CountColour(screen, 0xFF0000), 100);
     EXPECT_GT(CountColour(screen, 0x004CFF) + CountColour(screen, 0x004DFF), 700);
     game->PopState(false);
