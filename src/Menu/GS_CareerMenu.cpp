@@ -39,12 +39,7 @@ void GS_CareerMenu::ApplyMenuSettings() {
 }
 
 void GS_CareerMenu::DoAction(int action, int value) {
-  if (GetMenuState() != 1) return;
-  if (action < m_barCount) {
-    DoBarAction(action, value);
-    return;
-  }
-  const int k = action - m_barCount;
+  const int k = ActionAfterTabs(action, value);
   if (k < 0 || k >= m_listCount) return;
   m_chosenAction = m_listItems[k].stringId;
   if (m_chosenAction != kActionNextRace) return;

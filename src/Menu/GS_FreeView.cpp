@@ -40,13 +40,9 @@ void GS_FreeView::Render() {
 }
 
 void GS_FreeView::DoAction(int action, int value) {
-  if (GetMenuState() != 1) return;
-  if (action < m_barCount) {
-    DoBarAction(action, value);
-    return;
-  }
+  const int k = ActionAfterTabs(action, value);
   // No list: the action is only recorded.
-  m_chosenAction = action - m_barCount;
+  if (k >= 0) m_chosenAction = k;
 }
 
 void GS_FreeView::DoBarAction(int barIndex, int) {

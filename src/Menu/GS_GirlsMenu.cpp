@@ -69,12 +69,7 @@ void GS_GirlsMenu::ProcessOnMouseButtonDown() {
 }
 
 void GS_GirlsMenu::DoAction(int action, int value) {
-  if (GetMenuState() != 1) return;
-  if (action < m_barCount) {
-    DoBarAction(action, value);
-    return;
-  }
-  const int k = action - m_barCount;
+  const int k = ActionAfterTabs(action, value);
   if (k < 0 || k >= m_listCount) return;
   m_chosenAction = kRowActions[k];
   switch (m_chosenAction) {

@@ -167,13 +167,18 @@ bool GS_MainMenu::ChooseSiblingTab(int barIndex) {
   return true;
 }
 
-bool GS_MainMenu::ListAction(int action, int value, int* chosen) {
-  if (GetMenuState() != 1) return false;
+int GS_MainMenu::ActionAfterTabs(int action, int value) {
+  if (GetMenuState() != 1) return -1;
   if (action < m_barCount) {
     DoBarAction(action, value);
-    return false;
+    return -1;
   }
   const int k = action - m_barCount;
+  return k < 0 ? -1 : k;
+}
+
+bool GS_MainMenu::ListAction(int action, int value, int* chosen) {
+  const int k = ActionAfterTabs(action, value);
   if (k < 0) return false;
   *chosen = k < m_listCount && m_listItems ? m_listItems[k].stringId : k;
   return true;

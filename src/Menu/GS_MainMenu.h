@@ -204,8 +204,10 @@ class GS_MainMenu : public gxMainMenu {
   // already selected; otherwise the tab is chosen and the outro starts blinking with its
   // sample (148 back, else 150); back also fades, any other tab switches on the next update.
   bool ChooseSiblingTab(int barIndex);
-  // The start of a screen's own DoAction: nothing outside phase 1, a tab to DoBarAction;
-  // true with the list row's string id (or the extra rectangle's number) in *chosen.
+  // The start of a screen's own DoAction: nothing outside phase 1 and a tab to DoBarAction
+  // (both -1); otherwise the action's place after the tabs (a list row or an extra rectangle).
+  int ActionAfterTabs(int action, int value);
+  // The same, true with the list row's string id (or the extra rectangle's number) in *chosen.
   bool ListAction(int action, int value, int* chosen);
   // One word of list row `row`, written into the table and into the screen's copy of it.
   void SetRowWord(int row, int MenuItem::*word, int value);

@@ -26,6 +26,10 @@ MenuItem replayMenuItems[GS_ReplayMenu::kRows] = {
 
 MenuItem* GS_ReplayMenu::Rows() const { return replayMenuItems; }
 
+GS_ReplayMenu::RowTable GS_ReplayMenu::LoginPageRows(int action) {
+  return {{{0, kBack, kTextRow, 101, OS_SCREEN_H - 95, kRowIcon}, {1, action, kTextRow, 101, OS_SCREEN_H - 50, kRowIcon}}};
+}
+
 void GS_ReplayMenu::ApplyMenuSettings() {
   m_barCount = 0;
   m_barItems = nullptr;

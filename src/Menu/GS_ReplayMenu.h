@@ -15,6 +15,11 @@ class GS_ReplayMenu : public GS_MainMenu {
     kTitle = 1409,
   };
   static constexpr int kRows = 2;
+  // A login page's two rows above the screen's foot: back, then the page's own action.
+  struct RowTable {
+    MenuItem rows[kRows];
+  };
+  static RowTable LoginPageRows(int action);
 
   int isKindOf(int id) override { return id == STATE_NONE; }
   void ApplyMenuSettings() override;

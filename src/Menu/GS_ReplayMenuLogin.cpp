@@ -5,20 +5,14 @@
 
 namespace {
 
-constexpr int kTextRow = static_cast<int>(0xC00021C2u);
-constexpr int kRowIcon = 1 | 2 << 8;
-
 // The page's rows, placed from the layout height.
-MenuItem replayMenuLoginItems[GS_ReplayMenu::kRows] = {
-    {0, GS_ReplayMenu::kBack, kTextRow, 101, OS_SCREEN_H - 95, kRowIcon},
-    {1, GS_ReplayMenuLogin::kSubmit, kTextRow, 101, OS_SCREEN_H - 50, kRowIcon},
-};
+GS_ReplayMenu::RowTable replayMenuLoginItems = GS_ReplayMenu::LoginPageRows(GS_ReplayMenuLogin::kSubmit);
 
 }  // namespace
 
 GS_ReplayMenuLogin::~GS_ReplayMenuLogin() { RemoveTextFields(); }
 
-MenuItem* GS_ReplayMenuLogin::Rows() const { return replayMenuLoginItems; }
+MenuItem* GS_ReplayMenuLogin::Rows() const { return replayMenuLoginItems.rows; }
 
 void GS_ReplayMenuLogin::ApplyMenuSettings() {
   GS_ReplayMenu::ApplyMenuSettings();
