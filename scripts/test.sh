@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, checks the layers' includes, builds everything
 # with AddressSanitizer and UndefinedBehaviorSanitizer, runs the whole suite, runs the host
-# and bridge tests again under ThreadSanitizer, runs every fuzz target briefly, then runs
-# each benchmark once.
+# and bridge tests again under ThreadSanitizer, runs every fuzz target briefly, holds the race
+# digests with clang, then runs each benchmark once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/ensure-deps.sh"
@@ -28,6 +28,13 @@ cmake --build "$tsan" -j "$jobs" --target test_jni_host test_host_host kalvero5 
 
 # Every fuzz target for a short bounded time (scripts/fuzz.sh; its own clang build).
 KV_FUZZ_SECONDS=${KV_FUZZ_SECONDS:-20} "$root/scripts/fuzz.sh"
+
+# The race digests with the other compiler: the whole-game digest tests built in the fuzzing
+# build (clang, over the engine objects it already has), held to the values above.
+fuzzbuild=${KV_FUZZ_BUILD:-$root/build/fuzz}
+cmake --build "$fuzzbuild" -j "$jobs" --target test_game_clang >/dev/null
+"$fuzzbuild/fuzz/test_game_clang" --gtest_brief=1 2>"$fuzzbuild/test_game_clang.log" ||
+  { echo "the race digests differ with clang:"; tail -n 40 "$fuzzbuild/test_game_clang.log"; exit 1; }
 
 # Each benchmark once, as a smoke test of the sanitized build (its figures mean nothing:
 # scripts/bench.sh measures a Release build). Its output is kept, and shown when it fails.
