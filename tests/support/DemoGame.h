@@ -13,6 +13,7 @@
 #include "Packages/GamePackageMgr.h"
 #include "support/DemoContent.h"
 #include "support/EngineGlobals.h"
+#include "support/GLFixture.h"
 #include "support/TestDirs.h"
 
 namespace kvtest {
@@ -42,6 +43,7 @@ class DemoGame {
     ServeFolder(m_assets, m_dir);
     EngineGlobals::Reset();
     platform_SetVirtualClock(33, 1000000);
+    ResetClientArrays();
     m_game = new (std::nothrow) Game(const_cast<char*>("Droid"), 854, 480, 0, 0);
     g_pMainGameClass = m_game;
     if (m_game->InitAppData(nullptr) != 0) return ::testing::AssertionFailure() << "InitAppData failed";

@@ -1,5 +1,7 @@
 #include "GLFixture.h"
 
+#include <GLES/gl.h>
+
 #include "HeadlessGL.h"
 #include "Screenshot.h"
 #include "TestDirs.h"
@@ -13,6 +15,18 @@ bool EnsureGLContext() {
     return ctx;
   }();
   return gl->IsValid() && gl->MakeCurrent();
+}
+
+void ResetClientArrays() {
+  GLint units = 1;
+  glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+  for (GLint u = 0; u < units; ++u) {
+    glClientActiveTexture(GL_TEXTURE0 + u);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  }
+  glClientActiveTexture(GL_TEXTURE0);
+  for (GLenum array : {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY, GL_POINT_SIZE_ARRAY_OES})
+    glDisableClientState(array);
 }
 
 std::vector<uint8_t> ReadScreen() { return host::ReadFramebuffer(kScreenW, kScreenH); }
