@@ -37,9 +37,7 @@ cmake --build "$fuzzbuild" -j "$jobs" --target test_game_clang >/dev/null
   { echo "the race digests differ with clang:"; tail -n 40 "$fuzzbuild/test_game_clang.log"; exit 1; }
 
 # Each benchmark once, as a smoke test of the sanitized build (its figures mean nothing:
-# scripts/bench.sh measures a Release build), each in a process of its own as the game has
-# one game per process (games started one after another in one process share its GL
-# context). Its output is kept, and shown when it fails.
+# scripts/bench.sh measures a Release build). Its output is kept, and shown when it fails.
 shopt -s nullglob
 benchlogs=$build/bench/logs
 mkdir -p "$benchlogs"
@@ -47,16 +45,11 @@ ran=0
 for b in "$build"/bench/bench_*; do
   [ -x "$b" ] || continue
   name=$(basename "$b")
-  : >"$benchlogs/$name.log"
-  while IFS= read -r bm; do
-    [ -n "$bm" ] || continue
-    filter="^$(printf '%s' "$bm" | sed 's/[][\\.^$*+?(){}|]/\\&/g')\$"
-    if ! "$b" --benchmark_min_time=0.01 --benchmark_filter="$filter" >>"$benchlogs/$name.log" 2>&1; then
-      echo "$name ($bm) failed:"
-      tail -n 40 "$benchlogs/$name.log"
-      exit 1
-    fi
-  done < <("$b" --benchmark_list_tests 2>/dev/null)
+  if ! "$b" --benchmark_min_time=0.01 >"$benchlogs/$name.log" 2>&1; then
+    echo "$name failed:"
+    tail -n 40 "$benchlogs/$name.log"
+    exit 1
+  fi
   # A benchmark that skips with an error still exits 0: its set-up no longer holds.
   if grep -q 'ERROR OCCURRED' "$benchlogs/$name.log"; then
     echo "$name reported an error:"
