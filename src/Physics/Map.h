@@ -131,6 +131,7 @@ class RoadStruct {
   mutable const RoadSection* m_shortcutLooksFor = nullptr;
   mutable int32_t m_shortcutLooksCounts[3] = {-1, -1, -1};
   const ShortcutLook* ShortcutLooks() const;
+  ShortcutLook LookForCrossings(int i) const;
   int NextIndexOffMain(int i, int n) const;
   int PrevIndexOffMain(int i, int n) const;
   const RoadSection& SectionOffRoad(int i) const;

@@ -203,6 +203,22 @@ int RoadStruct::FindShortcutByLast(int last) const {
   return -1;
 }
 
+RoadStruct::ShortcutLook RoadStruct::LookForCrossings(int i) const {
+  ShortcutLook look{m_sections[i].m_crossing, 0, -1, 0};
+  for (int ahead = 1; look.ahead < 0 && ahead <= 4; ++ahead) {
+    look.ahead = GetNextSection(i, ahead).m_crossing;
+    look.aheadSteps = ahead;
+  }
+  for (int j = 1; j <= 4; ++j) {
+    const int d = GetPrevSection(i, j).m_crossing;
+    if (d < 0) continue;
+    look.behind = d;
+    look.behindSteps = j;
+    break;
+  }
+  return look;
+}
+
 const RoadStruct::ShortcutLook* RoadStruct::ShortcutLooks() const {
   if (m_shortcutLooks && m_shortcutLooksFor == m_sections && m_shortcutLooksCounts[0] == m_sectionCount &&
       m_shortcutLooksCounts[1] == m_mainSectionCount && m_shortcutLooksCounts[2] == m_shortcutCount)
@@ -211,26 +227,7 @@ const RoadStruct::ShortcutLook* RoadStruct::ShortcutLooks() const {
   m_shortcutLooksFor = nullptr;
   m_shortcutLooks = m_sectionCount > 0 ? new (std::nothrow) ShortcutLook[m_sectionCount] : nullptr;
   if (!m_shortcutLooks) return nullptr;
-  for (int i = 0; i < m_sectionCount; ++i) {
-    ShortcutLook& look = m_shortcutLooks[i];
-    int k = 0;
-    int c = m_sections[i].m_crossing;
-    for (int ahead = 1; c < 0 && ahead <= 4; ++ahead) {
-      c = GetNextSection(i, ahead).m_crossing;
-      k = ahead;
-    }
-    look.ahead = c;
-    look.aheadSteps = k;
-    look.behind = -1;
-    look.behindSteps = 0;
-    for (int j = 1; j <= 4; ++j) {
-      const int d = GetPrevSection(i, j).m_crossing;
-      if (d < 0) continue;
-      look.behind = d;
-      look.behindSteps = j;
-      break;
-    }
-  }
+  for (int i = 0; i < m_sectionCount; ++i) m_shortcutLooks[i] = LookForCrossings(i);
   m_shortcutLooksFor = m_sections;
   m_shortcutLooksCounts[0] = m_sectionCount;
   m_shortcutLooksCounts[1] = m_mainSectionCount;
@@ -243,33 +240,19 @@ int RoadStruct::CheckShortcutSwitch(const Vector4s& p, int i) const {
   const int M = m_mainSectionCount;
   // The crossings near i depend on the road alone: looked up once made (walked here when
   // there is no room for them).
-  const ShortcutLook* looks = ShortcutLooks();
-  int k = 0;
-  int c = m_sections[i].m_crossing;
-  if (looks) {
-    c = looks[i].ahead;
-    k = looks[i].aheadSteps;
-  } else {
-    for (int ahead = 1; c < 0 && ahead <= 4; ++ahead) {
-      c = GetNextSection(i, ahead).m_crossing;
-      k = ahead;
-    }
-  }
+  const ShortcutLook* table = ShortcutLooks();
+  const ShortcutLook look = table ? table[i] : LookForCrossings(i);
+  int c = look.ahead;
+  const int k = look.aheadSteps;
   if (c >= 0) {
     if (c < M) c = CrossingOf(c);
     if (IsValidIndex(c) && c >= M && m_sections[c].m_shortcutLast == c) return CheckShortcutEnd(p, i, c, k);
   }
-  auto start = [&](int d, int j) {
-    if (d < M) d = CrossingOf(d);
-    if (!IsValidIndex(d) || d < M || m_sections[d].m_shortcutFirst != d) return i;
-    return CheckShortcutStart(p, i, d, j);
-  };
-  if (looks) return looks[i].behindSteps > 0 ? start(looks[i].behind, looks[i].behindSteps) : i;
-  for (int j = 1; j <= 4; ++j) {
-    const int d = GetPrevSection(i, j).m_crossing;
-    if (d >= 0) return start(d, j);
-  }
-  return i;
+  if (look.behindSteps <= 0) return i;
+  int d = look.behind;
+  if (d < M) d = CrossingOf(d);
+  if (!IsValidIndex(d) || d < M || m_sections[d].m_shortcutFirst != d) return i;
+  return CheckShortcutStart(p, i, d, look.behindSteps);
 }
 
 int RoadStruct::CheckShortcutStart(const Vector4s& p, int i, int first, int j) const {
