@@ -2,13 +2,16 @@
 // Scene 2 is the second city's night race on the night loop: streets of buildings and towers
 // on both sides wherever they stand clear of the road, the ramp, cone, crates, kicker pad and
 // barrier of scene 1 on their sections of it, the street race's mission on its sections (the
-// grid's six spawn places behind the start line), no rain, a dim blue moon, street lamps along
+// grid's six spawn places behind the start line), the lightmap dark round the blocks, no rain, a dim blue moon, street lamps along
 // the loop, a dark lightmap, a dark blue fog that thickens after the
 // start, and the camera script: on the first lap a trigger before the ramp cuts to a roadside
 // camera watching the cars jump, a second one on the ramp shakes the camera for the landing,
 // and the chase view comes back a few seconds later.
 // Scene 3 is scene 1 whose start-up script brings rain at once, for the whole race, with a
 // grey far fog thickening to a dark one. Scenes 4 to 6 take the three levels again.
+#include <algorithm>
+#include <cstdlib>
+
 #include "DemoCareer.h"
 #include "DemoLevel.h"
 #include "DemoPlace.h"
@@ -81,13 +84,15 @@ void PlaceCity(demo::DemoLevel& level, const content::TrackRoad& road) {
   objects.clear();
   objects.push_back(Object(demo::kModelNightRoad, {0, 0, 0}, 1));
   objects.push_back(Object(demo::kModelGround, {0, 0, 0}, 0));
-  // Buildings every 10 sections on one side, a tower or a building every 15 on the other.
+  // Buildings every 5 sections on one side, a tower or a building every 7 on the other.
   const int n = static_cast<int>(road.main.size());
-  for (int i = 3; i < n; i += 10) {
+  for (int i = 3; i < n; i += 5) {
+    // The roadside camera by the ramp stands on this side: nothing between it and the road.
+    if (std::abs(i - kRampSection) <= 5) continue;
     const demo::Place at = Beside(road, i, 1, 12 * kMetre);
     if (ClearOfRoad(road, at, 6 * kMetre, 2 * kMetre)) objects.push_back(Object(demo::kModelBuilding, at, 0));
   }
-  for (int i = 6, k = 0; i < n; i += 15, ++k) {
+  for (int i = 6, k = 0; i < n; i += 7, ++k) {
     const bool tower = k % 2 == 0;
     const demo::Place at = Beside(road, i, -1, (tower ? 14 : 12) * kMetre);
     if (ClearOfRoad(road, at, (tower ? 4 : 6) * kMetre, 2 * kMetre))
@@ -113,6 +118,19 @@ void PlaceCity(demo::DemoLevel& level, const content::TrackRoad& road) {
   objects.push_back(Object(demo::kModelArm, Beside(road, 14, 1, 3 * kMetre), 0,
                            demo::AttributeText([](content::ObjectAttributeSet& a) { a.sounds = {150}; })));
   level.visibility = demo::VisibilityLists(road, objects, {demo::kModelNightRoad, demo::kModelGround}, 9000.0f);
+  // The lightmap: moonlight (band 1), and the dark band (2) in the cells round each block, so
+  // that a car passing one darkens. Its cells cover the city's map area (1200 m by 700 m).
+  auto& lightmap = level.lightmap;
+  std::fill(lightmap.cells.begin(), lightmap.cells.end(), 1);
+  for (const content::PlacedObject& o : objects) {
+    if (o.model != demo::kModelBuilding && o.model != demo::kModelTower) continue;
+    const int column = static_cast<int>(lightmap.width * (o.pos[0] / (1200 * kMetre) + 0.5f));
+    const int row = static_cast<int>(lightmap.height * (o.pos[1] / (700 * kMetre) + 0.5f));
+    for (int r = row - 1; r <= row + 1; ++r)
+      for (int c = column - 1; c <= column + 1; ++c)
+        if (r >= 0 && r < lightmap.height && c >= 0 && c < lightmap.width)
+          lightmap.cells[static_cast<size_t>(r * lightmap.width + c)] = 2;
+  }
   level.scene.guideLine = {demo::Segment(road, 0), demo::Segment(road, 6)};
   // The street lamp by the start and the smoke beside the road.
   const demo::Place l = Beside(road, 10, 1, 1 * kMetre);
