@@ -310,6 +310,62 @@ void CMatrix::RotateX_XPosed(float a) {
   Mult(s);
 }
 
+namespace {
+
+// x + 0 is x but for a negative zero, which becomes a positive one.
+void PositiveZeros(float* m) {
+  for (int i = 0; i < 16; ++i) m[i] += 0.0f;
+}
+
+}  // namespace
+
+void CMatrix::SetRotateX(float a) {
+  DefRotateX(a);
+  PositiveZeros(m);
+}
+
+void CMatrix::SetRotateY(float a) {
+  DefRotateY(a);
+  PositiveZeros(m);
+}
+
+void CMatrix::SetRotateZ(float a) {
+  DefRotateZ(a);
+  PositiveZeros(m);
+}
+
+// Rows 0-2 only: the last row and the last column stay as they are. The sines and cosines
+// and the order of the terms are those of DefRotate* and the product.
+void CMatrix::RotateRotationX(float a) {
+  const float c = std::cos(a), s = std::sin(a);
+  for (float* r = m; r < m + 12; r += 4) {
+    const float l0 = r[0], l1 = r[1], l2 = r[2];
+    r[0] = l0 + 0.0f;
+    r[1] = (l1 * c + l2 * s) + 0.0f;
+    r[2] = (l1 * -s + l2 * c) + 0.0f;
+  }
+}
+
+void CMatrix::RotateRotationY(float a) {
+  const float c = std::cos(a), s = std::sin(a);
+  for (float* r = m; r < m + 12; r += 4) {
+    const float l0 = r[0], l1 = r[1], l2 = r[2];
+    r[0] = (l0 * c + l2 * -s) + 0.0f;
+    r[1] = l1 + 0.0f;
+    r[2] = (l0 * s + l2 * c) + 0.0f;
+  }
+}
+
+void CMatrix::RotateRotationZ(float a) {
+  const float c = std::cos(a), s = std::sin(a);
+  for (float* r = m; r < m + 12; r += 4) {
+    const float l0 = r[0], l1 = r[1], l2 = r[2];
+    r[0] = (l0 * c + l1 * s) + 0.0f;
+    r[1] = (l0 * -s + l1 * c) + 0.0f;
+    r[2] = l2 + 0.0f;
+  }
+}
+
 CMatrix* CMatrix::Transpose() const {
   CMatrix* s = EnsureScratch();
   for (int r = 0; r < 4; ++r)
