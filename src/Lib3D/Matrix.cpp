@@ -335,35 +335,42 @@ void CMatrix::SetRotateZ(float a) {
 }
 
 // Rows 0-2 only: the last row and the last column stay as they are. The sines and cosines
-// and the order of the terms are those of DefRotate* and the product.
-void CMatrix::RotateRotationX(float a) {
-  const float c = std::cos(a), s = std::sin(a);
-  for (float* r = m; r < m + 12; r += 4) {
-    const float l0 = r[0], l1 = r[1], l2 = r[2];
-    r[0] = l0 + 0.0f;
-    r[1] = (l1 * c + l2 * s) + 0.0f;
-    r[2] = (l1 * -s + l2 * c) + 0.0f;
-  }
+// and the order of the terms are those of DefRotate* and the product. Row by row: the
+// compiler's packing of the three rows into vectors took more instructions than it saved.
+namespace {
+
+// Row r's elements i and j turned by (c, s): r[i] c + r[j] s and r[i] (-s) + r[j] c; its
+// third element k unturned.
+inline void TurnRow(float* r, int i, int j, int k, float c, float s) {
+  const float a = r[i], b = r[j];
+  r[i] = (a * c + b * s) + 0.0f;
+  r[j] = (a * -s + b * c) + 0.0f;
+  r[k] = r[k] + 0.0f;
 }
 
+}  // namespace
+
+void CMatrix::RotateRotationX(float a) {
+  const float c = std::cos(a), s = std::sin(a);
+  TurnRow(m, 1, 2, 0, c, s);
+  TurnRow(m + 4, 1, 2, 0, c, s);
+  TurnRow(m + 8, 1, 2, 0, c, s);
+}
+
+// About y the product's terms run l0 c + l2 (-s) and l0 s + l2 c: row elements 0 and 2 turned
+// by (c, -s).
 void CMatrix::RotateRotationY(float a) {
   const float c = std::cos(a), s = std::sin(a);
-  for (float* r = m; r < m + 12; r += 4) {
-    const float l0 = r[0], l1 = r[1], l2 = r[2];
-    r[0] = (l0 * c + l2 * -s) + 0.0f;
-    r[1] = l1 + 0.0f;
-    r[2] = (l0 * s + l2 * c) + 0.0f;
-  }
+  TurnRow(m, 0, 2, 1, c, -s);
+  TurnRow(m + 4, 0, 2, 1, c, -s);
+  TurnRow(m + 8, 0, 2, 1, c, -s);
 }
 
 void CMatrix::RotateRotationZ(float a) {
   const float c = std::cos(a), s = std::sin(a);
-  for (float* r = m; r < m + 12; r += 4) {
-    const float l0 = r[0], l1 = r[1], l2 = r[2];
-    r[0] = (l0 * c + l1 * s) + 0.0f;
-    r[1] = (l0 * -s + l1 * c) + 0.0f;
-    r[2] = l2 + 0.0f;
-  }
+  TurnRow(m, 0, 1, 2, c, s);
+  TurnRow(m + 4, 0, 1, 2, c, s);
+  TurnRow(m + 8, 0, 1, 2, c, s);
 }
 
 CMatrix* CMatrix::Transpose() const {
