@@ -1,7 +1,6 @@
 // The heap over 50 pause cycles of the demo race (pause, a few frames of the menu, the menu
-// key, a third of a second of racing). In a process of its own: started after the pause
-// menu's frame benchmark in one process, a second game crashed inside the GL driver under
-// the sanitizer.
+// key, a third of a second of racing). In a process of its own, so that its heap is one
+// game's.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 

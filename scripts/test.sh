@@ -2,7 +2,7 @@
 # The test command: installs what is missing, checks the layers' includes, builds everything
 # with AddressSanitizer and UndefinedBehaviorSanitizer, runs the whole suite, runs the host
 # and bridge tests again under ThreadSanitizer, runs every fuzz target briefly, holds the race
-# digests with clang, then runs each benchmark once.
+# digests with clang and in a Release build, then runs each benchmark once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/ensure-deps.sh"
@@ -35,6 +35,14 @@ fuzzbuild=${KV_FUZZ_BUILD:-$root/build/fuzz}
 cmake --build "$fuzzbuild" -j "$jobs" --target test_game_clang >/dev/null
 "$fuzzbuild/fuzz/test_game_clang" --gtest_brief=1 2>"$fuzzbuild/test_game_clang.log" ||
   { echo "the race digests differ with clang:"; tail -n 40 "$fuzzbuild/test_game_clang.log"; exit 1; }
+
+# The race digests in Release: the same tests over the engine objects of the Release build
+# that scripts/bench.sh measures (build/bench), held to the values above.
+release=${KV_RELEASE_BUILD:-$root/build/bench}
+cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=ON >/dev/null
+cmake --build "$release" -j "$jobs" --target test_game_release >/dev/null
+"$release/tests/test_game_release" --gtest_brief=1 2>"$release/test_game_release.log" ||
+  { echo "the race digests differ in Release:"; tail -n 40 "$release/test_game_release.log"; exit 1; }
 
 # Each benchmark once, as a smoke test of the sanitized build (its figures mean nothing:
 # scripts/bench.sh measures a Release build). Its output is kept, and shown when it fails.

@@ -132,6 +132,8 @@ Lib3D::Lib3D()
 Lib3D::~Lib3D() {
   // Terminate normally shuts the effects down first; a teardown without it must not leak.
   DestroyPostProcess();
+  // The arrays point into what is freed here.
+  ResetClientArrays();
   delete[] m_quadPos;
   delete[] m_quadClr;
   delete[] m_quadUV;
@@ -143,6 +145,7 @@ Lib3D::~Lib3D() {
 
 int Lib3D::Init3D() {
   glFrontFace(GL_CW);
+  ResetClientArrays();
 
   delete[] m_quadPos;
   delete[] m_quadClr;
@@ -691,6 +694,25 @@ void Lib3D::EnableClientStateTextureCoordArray(bool on) {
   m_texCoordArrayOn = on;
   if (on) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   else glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+void Lib3D::ResetClientArrays() {
+  GLint units = 1;
+  glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+  if (units > kMaxTexUnits) units = kMaxTexUnits;
+  for (GLint unit = units - 1; unit >= 0; --unit) {
+    glClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(4, GL_FLOAT, 0, nullptr);
+  }
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glVertexPointer(4, GL_FLOAT, 0, nullptr);
+  glColorPointer(4, GL_FLOAT, 0, nullptr);
+  glNormalPointer(GL_FLOAT, 0, nullptr);
+  m_vertexArrayOn = m_colorArrayOn = m_normalArrayOn = m_texCoordArrayOn = 0;
+  m_clientActiveTex = GL_TEXTURE0;
 }
 
 void Lib3D::SetClientActiveTextureARB(int unitEnum) {

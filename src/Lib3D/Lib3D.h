@@ -199,6 +199,11 @@ class Lib3D {
   // Always reaches OpenGL: the flag belongs to the selected client unit.
   void EnableClientStateTextureCoordArray(bool on);
   void SetClientActiveTextureARB(int unitEnum);
+  // Every client array off with its pointer cleared on every unit, unit 0 the client's
+  // active one, and the cache saying so: the context starts as a fresh one whatever an
+  // earlier user left on it (an array left on would be read through a freed pointer, as
+  // the cache would never switch it off), and is left so.
+  void ResetClientArrays();
 
   // Textures. EnableTexMap is completed where Texture is: it needs the texture's OpenGL
   // name for a variant (GetGLName, 0 when it has none) and its size in bytes (GetDataSize).

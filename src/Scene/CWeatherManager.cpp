@@ -199,7 +199,9 @@ void CWeatherManager::Render(bool animate) {
     lib->SetCulling(0);
     // 5. One draw of independent triangles from the client-side array.
     if (n > 0) {
-      glBindBuffer(GL_ARRAY_BUFFER, 0);
+      // Every other array off first (and no buffer bound): the shader applied above or the
+      // draw before may have left the colour array on, pointing at fewer vertices than 3 n.
+      Scene::ResetGPUBuffers();
       lib->EnableClientStateVertexArray(true);
       lib->SetClientActiveTextureARB(GL_TEXTURE0);
       lib->EnableClientStateTextureCoordArray(true);

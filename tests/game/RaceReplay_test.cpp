@@ -1,14 +1,16 @@
-// The replay of a race the player drove: the demo race under the menus, recorded as the race
-// loader starts it, driven flat out with the nitro; then the race played back the way the
-// replay menu's watch row plays it (Game::quitToMainMenu restarting the race with
-// Game::StartReplay), drawn in the race camera: race_recorded_*.png and race_replayed_*.png
-// are saved at the same frames.
+// The replay of a race the player drove: the demo race under the menus, restarted and
+// recorded from the last second of its countdown, driven flat out with the nitro (into a
+// crash's slow motion); then the race played back the way the replay menu's watch row plays
+// it (Game::quitToMainMenu restarting the race with Game::StartReplay), drawn in the race
+// camera: race_recorded_*.png and race_replayed_*.png are saved at the same frames after
+// the go, and every played-back frame puts the cars where the race showed them.
 #include <map>
 #include <string>
 #include <vector>
 
 #include "Physics/CCar.h"
 #include "Replay/RaceRecorder.h"
+#include "app.h"
 #include "src/Menu/RaceMenuFixture.h"
 
 namespace {
@@ -25,6 +27,19 @@ std::vector<int> Positions(Scene& s) {
   return out;
 }
 
+// Where the race showed every car in this frame, as the recorder takes it: a racer at its
+// position, or while slow motion runs (a frame recorded per displayed frame) at its
+// displayed one; a police car at its displayed position.
+std::vector<int> ShownPositions(Game& game, Scene& s) {
+  std::vector<int> out;
+  for (int i = 0; i < s.m_carList.Count(); ++i)
+    if (const CCar* car = s.m_carList[i]) {
+      const Vector4s& p = i < s.m_racerCount && game.m_slowMotionDivisor <= 0 ? car->m_pos : car->m_displayPosInt;
+      out.insert(out.end(), {p.x, p.y, p.z});
+    }
+  return out;
+}
+
 // Distinct colours in the picture's middle band: a drawn race has hundreds.
 size_t Colours(const std::vector<uint8_t>& rgba) {
   std::map<uint32_t, int> seen;
@@ -37,17 +52,37 @@ size_t Colours(const std::vector<uint8_t>& rgba) {
   return seen.size();
 }
 
-// The race recorded for 160 frames, flat out on the accelerator (a second finger) with the
-// nitro after a second; every racer's position kept by the recorder's frame, and the race
-// saved at some frames under `prefix`_recorded_N.png.
-std::map<int, std::vector<int>> RecordRace(kvtest::MenuHarness& menu, Game* game, Scene* scene,
-                                           const std::vector<int>& shots) {
-  std::map<int, std::vector<int>> recorded;
+// The race at its countdown's last tick (a second before the go). The steps before the go
+// are where the recorder takes every car's start values and where a replay puts the cars at
+// them: a race let off with its countdown skipped is recorded against no start and played
+// back from wherever the recording left the cars (every position out by that much).
+void ToTheLastTick(Scene* scene) {
+  scene->m_startPhase = 4;
+  scene->m_startCountdown = 12;
+  scene->m_lastTickTime = GetCurrentTimeMiliseconds();
+}
+
+// Every racer's position after each frame, by the recorder's frame: key 0 holds the grid
+// the countdown ended on (the start values), key k the race after its k-th step.
+using Frames = std::map<int, std::vector<int>>;
+
+// The race restarted (as the pause menu restarts it: recorded again from its loading) and
+// recorded through the last second of its countdown and 160 frames after the go, flat out
+// on the accelerator (a second finger) with the nitro after a second; the race saved at the
+// frames after the go in `shots` as race_recorded_N.png.
+Frames RecordRace(kvtest::MenuHarness& menu, Game* game, Scene* scene, const std::vector<int>& shots) {
+  Frames recorded;
+  game->quitToMainMenu(true, false, true);
+  ToTheLastTick(scene);
   menu.Press(792, 395, 1);
+  for (int i = 0; i < 100 && scene->m_startCountdown > 0; ++i) {
+    menu.Frames(1);
+    recorded[game->Recorder().GetFrameCounter()] = ShownPositions(*game, *scene);
+  }
   for (int frame = 1; frame <= 160; ++frame) {
     if (frame == 30) menu.Tap(783, 430);
     menu.Frames(1);
-    recorded[game->Recorder().GetFrameCounter()] = Positions(*scene);
+    recorded[game->Recorder().GetFrameCounter()] = ShownPositions(*game, *scene);
     for (int s : shots)
       if (s == frame) menu.Save("race_recorded_" + std::to_string(frame));
   }
@@ -57,31 +92,27 @@ std::map<int, std::vector<int>> RecordRace(kvtest::MenuHarness& menu, Game* game
 }
 
 // Watch, as the replay menu's row does: the race is set up again and played back from the
-// recording, past its countdown.
+// recording, from the same last second of its countdown.
 void Watch(Game* game, Scene* scene) {
   game->quitToMainMenu(true, true, true);
-  scene->m_startCountdown = 0;
-  scene->m_startPhase = 6;
+  ToTheLastTick(scene);
 }
 
 TEST_F(RaceReplay, TheRecordedRaceIsPlayedBackAndDrawnInTheRaceCamera) {
   ASSERT_TRUE(game->IsRecordingRace());
-  CCar* player = scene->GetPlayerCar();
-  ASSERT_NE(player, nullptr);
-  const Vector4s start = player->m_pos;
   const std::vector<int> shots = {30, 90, 150};
-  RecordRace(menu, game, scene, shots);
-  const int dx = player->m_pos.x - start.x, dz = player->m_pos.z - start.z;
-  ASSERT_GT(static_cast<long long>(dx) * dx + static_cast<long long>(dz) * dz, 0) << "the player's car moved";
+  const Frames recorded = RecordRace(menu, game, scene, shots);
+  ASSERT_FALSE(recorded.empty());
+  ASSERT_NE(recorded.begin()->second, recorded.rbegin()->second) << "the cars moved";
 
   Watch(game, scene);
   ASSERT_TRUE(game->IsReplay());
   ASSERT_EQ(menu.TopId(), STATE_RUN);
   EXPECT_GT(game->Recorder().GetTotalFrames(), 100);
-  std::vector<int> first;
+  for (int i = 0; i < 100 && scene->m_startCountdown > 0; ++i) menu.Frames(1);
+  const std::vector<int> first = Positions(*scene);
   for (int frame = 1; frame <= 150 && !game->IsReplayEnded(); ++frame) {
     menu.Frames(1);
-    if (frame == 1) first = Positions(*scene);
     for (int s : shots)
       if (s == frame) {
         menu.Save("race_replayed_" + std::to_string(frame));
@@ -92,23 +123,29 @@ TEST_F(RaceReplay, TheRecordedRaceIsPlayedBackAndDrawnInTheRaceCamera) {
   EXPECT_FALSE(Positions(*scene) == first) << "the cars move in the replay";
 }
 
-// Left disabled: on this race the played-back positions come out about twice the recorded
-// ones (the player's z -38144 where the race had -19072, the police slots' -38400 where they
-// stood at -19200), while the drawn replay follows the race; to be found and mended.
-TEST_F(RaceReplay, DISABLED_APlayedBackRaceRepeatsTheRaceFrameByFrame) {
+// The replay's countdown holds every car on the recorded grid; after the go each played-back
+// frame puts every car where the race had it after that step.
+TEST_F(RaceReplay, APlayedBackRaceRepeatsTheRaceFrameByFrame) {
   ASSERT_TRUE(game->IsRecordingRace());
-  const std::map<int, std::vector<int>> recorded = RecordRace(menu, game, scene, {});
+  const Frames recorded = RecordRace(menu, game, scene, {});
+  ASSERT_EQ(recorded.count(0), 1u);
   Watch(game, scene);
   ASSERT_TRUE(game->IsReplay());
-  int compared = 0;
-  for (int frame = 1; frame <= 160 && !game->IsReplayEnded(); ++frame) {
+  int countdown = 0, compared = 0;
+  for (int frame = 1; frame <= 200 && !game->IsReplayEnded(); ++frame) {
     menu.Frames(1);
-    auto it = recorded.find(game->Recorder().GetFrameCounter());
+    const int counter = game->Recorder().GetFrameCounter();
+    // (Before the go the replay's counter stands at -1.)
+    auto it = recorded.find(counter < 0 ? 0 : counter);
     if (it == recorded.end()) continue;
-    EXPECT_TRUE(Positions(*scene) == it->second) << "played-back frame " << it->first;
-    ++compared;
+    const std::vector<int> now = Positions(*scene);
+    ASSERT_EQ(now.size(), it->second.size());
+    for (size_t k = 0; k < now.size(); ++k)
+      ASSERT_EQ(now[k], it->second[k]) << "car " << k / 3 << " axis " << k % 3 << " at played-back frame " << counter;
+    ++(counter < 0 ? countdown : compared);
   }
-  EXPECT_GT(compared, 100) << "frames played back and compared";
+  EXPECT_GT(countdown, 20) << "countdown frames compared";
+  EXPECT_GT(compared, 150) << "frames after the go compared";
 }
 
 }  // namespace

@@ -43,7 +43,6 @@ class DemoGame {
     ServeFolder(m_assets, m_dir);
     EngineGlobals::Reset();
     platform_SetVirtualClock(33, 1000000);
-    ResetClientArrays();
     m_game = new (std::nothrow) Game(const_cast<char*>("Droid"), 854, 480, 0, 0);
     g_pMainGameClass = m_game;
     if (m_game->InitAppData(nullptr) != 0) return ::testing::AssertionFailure() << "InitAppData failed";

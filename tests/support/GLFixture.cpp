@@ -17,16 +17,34 @@ bool EnsureGLContext() {
   return gl->IsValid() && gl->MakeCurrent();
 }
 
-void ResetClientArrays() {
-  GLint units = 1;
-  glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
-  for (GLint u = 0; u < units; ++u) {
-    glClientActiveTexture(GL_TEXTURE0 + u);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+::testing::AssertionResult ClientArraysAsFresh() {
+  GLint active = 0;
+  glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &active);
+  if (active != GL_TEXTURE0)
+    return ::testing::AssertionFailure() << "client unit " << active - GL_TEXTURE0 << " active";
+  const auto pointer = [](GLenum pname) {
+    void* p = &p;
+    glGetPointerv(pname, &p);
+    return p;
+  };
+  const struct {
+    const char* what;
+    GLenum array, pointer;
+    GLenum unit;
+  } arrays[] = {{"positions", GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_POINTER, GL_TEXTURE0},
+                {"colours", GL_COLOR_ARRAY, GL_COLOR_ARRAY_POINTER, GL_TEXTURE0},
+                {"normals", GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_POINTER, GL_TEXTURE0},
+                {"texture coordinates of unit 0", GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_POINTER, GL_TEXTURE0},
+                {"texture coordinates of unit 1", GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_POINTER, GL_TEXTURE1}};
+  for (const auto& a : arrays) {
+    glClientActiveTexture(a.unit);
+    const bool on = glIsEnabled(a.array);
+    void* p = pointer(a.pointer);
+    glClientActiveTexture(GL_TEXTURE0);
+    if (on) return ::testing::AssertionFailure() << "the array of " << a.what << " is on";
+    if (p) return ::testing::AssertionFailure() << "the array of " << a.what << " points at " << p;
   }
-  glClientActiveTexture(GL_TEXTURE0);
-  for (GLenum array : {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY, GL_POINT_SIZE_ARRAY_OES})
-    glDisableClientState(array);
+  return ::testing::AssertionSuccess();
 }
 
 std::vector<uint8_t> ReadScreen() { return host::ReadFramebuffer(kScreenW, kScreenH); }

@@ -13,10 +13,10 @@ constexpr int kScreenH = 480;
 
 // Creates the context on first call and makes it current; false when none can be had.
 bool EnsureGLContext();
-// Switches every client array off, as on a fresh context: the process's one context outlives
-// each game, whose drawing layer starts believing none is on (a stale array left on by an
-// earlier game would be read through its freed pointer).
-void ResetClientArrays();
+// Whether the context's client arrays are as on a fresh context: every array of positions,
+// colours, normals and texture coordinates (units 0 and 1) off with no pointer, unit 0 the
+// client's active unit; the failure names the first that is not.
+::testing::AssertionResult ClientArraysAsFresh();
 // RGBA8 pixels of the framebuffer, top row first, layout coordinates (y down).
 std::vector<uint8_t> ReadScreen();
 // Pixel (x, y) in layout coordinates, as 0xRRGGBBAA.

@@ -424,3 +424,41 @@ TEST_F(Lib3DTest, AnEffectsObjectThatCannotBeMadeIsLoggedAndMadeOnTheNextAsk) {
   EXPECT_NE(lib().PostProcess(), nullptr);
   EXPECT_EQ(log.Count("ASSERT", "src/Lib3D/Lib3D: CreatePostProcess: 244"), 1);
 }
+
+namespace {
+
+// Every client array of units 0 and 1 on, pointing at a small array, and unit 1 the client's
+// active one: what a user of the context before the device may leave.
+const float kSmallArray[16] = {};
+void LeaveArraysOn() {
+  for (GLenum unit : {GL_TEXTURE0, GL_TEXTURE1}) {
+    glClientActiveTexture(unit);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, kSmallArray);
+  }
+  for (GLenum array : {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY}) glEnableClientState(array);
+  glVertexPointer(3, GL_FLOAT, 0, kSmallArray);
+  glColorPointer(4, GL_UNSIGNED_BYTE, 0, kSmallArray);
+  glNormalPointer(GL_FLOAT, 0, kSmallArray);
+}
+
+}  // namespace
+
+// The context outlives a device (games one after another in a process share it): a device
+// starts it with every client array off, so that its cache, which believes them off, is
+// right (an array left on would be read through the earlier user's pointer by every draw
+// that does not use it), and leaves it so, whatever its own draws left on.
+TEST_F(Lib3DTest, ADeviceStartsAndLeavesTheClientArraysAsOnAFreshContext) {
+  LeaveArraysOn();
+  {
+    Lib3D device;
+    ASSERT_EQ(device.Init3D(), 0);
+    EXPECT_TRUE(kvtest::ClientArraysAsFresh()) << "started";
+    // Its cache agrees with the context: what it switches on reaches OpenGL.
+    device.EnableClientStateColorArray(true);
+    EXPECT_TRUE(glIsEnabled(GL_COLOR_ARRAY));
+    device.Terminate();
+    LeaveArraysOn();
+  }
+  EXPECT_TRUE(kvtest::ClientArraysAsFresh()) << "after the device";
+}

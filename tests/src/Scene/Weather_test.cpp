@@ -12,6 +12,7 @@
 #include "Game.h"
 #include "Lib3D/Camera.h"
 #include "Lib3D/Lib3D.h"
+#include "Lib3D/Shader/Shader.h"
 #include "Random.h"
 #include "Scene/CWeatherManager.h"
 #include "Scene/Scene.h"
@@ -226,6 +227,44 @@ TEST_F(WeatherDrawn, TheStreaksAreOneTriangleDrawAndFallWhenAnimated) {
   EXPECT_FLOAT_EQ(w.m_drops[0].z, z);
   w.Render(true);
   EXPECT_FLOAT_EQ(w.m_drops[0].z, z - 70.0f);
+}
+
+// The streaks carry positions and texture coordinates only. A shader that takes its colours
+// from the vertices, current from the draw before with its colour and normal arrays on over
+// four vertices, must not have the streak draw read 3 n colours or normals through them.
+TEST_F(WeatherDrawn, TheStreakDrawReadsOnlyPositionsAndTextureCoordinates) {
+  ShaderMgr* shaders = g_pLib3D->m_shaderMgr;
+  ASSERT_NE(shaders, nullptr);
+  int coloured = -1;
+  for (int id = 0; id < shaders->GetShaderCount() && coloured < 0; ++id)
+    if (shaders->m_shaders[id].m_colorSource != 0) coloured = id;
+  ASSERT_GE(coloured, 0) << "the demo's shaders have one with vertex colours";
+  RainAt(1, kFull);
+  static const unsigned char fourVertices[64] = {};
+  shaders->SetShader(coloured);
+  g_pLib3D->EnableClientStateColorArray(true);
+  g_pLib3D->EnableClientStateNormalArray(true);
+  glColorPointer(4, GL_UNSIGNED_BYTE, 0, fourVertices);
+  glNormalPointer(GL_FLOAT, 0, fourVertices);
+  kvtest::GLRecorder gl;
+  g_pLib3D->BeginRendering();
+  w.Render(true);
+  g_pLib3D->EndRendering();
+  // The arrays on at the streaks' draw, from the calls that reached OpenGL before it.
+  bool colours = true, normals = true, drawn = false;
+  for (const kvtest::GLCall& c : gl.Calls()) {
+    if (c.fn == "glDrawArrays") {
+      drawn = true;
+      break;
+    }
+    const bool on = c.fn == "glEnableClientState";
+    if (!on && c.fn != "glDisableClientState") continue;
+    if (c.args[0] == GL_COLOR_ARRAY) colours = on;
+    if (c.args[0] == GL_NORMAL_ARRAY) normals = on;
+  }
+  ASSERT_TRUE(drawn);
+  EXPECT_FALSE(colours);
+  EXPECT_FALSE(normals);
 }
 
 TEST_F(WeatherDrawn, ThunderOnlyInStrongRainAndNotWithinFiveSecondsOfTheLast) {
