@@ -310,6 +310,69 @@ void CMatrix::RotateX_XPosed(float a) {
   Mult(s);
 }
 
+namespace {
+
+// x + 0 is x but for a negative zero, which becomes a positive one.
+void PositiveZeros(float* m) {
+  for (int i = 0; i < 16; ++i) m[i] += 0.0f;
+}
+
+}  // namespace
+
+void CMatrix::SetRotateX(float a) {
+  DefRotateX(a);
+  PositiveZeros(m);
+}
+
+void CMatrix::SetRotateY(float a) {
+  DefRotateY(a);
+  PositiveZeros(m);
+}
+
+void CMatrix::SetRotateZ(float a) {
+  DefRotateZ(a);
+  PositiveZeros(m);
+}
+
+// Rows 0-2 only: the last row and the last column stay as they are. The sines and cosines
+// and the order of the terms are those of DefRotate* and the product. Row by row: the
+// compiler's packing of the three rows into vectors took more instructions than it saved.
+namespace {
+
+// Row r's elements i and j turned by (c, s): r[i] c + r[j] s and r[i] (-s) + r[j] c; its
+// third element k unturned.
+inline void TurnRow(float* r, int i, int j, int k, float c, float s) {
+  const float a = r[i], b = r[j];
+  r[i] = (a * c + b * s) + 0.0f;
+  r[j] = (a * -s + b * c) + 0.0f;
+  r[k] = r[k] + 0.0f;
+}
+
+}  // namespace
+
+void CMatrix::RotateRotationX(float a) {
+  const float c = std::cos(a), s = std::sin(a);
+  TurnRow(m, 1, 2, 0, c, s);
+  TurnRow(m + 4, 1, 2, 0, c, s);
+  TurnRow(m + 8, 1, 2, 0, c, s);
+}
+
+// About y the product's terms run l0 c + l2 (-s) and l0 s + l2 c: row elements 0 and 2 turned
+// by (c, -s).
+void CMatrix::RotateRotationY(float a) {
+  const float c = std::cos(a), s = std::sin(a);
+  TurnRow(m, 0, 2, 1, c, -s);
+  TurnRow(m + 4, 0, 2, 1, c, -s);
+  TurnRow(m + 8, 0, 2, 1, c, -s);
+}
+
+void CMatrix::RotateRotationZ(float a) {
+  const float c = std::cos(a), s = std::sin(a);
+  TurnRow(m, 0, 1, 2, c, s);
+  TurnRow(m + 4, 0, 1, 2, c, s);
+  TurnRow(m + 8, 0, 1, 2, c, s);
+}
+
 CMatrix* CMatrix::Transpose() const {
   CMatrix* s = EnsureScratch();
   for (int r = 0; r < 4; ++r)

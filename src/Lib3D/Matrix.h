@@ -89,6 +89,18 @@ class CMatrix {
   void RotateY(float a);
   void RotateZ(float a);
   void RotateX_XPosed(float a);
+  // LoadIdentity and then RotateX, Y or Z, element for element, without the product: the
+  // rotation itself with its zeros positive.
+  void SetRotateX(float a);
+  void SetRotateY(float a);
+  void SetRotateZ(float a);
+  // RotateX, Y or Z, element for element, for a matrix that is a rotation alone (its last
+  // row and column those of the identity with positive zeros, every element finite), without
+  // the product's terms by zero: such a term is a zero that can only decide the sign of a
+  // zero result, and the last column's term, a positive zero, makes every zero result positive.
+  void RotateRotationX(float a);
+  void RotateRotationY(float a);
+  void RotateRotationZ(float a);
 
   // The form handed to OpenGL (which reads column by column); returns the scratch.
   CMatrix* Transpose() const;

@@ -14,6 +14,7 @@
 #include "Lib3D/gxRenderGroup.h"
 #include "Physics/CCar.h"
 #include "Physics/CMultiArray.h"
+#include "Physics/Map.h"
 #include "Physics/Vector4s.h"
 #include "Physics/staticarray.h"
 #include "GameStates/tarray.h"
@@ -307,7 +308,8 @@ class Scene {
   // Takes the race's map (deleting one held before) and sizes the visited bytes to its road.
   void SetRoadMap(CMap* map);
   void FreeRoadMap();
-  // The car at the map's player index, null when there is none.
+  // The car at the map's player index, null when there is none. Inline (below the class):
+  // the cars' step asks for it some three hundred times a step.
   CCar* GetPlayerCar() const;
   bool IsSectionVisitedByPlayer(int section) const;
   void MarkSectionVisitedByPlayer(int section);
@@ -1143,6 +1145,12 @@ extern int _UPDATE_CARS_MATRICES_FAKE_SUSPENSIONS;
 extern int _UPDATE_CARS_MATRICES_RENDER_ANGLE;
 extern int _UPDATE_CARS_MATRICES_ANIMS;
 extern int _UPDATE_CARS_MATRICES_UPDATE;
+
+inline CCar* Scene::GetPlayerCar() const {
+  if (!m_map) return nullptr;
+  const int i = m_map->m_playerCarIndex;
+  return i >= 0 && i < kCarSlots ? m_cars[i] : nullptr;
+}
 
 // The lens flare's element i in its colour, its alpha scaled by percent / 200.
 GXColor GetLensFlareColor(int i, int percent);

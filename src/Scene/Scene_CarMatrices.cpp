@@ -146,13 +146,15 @@ void Scene::UpdateCarMatrices_Auto(int slot, unsigned char) {
     set2[0] = r2.x, set2[1] = r2.y;
   }
   // 5.
+  // (The identity rotated is the rotation itself, and a rotation rotated needs no product by
+  // its zeros: the same elements, CMatrix's SetRotate* and RotateRotation*.)
   if (_UPDATE_CARS_MATRICES_ROTATION2) {
-    R1.RotateX(Radians(set1[0]));
-    R1.RotateY(Radians(set1[1]));
-    R1.RotateZ(Radians(set1[2]));
-    R2.RotateX(Radians(set2[0]));
-    R2.RotateY(Radians(set2[1]));
-    R2.RotateZ(Radians(set2[2]));
+    R1.SetRotateX(Radians(set1[0]));
+    R1.RotateRotationY(Radians(set1[1]));
+    R1.RotateRotationZ(Radians(set1[2]));
+    R2.SetRotateX(Radians(set2[0]));
+    R2.RotateRotationY(Radians(set2[1]));
+    R2.RotateRotationZ(Radians(set2[2]));
   }
   // 6.
   int set0[3] = {};
@@ -182,17 +184,17 @@ void Scene::UpdateCarMatrices_Auto(int slot, unsigned char) {
   M.LoadIdentity();
   S.LoadIdentity();
   if (_UPDATE_CARS_MATRICES_RENDER_ANGLE) {
-    M.RotateZ(Radians(set0[1]));
+    M.SetRotateZ(Radians(set0[1]));
     if (C->m_wheelieValue == 0) {
-      M.RotateX(-Radians(set0[0]));
+      M.RotateRotationX(-Radians(set0[0]));
       S.Load(M);
       S.Mult(R2);
     } else {
       S.Load(M);
       S.Mult(R2);
-      M.RotateX(-Radians(set0[0]));
+      M.RotateRotationX(-Radians(set0[0]));
     }
-    M.RotateY(Radians(set0[2]));
+    M.RotateRotationY(Radians(set0[2]));
     M.Mult(R1);
   }
   const float px = static_cast<float>(-P.x), py = static_cast<float>(P.z), pz = static_cast<float>(P.y);

@@ -24,12 +24,6 @@ void Scene::FreeRoadMap() {
   m_playerVisitedCount = 0;
 }
 
-CCar* Scene::GetPlayerCar() const {
-  if (!m_map) return nullptr;
-  const int i = m_map->m_playerCarIndex;
-  return i >= 0 && i < kCarSlots ? m_cars[i] : nullptr;
-}
-
 bool Scene::IsSectionVisitedByPlayer(int section) const {
   return section >= 0 && section < m_playerVisitedCount && m_playerVisited[section] != 0;
 }

@@ -268,43 +268,60 @@ void Scene::TraficGenerate(int section, const RoadStruct& road) {
   // the advance flag and the measured advances are read once: a placement changes none.
   TRAFFIC_DISTRIB* const rows[2] = {&m_trafficDistrib[0][0], &m_trafficDistrib[1][0]};
   const int* const advances = m_trafficAdvancesRoad == &road ? &m_trafficAdvances[0] : nullptr;
-  const bool forwards[2] = {m_trafficMode != 2, m_trafficMode == 1};
-  const bool advanceAll = m_trafficAdvanceAll;
   const unsigned cars = n > 0 ? static_cast<unsigned>(n) : 0u;
   bool crashedPlaced = false;
-  auto visit = [&](int s, int dir, auto measured) {
-    TRAFFIC_DISTRIB& e = rows[dir][s];
-    const bool forward = forwards[dir];
+  // Most entries stand for no car and are neither crashed nor pushed: for them nearness
+  // changes nothing (they only advance), so the distance to the reference section is worked
+  // out for the others alone. The direction of each row and how the entries advance (not at
+  // all after a step that placed a crashed car, by the measured advances, or measured each
+  // time) are fixed for the walk.
+  enum { kNoAdvance, kMeasuredAdvance, kOwnAdvance };
+  auto visit = [&](TRAFFIC_DISTRIB& e, int s, int dir, auto forward, auto advance) {
     // An entry that has gone round more than once is measured on the lap it is on.
     int S = forward ? s + e.offset / kSectionUnits : s - e.offset / kSectionUnits;
     if (static_cast<unsigned>(S) >= static_cast<unsigned>(N)) S = Wrap(S, N);
-    const bool near = CircularDistance(P, S, N) < kTrafficWindow;
-    if (near && static_cast<unsigned>(e.car) - 1u < cars) {
-      PlaceTrafficEntry(e, dir, s, S, S + 1 == N ? 0 : S + 1, forward, road, *player, crashedPlaced);
-      return;
-    }
     uint8_t state = e.state;
-    if (!near && (state & TRAFFIC_DISTRIB::kCrashed)) {
-      e.frame = 0;
-      state = e.state &= ~TRAFFIC_DISTRIB::kClearable;
+    const bool hasCar = static_cast<unsigned>(e.car) - 1u < cars;
+    if (hasCar || (state & kCrashedOrPushed)) {
+      const bool near = CircularDistance(P, S, N) < kTrafficWindow;
+      if (near && hasCar) {
+        PlaceTrafficEntry(e, dir, s, S, S + 1 == N ? 0 : S + 1, forward, road, *player, crashedPlaced);
+        return;
+      }
+      if (!near && (state & TRAFFIC_DISTRIB::kCrashed)) {
+        e.frame = 0;
+        state = e.state &= ~TRAFFIC_DISTRIB::kClearable;
+      }
+      if (state & kCrashedOrPushed) return;
     }
-    if (!advanceAll || (state & kCrashedOrPushed)) return;
-    if constexpr (measured) {
+    if constexpr (advance == kMeasuredAdvance) {
       e.prevOffset = e.offset;
       e.offset += advances[S];
-    } else {
+    } else if constexpr (advance == kOwnAdvance) {
       AdvanceTrafficEntry(e, road, S, S + 1 == N ? 0 : S + 1);
     }
   };
-  for (int s = 0; s < N; ++s) {
-    if (advances) {
-      visit(s, 0, std::true_type());
-      visit(s, 1, std::true_type());
-    } else {
-      visit(s, 0, std::false_type());
-      visit(s, 1, std::false_type());
+  auto walk = [&](auto forward0, auto forward1, auto advance) {
+    for (int s = 0; s < N; ++s) {
+      visit(rows[0][s], s, 0, forward0, advance);
+      visit(rows[1][s], s, 1, forward1, advance);
     }
-  }
+  };
+  // Mode 0 (and any other but 1 and 2) drives row 0 forward and row 1 backward.
+  auto run = [&](auto advance) {
+    if (m_trafficMode == 2)
+      walk(std::false_type(), std::false_type(), advance);
+    else if (m_trafficMode == 1)
+      walk(std::true_type(), std::true_type(), advance);
+    else
+      walk(std::true_type(), std::false_type(), advance);
+  };
+  if (!m_trafficAdvanceAll)
+    run(std::integral_constant<int, kNoAdvance>());
+  else if (advances)
+    run(std::integral_constant<int, kMeasuredAdvance>());
+  else
+    run(std::integral_constant<int, kOwnAdvance>());
   // 4.
   m_trafficAdvanceAll = !crashedPlaced;
 }

@@ -21,6 +21,10 @@ using kvtest::RunHost;
 using kvtest::Shot;
 using kvtest::Shots;
 
+// A point of the sky clear of the interface (the minimap stands at the left, the speedometer
+// at the right) and of the buildings beside the start.
+constexpr int kSkyX = 640, kSkyY = 60;
+
 bool BlueOverRed(uint32_t c) { return static_cast<int>(c & 255) > static_cast<int>(c >> 16) + 25; }
 
 // Pixels of a row's navy plate (blue well above red, and dark) in the middle column of the
@@ -73,13 +77,13 @@ TEST(PauseRun, PauseOptionsViewResumeAndQuitToTheMenus) {
   const long paused = PauseFrame(r.output);
   ASSERT_GE(paused, 518) << r.output;
   ASSERT_LE(paused, 525) << r.output;
-  int last = static_cast<int>(race.At(100, 200) >> 16);
+  int last = static_cast<int>(race.At(kSkyX, kSkyY) >> 16);
   // (The frame that logs the menu on top is its first: the race's step that pushed it drew
   // nothing.)
   for (long frame = paused; frame <= paused + 2; ++frame) {
     const Shot s = ReadShot(Shots(shots, static_cast<int>(frame)));
     ASSERT_EQ(s.w, 854) << frame;
-    const int red = static_cast<int>(s.At(100, 200) >> 16);
+    const int red = static_cast<int>(s.At(kSkyX, kSkyY) >> 16);
     EXPECT_LT(red, last) << frame;
     last = red;
     // (What is left is the race's own darkened blues, well under one row's plate.)
@@ -88,7 +92,7 @@ TEST(PauseRun, PauseOptionsViewResumeAndQuitToTheMenus) {
   const Shot rows = ReadShot(Shots(shots, static_cast<int>(paused + 3)));
   // (The upper rows stand over the race's sky, which the count leaves out.)
   EXPECT_GT(PlatePixels(rows, race, 100, 400), 15000) << "five rows";
-  EXPECT_LT(static_cast<int>(rows.At(100, 200) >> 16), last);
+  EXPECT_LT(static_cast<int>(rows.At(kSkyX, kSkyY) >> 16), last);
   // The options: the done row in the top-left corner.
   const Shot options = ReadShot(Shots(shots, 590));
   int corner = 0;

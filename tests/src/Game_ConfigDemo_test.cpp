@@ -13,19 +13,25 @@ TEST(DemoConfiguration, StartUpAndInitGameReadEverythingWithoutAnAssertion) {
   Game* game = demo.game();
   EXPECT_EQ(log.Count("ASSERT"), 0);
 
-  // Lib 0: 4 to 12 cities, each with its map offsets, whose events cover race types 1-12.
+  // Lib 0: 4 to 12 cities, each with its map offsets. Their events are all of types the race
+  // can finish (the circuit, the ghost run and the free ride never end), and the first
+  // region's four cities offer each of those.
   const int cities = game->GetSceneCount();
   EXPECT_GE(cities, 4);
   EXPECT_LE(cities, 12);
   EXPECT_EQ(game->m_cityCount, cities);
   EXPECT_EQ(game->m_regionCountEU + game->m_regionCountUS, cities);
-  bool raceTypes[13] = {};
+  bool firstRegion[13] = {};
   for (int n = 1; n <= cities; ++n) {
     ASSERT_NE(game->GetSceneMapOffsets(n), nullptr) << n;
-    for (auto& slot : game->GetScene(n)->eventSlots)
-      if (slot[0] >= 1 && slot[0] <= 12) raceTypes[slot[0]] = true;
+    for (auto& slot : game->GetScene(n)->eventSlots) {
+      ASSERT_GE(slot[0], 1) << n;
+      ASSERT_LE(slot[0], 12) << n;
+      EXPECT_TRUE(slot[0] != 3 && slot[0] != 4 && slot[0] != 11) << "city " << n << " type " << slot[0];
+      if (n <= 4) firstRegion[slot[0]] = true;
+    }
   }
-  for (int t = 1; t <= 12; ++t) EXPECT_TRUE(raceTypes[t]) << t;
+  for (int t : {1, 2, 5, 6, 7, 8, 9, 10, 12}) EXPECT_TRUE(firstRegion[t]) << t;
   bool kinds[7] = {}, model11 = false;
   for (int i = 0; i < game->GetCarCount(); ++i) {
     if (game->m_cars[i].engineSound >= 0 && game->m_cars[i].engineSound <= 6) kinds[game->m_cars[i].engineSound] = true;

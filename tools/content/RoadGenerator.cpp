@@ -67,6 +67,78 @@ std::vector<CentrePoint> RoundedRectangle(float width, float depth, float radius
   return line;
 }
 
+std::vector<CentrePoint> RoundedPolygon(const std::vector<CentrePoint>& corners, float radius, int sections) {
+  const int n = static_cast<int>(corners.size());
+  std::vector<CentrePoint> line;
+  if (n < 3 || sections <= 0) return line;
+  struct Arc {
+    float sx, sz, ex, ez;  // where it leaves the side before and joins the side after
+    float cx, cz, a0, sweep;
+  };
+  std::vector<Arc> arcs(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const CentrePoint& p = corners[static_cast<size_t>((i + n - 1) % n)];
+    const CentrePoint& c = corners[static_cast<size_t>(i)];
+    const CentrePoint& q = corners[static_cast<size_t>((i + 1) % n)];
+    float ax = c.x - p.x, az = c.z - p.z, bx = q.x - c.x, bz = q.z - c.z;
+    const float la = std::hypot(ax, az), lb = std::hypot(bx, bz);
+    ax /= la, az /= la, bx /= lb, bz /= lb;
+    const float turn = std::atan2(ax * bz - az * bx, ax * bx + az * bz);
+    const float cut = radius * std::tan(std::fabs(turn) / 2);
+    Arc& a = arcs[static_cast<size_t>(i)];
+    a.sx = c.x - ax * cut, a.sz = c.z - az * cut;
+    a.ex = c.x + bx * cut, a.ez = c.z + bz * cut;
+    // The centre lies on the side the road turns to.
+    const float side = turn >= 0 ? 1.0f : -1.0f;
+    a.cx = a.sx - az * radius * side, a.cz = a.sz + ax * radius * side;
+    a.a0 = std::atan2(a.sz - a.cz, a.sx - a.cx);
+    a.sweep = turn;
+  }
+  // Pieces from the middle of side 0-1: straight to arc 1, arc 1, ..., arc 0, straight back.
+  struct Piece {
+    float length;
+    const Arc* arc;
+    float x0, z0, dx, dz;
+  };
+  std::vector<Piece> pieces;
+  auto straight = [&](float x0, float z0, float x1, float z1) {
+    const float len = std::hypot(x1 - x0, z1 - z0);
+    pieces.push_back({len, nullptr, x0, z0, len > 0 ? (x1 - x0) / len : 0, len > 0 ? (z1 - z0) / len : 0});
+  };
+  const float mx = (corners[0].x + corners[1].x) / 2, mz = (corners[0].z + corners[1].z) / 2;
+  float x = mx, z = mz;
+  for (int k = 1; k <= n; ++k) {
+    const Arc& a = arcs[static_cast<size_t>(k % n)];
+    straight(x, z, a.sx, a.sz);
+    pieces.push_back({radius * std::fabs(a.sweep), &a, 0, 0, 0, 0});
+    x = a.ex, z = a.ez;
+  }
+  straight(x, z, mx, mz);
+  float total = 0;
+  for (const Piece& p : pieces) total += p.length;
+  for (int i = 0; i < sections; ++i) {
+    float s = total * static_cast<float>(i) / static_cast<float>(sections);
+    for (const Piece& p : pieces) {
+      if (s > p.length) {
+        s -= p.length;
+        continue;
+      }
+      CentrePoint c;
+      if (p.arc) {
+        const float a = p.arc->a0 + (p.arc->sweep >= 0 ? 1 : -1) * s / radius;
+        c.x = p.arc->cx + radius * std::cos(a);
+        c.z = p.arc->cz + radius * std::sin(a);
+      } else {
+        c.x = p.x0 + p.dx * s;
+        c.z = p.z0 + p.dz * s;
+      }
+      line.push_back(c);
+      break;
+    }
+  }
+  return line;
+}
+
 void AddCrest(std::vector<CentrePoint>& line, int centre, float halfLength, float height, bool closed) {
   const int n = static_cast<int>(line.size());
   if (n == 0 || centre < 0 || centre >= n) return;

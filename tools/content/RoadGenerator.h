@@ -26,6 +26,11 @@ struct CrossProfile {
 // the origin, along x and z) whose corners are rounded with `radius`; the first point is
 // the middle of the side at -z, heading +x.
 std::vector<CentrePoint> RoundedRectangle(float width, float depth, float radius, int sections);
+// Centre points every `spacing` units along the closed polygon through `corners` (world x, z;
+// y ignored), each corner rounded with an arc of `radius` tangent to both its sides; the first
+// point is the middle of the side from corner 0 to corner 1. Corners may turn either way; each
+// side must be longer than the two arcs' cut-backs at its ends.
+std::vector<CentrePoint> RoundedPolygon(const std::vector<CentrePoint>& corners, float radius, int sections);
 // Raises the points within `halfLength` (arc length, measured along the line) of point
 // `centre` by a smooth bump of the given height.
 void AddCrest(std::vector<CentrePoint>& line, int centre, float halfLength, float height, bool closed);

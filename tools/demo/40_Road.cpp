@@ -1,4 +1,4 @@
-// Lib 12 of the general package: the city loop as every demo scene's road.
+// Lib 12 of the general package: each demo scene's road (entry k is scene k's).
 #include <cstdio>
 #include <string>
 
@@ -8,13 +8,14 @@
 
 KV_DEMO_STEP(40, "road data") {
   (void)ctx;
-  std::vector<uint8_t> entry;
-  std::string error;
-  if (!content::WriteTrackEntry(demo::CityLoop(), entry, &error)) {
-    fprintf(stderr, "road data: %s\n", error.c_str());
-    return false;
+  std::vector<std::vector<uint8_t>> entries(demo::kDemoRoadEntries);
+  for (int scene = 1; scene <= demo::kDemoRoadEntries; ++scene) {
+    std::string error;
+    if (!content::WriteTrackEntry(demo::SceneRoad(scene), entries[static_cast<size_t>(scene - 1)], &error)) {
+      fprintf(stderr, "road data of scene %d: %s\n", scene, error.c_str());
+      return false;
+    }
   }
-  std::vector<std::vector<uint8_t>> entries(demo::kDemoRoadEntries, entry);
   demo::GeneralContent().libs[12] = content::WriteTrackLib(entries);
   return true;
 }

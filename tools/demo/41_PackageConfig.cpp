@@ -13,6 +13,13 @@ constexpr int kCities = demo::kDemoCities;
 // The cities' picture sprite (the general package's city pictures); minimaps: RaceSprites.h.
 constexpr int kCityPictureSprite = 27;
 constexpr int kFirstCityName = 1300;
+// Each city's four event types. Only types the race can finish: the circuit (3), the ghost
+// run (4) and the free ride (11) have no finish rule, so an event of theirs would never end.
+// The first region (cities 0-3) holds every other type, the road-block chase (8) in the
+// first city; the first city's third event has no race-type tutorial, as the career
+// profile's next event.
+constexpr int kEventTypes[kCities][4] = {{1, 2, 12, 8}, {6, 7, 9, 10}, {5, 1, 2, 8},
+                                         {9, 10, 6, 7}, {12, 5, 1, 2}, {8, 6, 7, 9}};
 
 content::Lib0Content DemoLib0() {
   content::Lib0Content lib;
@@ -28,8 +35,7 @@ content::Lib0Content DemoLib0() {
     // the time limit in seconds (9), money (10), takedowns (7) and the bust limit (8).
     const int32_t targets[6] = {1000 + 100 * c, 5000, 90, 3000, 3, 2};
     for (int o = 0; o < 6; ++o) s.objectives[o] = targets[o];
-    // Race types 1-12 twice over: city c, slot k holds type (4c + k) mod 12 + 1.
-    for (int k = 0; k < 4; ++k) s.slots[k] = {(4 * c + k) % 12, 3 - (k % 3), 0};
+    for (int k = 0; k < 4; ++k) s.slots[k] = {kEventTypes[c][k] - 1, 3 - (k % 3), 0};
     lib.scenes.push_back(s);
     // The lightmap's area: every demo city is the city loop (1100 m by 600 m round the
     // origin), covered by 1200 m by 700 m (76,800 by 44,800 units), in tenths.

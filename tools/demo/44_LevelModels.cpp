@@ -1,4 +1,4 @@
-// The demo level's models: the city loop's road as one world-space mesh, buildings, a
+// The demo levels' models: the city loop's and the night loop's roads as world-space meshes, buildings, a
 // puddle reflection, a cone, a barrier and a ramp (display-list meshes in the general
 // package's lib 5).
 #include <cmath>
@@ -34,8 +34,7 @@ QuadMeshBuilder::Corner At(const content::TrackPoint& p, float s, float t) {
   return {static_cast<float>(-p.x), static_cast<float>(p.z), static_cast<float>(p.y), s, t};
 }
 
-std::vector<uint8_t> Road() {
-  const content::TrackRoad road = demo::CityLoop();
+std::vector<uint8_t> Road(const content::TrackRoad& road) {
   QuadMeshBuilder b;
   const uint8_t asphalt[4] = {150, 150, 160, 255}, kerb[4] = {210, 90, 80, 255};
   b.Group(kShaderTwoSided, {{kTexRoad, kRepeat}}, false);
@@ -95,7 +94,8 @@ KV_DEMO_STEP(44, "level models") {
   auto& models = demo::GeneralModels();
   const uint8_t stone[4] = {190, 180, 160, 255}, glass[4] = {120, 160, 220, 255}, orange[4] = {255, 120, 20, 255},
                 grey[4] = {100, 100, 100, 255};
-  models[demo::kModelLevelRoad] = Road();
+  models[demo::kModelLevelRoad] = Road(demo::CityLoop());
+  models[demo::kModelNightRoad] = Road(demo::NightLoop());
   models[demo::kModelBuilding] = Block(6 * m, 24 * m, stone);
   models[demo::kModelTower] = Block(4 * m, 48 * m, glass);
   models[demo::kModelPuddle] = Puddle();

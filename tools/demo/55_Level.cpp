@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DemoLevel.h"
+#include "DemoPlace.h"
 #include "DemoRoad.h"
 #include "DemoStep.h"
 #include "GeneralModels.h"
@@ -14,54 +15,15 @@
 
 namespace {
 
-using content::PlacedObject;
-using content::TrackPoint;
+using demo::Beside;
+using demo::Draw;
+using demo::Object;
+using demo::Place;
 
 constexpr int kScene = 1;
 constexpr float kVisibleRange = 9000.0f;  // objects listed for a section within this reach
 
-struct Place {
-  float x, y, z;
-};
-
-// A road point in drawing coordinates.
-Place Draw(const TrackPoint& p) { return {static_cast<float>(-p.x), static_cast<float>(p.z), static_cast<float>(p.y)}; }
-
-// Beside section i: `beyond` units out from its right (side > 0, point 8) or left border.
-Place Beside(const content::TrackRoad& road, int i, int side, float beyond) {
-  const auto& s = road.main[static_cast<size_t>(i) % road.main.size()];
-  const Place c = Draw(s.points[4]), e = Draw(s.points[side > 0 ? 8 : 0]);
-  const float dx = e.x - c.x, dy = e.y - c.y, len = std::sqrt(dx * dx + dy * dy);
-  return {e.x + dx / len * beyond, e.y + dy / len * beyond, c.z};
-}
-
-PlacedObject Object(uint16_t model, Place at, uint8_t kind, const std::string& text = {}) {
-  PlacedObject o;
-  o.model = model;
-  o.pos[0] = at.x;
-  o.pos[1] = at.y;
-  o.pos[2] = at.z;
-  o.kind = kind;
-  o.attributes = text;
-  return o;
-}
-
-std::string Text(void (*set)(content::ObjectAttributeSet&)) {
-  content::ObjectAttributeSet a;
-  set(a);
-  return content::ObjectAttributeText(a);
-}
-
-content::GuideSegment Segment(const content::TrackRoad& road, int from) {
-  content::GuideSegment g;
-  for (int k = 0; k < 4; ++k) {
-    const Place p = Draw(road.main[static_cast<size_t>(from + 2 * k)].points[4]);
-    g.points[k][0] = p.x;
-    g.points[k][1] = p.y;
-    g.points[k][2] = p.z;
-  }
-  return g;
-}
+std::string Text(void (*set)(content::ObjectAttributeSet&)) { return demo::AttributeText(set); }
 
 }  // namespace
 
@@ -120,7 +82,7 @@ KV_DEMO_STEP(55, "scene 1 level") {
   lamp.pos[0] = l.x, lamp.pos[1] = l.y, lamp.pos[2] = l.z + 6 * m;
   lamp.cutoff = 40.0f;
   level.scene.lights = {sun, lamp};
-  level.scene.guideLine = {Segment(road, 0), Segment(road, 6)};
+  level.scene.guideLine = {demo::Segment(road, 0), demo::Segment(road, 6)};
 
   // The lightmap: a 64 x 32 grid over the city, bright and dark bands in runs of 8.
   level.lightmap.width = 64;
@@ -132,20 +94,7 @@ KV_DEMO_STEP(55, "scene 1 level") {
 
   // Visibility: the road and the ground everywhere, other objects within reach of the
   // section's centre.
-  std::vector<const content::TrackSection*> sections;
-  for (const auto& s : road.main) sections.push_back(&s);
-  for (const auto& sc : road.shortcuts)
-    for (const auto& s : sc) sections.push_back(&s);
-  for (const content::TrackSection* s : sections) {
-    const Place c = Draw(s->points[4]);
-    std::vector<int16_t> list;
-    for (size_t i = 0; i < objects.size(); ++i) {
-      const float dx = objects[i].pos[0] - c.x, dy = objects[i].pos[1] - c.y;
-      const bool everywhere = objects[i].model == demo::kModelLevelRoad || objects[i].model == demo::kModelGround;
-      if (everywhere || dx * dx + dy * dy < kVisibleRange * kVisibleRange) list.push_back(static_cast<int16_t>(i));
-    }
-    level.visibility.push_back(list);
-  }
+  level.visibility = demo::VisibilityLists(road, objects, {demo::kModelLevelRoad, demo::kModelGround}, kVisibleRange);
 
   content::LevelEmitter smoke;
   smoke.particle = 30801;

@@ -1,4 +1,4 @@
-// Scene 1's mission resource: the start-up waypoint (index 0, running script 0: the fog's
+// Scene 1's mission resource (and the night level's, on its own road): the start-up waypoint (index 0, running script 0: the fog's
 // colour, the shortcut rule and a traffic limit), the six spawn places of the grid behind
 // the start line (waypoints 1-6, slots 0-5), a trigger on the road that shows a message and
 // brings rain once, two checkpoints, a tunnel area, four power-up places and six road
@@ -39,10 +39,10 @@ MissionCommand Command(int16_t opcode, std::vector<int16_t> params) { return {op
 
 }  // namespace
 
-KV_DEMO_STEP(56, "scene 1 mission") {
-  (void)ctx;
-  const content::TrackRoad road = demo::CityLoop();
-  content::MissionResource& mission = demo::DemoLevels()[kScene].mission;
+namespace demo {
+
+content::MissionResource StreetMission(const content::TrackRoad& road) {
+  content::MissionResource mission;
   const int sections = static_cast<int>(road.main.size());
   auto& wps = mission.waypoints;
 
@@ -108,5 +108,13 @@ KV_DEMO_STEP(56, "scene 1 mission") {
   MissionScript empty;
   mission.scripts = {startup, rain, empty};
   for (size_t i = 0; i < mission.scripts.size(); ++i) mission.scripts[i].id = static_cast<int16_t>(i);
+  return mission;
+}
+
+}  // namespace demo
+
+KV_DEMO_STEP(56, "scene 1 mission") {
+  (void)ctx;
+  demo::DemoLevels()[kScene].mission = demo::StreetMission(demo::CityLoop());
   return true;
 }

@@ -1,15 +1,23 @@
-// Scenes 2 and 3: scene 1's city and objects in other weather and light.
-// Scene 2 is the second city's night race: scene 1's grid spawn places, no rain, a dim blue
-// moon, street lamps along the loop, a dark lightmap, a dark blue fog that thickens after the
+// Scenes 2 and 3: the night city on a road of its own, and scene 1's city in the rain.
+// Scene 2 is the second city's night race on the night loop: streets of buildings and towers
+// on both sides wherever they stand clear of the road, the ramp, cone, crates, kicker pad and
+// barrier of scene 1 on their sections of it, the street race's mission on its sections (the
+// grid's six spawn places behind the start line), the lightmap dark round the blocks, no rain, a dim blue moon, street lamps along
+// the loop, a dark lightmap, a dark blue fog that thickens after the
 // start, and the camera script: on the first lap a trigger before the ramp cuts to a roadside
 // camera watching the cars jump, a second one on the ramp shakes the camera for the landing,
 // and the chase view comes back a few seconds later.
 // Scene 3 is scene 1 whose start-up script brings rain at once, for the whole race, with a
 // grey far fog thickening to a dark one. Scenes 4 to 6 take the three levels again.
+#include <algorithm>
+#include <cstdlib>
+
 #include "DemoCareer.h"
 #include "DemoLevel.h"
+#include "DemoPlace.h"
 #include "DemoRoad.h"
 #include "DemoStep.h"
+#include "GeneralModels.h"
 
 namespace {
 
@@ -57,8 +65,87 @@ int16_t Append(std::vector<MissionScript>& scripts, std::vector<MissionCommand> 
   return s.id;
 }
 
+// True when a block of `half` units square at `at` stands clear of every section of the
+// road by `gap` units.
+bool ClearOfRoad(const content::TrackRoad& road, const demo::Place& at, float half, float gap) {
+  const float reach = 8.5f * kMetre + half * 1.4143f + gap;
+  for (const content::TrackSection& s : road.main) {
+    const demo::Place c = demo::Draw(s.points[4]);
+    if ((c.x - at.x) * (c.x - at.x) + (c.y - at.y) * (c.y - at.y) < reach * reach) return false;
+  }
+  return true;
+}
+
+void PlaceCity(demo::DemoLevel& level, const content::TrackRoad& road) {
+  using demo::Beside;
+  using demo::Draw;
+  using demo::Object;
+  auto& objects = level.scene.objects;
+  objects.clear();
+  objects.push_back(Object(demo::kModelNightRoad, {0, 0, 0}, 1));
+  objects.push_back(Object(demo::kModelGround, {0, 0, 0}, 0));
+  // Buildings every 5 sections on one side, a tower or a building every 7 on the other.
+  const int n = static_cast<int>(road.main.size());
+  for (int i = 3; i < n; i += 5) {
+    // The roadside camera by the ramp stands on this side: nothing between it and the road.
+    if (std::abs(i - kRampSection) <= 5) continue;
+    const demo::Place at = Beside(road, i, 1, 12 * kMetre);
+    if (ClearOfRoad(road, at, 6 * kMetre, 2 * kMetre)) objects.push_back(Object(demo::kModelBuilding, at, 0));
+  }
+  for (int i = 6, k = 0; i < n; i += 7, ++k) {
+    const bool tower = k % 2 == 0;
+    const demo::Place at = Beside(road, i, -1, (tower ? 14 : 12) * kMetre);
+    if (ClearOfRoad(road, at, (tower ? 4 : 6) * kMetre, 2 * kMetre))
+      objects.push_back(Object(tower ? demo::kModelTower : demo::kModelBuilding, at, 0));
+  }
+  objects.push_back(Object(demo::kModelPuddle, Draw(road.main[8].points[3]), 3));
+  objects.push_back(Object(demo::kModelCone, Draw(road.main[11].points[6]), 4));
+  objects.push_back(Object(demo::kModelBarrier, Beside(road, 30, 1, 2 * kMetre), 5));
+  objects.push_back(Object(demo::kModelRamp, Draw(road.main[kRampSection].points[4]), 0,
+                           demo::AttributeText([](content::ObjectAttributeSet& a) {
+                             a.jumpObject = true;
+                             a.hasJumpAngle = true;
+                             a.jumpAngleDegrees = 12.0f;
+                           })));
+  objects.push_back(Object(demo::kModelCrates, Draw(road.main[16].points[3]), 0,
+                           demo::AttributeText([](content::ObjectAttributeSet& a) { a.destroyable = "player"; })));
+  objects.push_back(Object(demo::kModelKickerPad, Draw(road.main[100].points[4]), 0,
+                           demo::AttributeText([](content::ObjectAttributeSet& a) {
+                             a.jumpObject = true;
+                             a.hasJumpAngle = true;
+                             a.jumpAngleDegrees = 20.0f;
+                           })));
+  objects.push_back(Object(demo::kModelArm, Beside(road, 14, 1, 3 * kMetre), 0,
+                           demo::AttributeText([](content::ObjectAttributeSet& a) { a.sounds = {150}; })));
+  level.visibility = demo::VisibilityLists(road, objects, {demo::kModelNightRoad, demo::kModelGround}, 9000.0f);
+  // The lightmap: moonlight (band 1), and the dark band (2) in the cells round each block, so
+  // that a car passing one darkens. Its cells cover the city's map area (1200 m by 700 m).
+  auto& lightmap = level.lightmap;
+  std::fill(lightmap.cells.begin(), lightmap.cells.end(), 1);
+  for (const content::PlacedObject& o : objects) {
+    if (o.model != demo::kModelBuilding && o.model != demo::kModelTower) continue;
+    const int column = static_cast<int>(lightmap.width * (o.pos[0] / (1200 * kMetre) + 0.5f));
+    const int row = static_cast<int>(lightmap.height * (o.pos[1] / (700 * kMetre) + 0.5f));
+    for (int r = row - 1; r <= row + 1; ++r)
+      for (int c = column - 1; c <= column + 1; ++c)
+        if (r >= 0 && r < lightmap.height && c >= 0 && c < lightmap.width)
+          lightmap.cells[static_cast<size_t>(r * lightmap.width + c)] = 2;
+  }
+  level.scene.guideLine = {demo::Segment(road, 0), demo::Segment(road, 6)};
+  // The street lamp by the start and the smoke beside the road.
+  const demo::Place l = Beside(road, 10, 1, 1 * kMetre);
+  auto& lamp = level.scene.lights[1];
+  lamp.pos[0] = l.x, lamp.pos[1] = l.y, lamp.pos[2] = l.z + 6 * kMetre;
+  for (content::LevelEmitter& e : level.emitters) {
+    const demo::Place at = Beside(road, 24, -1, 2 * kMetre);
+    e.pos[0] = at.x, e.pos[1] = at.y, e.pos[2] = at.z + 2 * kMetre;
+  }
+  level.mission = demo::StreetMission(road);
+}
+
 void MakeNight(demo::DemoLevel& level) {
-  const content::TrackRoad road = demo::CityLoop();
+  const content::TrackRoad road = demo::NightLoop();
+  PlaceCity(level, road);
   content::MissionResource& mission = level.mission;
   auto& wps = mission.waypoints;
   auto& scripts = mission.scripts;

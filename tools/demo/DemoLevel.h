@@ -8,6 +8,7 @@
 
 #include "content/LevelFiles.h"
 #include "content/MissionFile.h"
+#include "content/TrackWriter.h"
 
 namespace demo {
 
@@ -20,6 +21,9 @@ struct DemoLevel {
 };
 
 std::map<int, DemoLevel>& DemoLevels();
+// The street race's mission resource on a road (step 56): start-up script, grid, trigger,
+// checkpoints, tunnel, power-ups and road blocks, placed by the road's sections.
+content::MissionResource StreetMission(const content::TrackRoad& road);
 
 // Models of the demo level (step 44), in the general package's lib 5.
 enum DemoLevelModel : uint16_t {
@@ -33,6 +37,7 @@ enum DemoLevelModel : uint16_t {
   kModelHiddenBlock = 1107,    // a block the level hides
   kModelGround = 1108,         // the grass the city stands on, just below the road
   kModelKickerPad = 1109,      // an animated plate on the road that launches fast cars
+  kModelNightRoad = 1110,      // the night loop's road surface, in world coordinates
   kModelCrates = 201,          // animated crates the player's car smashes (sample 131)
 };
 

@@ -1,11 +1,14 @@
-// The demo's city loop: the road data of every demo scene (general package, lib 12). A
-// rounded rectangle of 1100 m by 600 m (320 sections, about 3,260 m round) with two
+// The demo's roads (general package, lib 12). The city loop, every scene's road but the night
+// levels': a rounded rectangle of 1100 m by 600 m (320 sections, about 3,260 m round) with two
 // crests, walls, four lane lines, shoulders of materials 1, 3 and 4, a few lane-block
 // tags, a 12-section shortcut across the first corner closed by two gate boxes, and a
-// few boxes beside the road, one out of every contact test.
+// few boxes beside the road, one out of every contact test. The night loop (scenes 2 and 5):
+// the same start straight, then a long right-hand side, a top side that bends down through an
+// S into a notch and a short left side; two crests and a few boxes, no shortcut.
 // (Header-only: the tests and benchmarks build the same road.)
 #pragma once
 #include <cmath>
+#include <initializer_list>
 
 #include "content/RoadGenerator.h"
 #include "content/TrackWriter.h"
@@ -16,6 +19,7 @@ namespace demo {
 constexpr int kDemoRoadEntries = 12;
 constexpr int kCityLoopSections = 320;
 constexpr int kCityShortcutSections = 12;
+constexpr int kNightLoopSections = 320;
 
 struct CityLoopLayout {
   int leave;   // main section where the shortcut leaves
@@ -37,6 +41,25 @@ inline CityLoopLayout CityLayout() {
   const float spacing = perimeter / kCityLoopSections;
   return {static_cast<int>(std::lround(410 / spacing)),
           static_cast<int>(std::lround((470 + pi / 2 * 80 + 60) / spacing))};
+}
+
+// Kiosks outside the right-hand wall at the given main sections, of kinds 1-3 in turn.
+inline void AddKiosks(content::TrackRoad& road, std::initializer_list<int> sections) {
+  const float m = content::kUnitsPerMetre;
+  for (int i : sections) {
+    const content::TrackSection& s = road.main[static_cast<size_t>(i) % road.main.size()];
+    const content::TrackPoint& edge = s.points[8];
+    float ux = static_cast<float>(edge.x - s.points[4].x), uz = static_cast<float>(edge.z - s.points[4].z);
+    const float len = std::hypot(ux, uz);
+    ux /= len, uz /= len;
+    content::CentrePoint c;
+    c.x = static_cast<float>(edge.x) + ux * 4 * m;
+    c.z = static_cast<float>(edge.z) + uz * 4 * m;
+    c.y = static_cast<float>(s.points[4].y);
+    content::TrackBox box = content::BoxAt(c, -uz, ux, 3 * m, 2 * m);
+    box.kind = static_cast<uint8_t>(1 + (i % 3));
+    road.boxes.push_back(box);
+  }
 }
 
 inline content::TrackRoad CityLoop() {
@@ -90,23 +113,39 @@ inline content::TrackRoad CityLoop() {
   road.gates.push_back({2, 1});
 
   // Kiosks outside the walls of the straights; the last one is out of every test.
-  const int kiosks[] = {10, 90, 180, 270};
-  for (int i : kiosks) {
-    const content::TrackSection& s = road.main[i];
-    const content::TrackPoint& edge = s.points[8];
-    const float ox = static_cast<float>(edge.x - s.points[4].x), oz = static_cast<float>(edge.z - s.points[4].z);
-    float ux, uz;
-    unit(ox, oz, ux, uz);
-    content::CentrePoint c;
-    c.x = static_cast<float>(edge.x) + ux * 4 * m;
-    c.z = static_cast<float>(edge.z) + uz * 4 * m;
-    c.y = static_cast<float>(s.points[4].y);
-    content::TrackBox box = content::BoxAt(c, -uz, ux, 3 * m, 2 * m);
-    box.kind = static_cast<uint8_t>(1 + (i % 3));
-    road.boxes.push_back(box);
-  }
+  AddKiosks(road, {10, 90, 180, 270});
   road.boxes.back().zeroRadius = true;
   return road;
 }
+
+inline content::TrackRoad NightLoop() {
+  const float m = content::kUnitsPerMetre;
+  // Corners in metres, in the direction of travel from the start straight's left end; the
+  // corner at (-250, 80) turns the other way.
+  const float corners[][2] = {{-550, -300}, {550, -300}, {550, 300}, {-100, 300}, {-250, 80}, {-550, 80}};
+  std::vector<content::CentrePoint> polygon;
+  for (const auto& c : corners) polygon.push_back({c[0] * m, 0, c[1] * m});
+  std::vector<content::CentrePoint> line = content::RoundedPolygon(polygon, 80 * m, kNightLoopSections);
+  // Crests on the right-hand side and on the left side.
+  AddCrest(line, 85, 60 * m, 5 * m, true);
+  AddCrest(line, 248, 45 * m, 3 * m, true);
+
+  content::TrackRoad road;
+  road.version = 7;
+  road.main = content::SectionsAlong(line, CityProfile(1.0f), true);
+  for (int i = 120; i < 150; ++i) road.main[i].surfaceHigh = road.main[i].surfaceLow = 1;
+  for (int i = 180; i < 200; ++i) road.main[i].surfaceLow = 3;
+  for (int i = 225; i < 240; ++i) road.main[i].surfaceHigh = 4;
+  road.main[90].tag = 0x1;
+  road.main[91].tag = 0x2;
+  road.main[150].tag = 0x4;
+  road.main[151].tag = 0x3;
+  AddKiosks(road, {20, 110, 165, 285});
+  return road;
+}
+
+// The road of a demo scene: the night loop for the night levels (scenes 2 and 5), else the
+// city loop.
+inline content::TrackRoad SceneRoad(int scene) { return scene == 2 || scene == 5 ? NightLoop() : CityLoop(); }
 
 }  // namespace demo

@@ -76,7 +76,8 @@ bool BuildScreenDropSprite(int sprite, BuiltSprite& out) {
 }
 
 bool BuildMinimapSprite(int city, BuiltSprite& out) {
-  const content::TrackRoad road = CityLoop();
+  // City c races scene c + 1.
+  const content::TrackRoad road = SceneRoad(city + 1);
   // The loop's extent on the picture, with a margin.
   float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
   auto pixel = [](float world) { return world / 1000.0f * kMinimapPixelsPer1000; };

@@ -28,7 +28,7 @@ bool BuildStripeSprite(BuiltSprite& out);
 // kind, four flakes), modules 0-3 with one frame each.
 constexpr int kRainDropSprite = 9, kFlakeSprite = 45;
 bool BuildScreenDropSprite(int sprite, BuiltSprite& out);
-// City c's picture: frame 0 the city loop seen from above, frame 1's only module placed at
+// City c's picture: frame 0 its road seen from above, frame 1's only module placed at
 // the world's origin within the picture.
 bool BuildMinimapSprite(int city, BuiltSprite& out);
 

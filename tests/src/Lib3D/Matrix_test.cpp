@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "Game.h"
 #include "Lib3D/Vector.h"
@@ -258,6 +260,51 @@ TEST(CMatrix, RotationBuildersAgree) {
   ref.RotateY(-0.4f);
   ref.RotateX(0.3f);
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(r.m[i], ref.m[i], 1e-6f);
+}
+
+// The race's car matrices are digested, so the rotation shortcuts must give the products'
+// elements bit for bit, the signs of zeros included: the identity rotated, and a rotation
+// (some with negative zeros inside, from a sine of -0) rotated about each axis.
+TEST(CMatrix, RotationShortcutsGiveTheProductsElementsBitForBit) {
+  using Rotate = void (CMatrix::*)(float);
+  struct Axis {
+    const char* name;
+    Rotate plain, set, rotation, define;
+  };
+  const Axis axes[] = {
+      {"x", &CMatrix::RotateX, &CMatrix::SetRotateX, &CMatrix::RotateRotationX, &CMatrix::DefRotateX},
+      {"y", &CMatrix::RotateY, &CMatrix::SetRotateY, &CMatrix::RotateRotationY, &CMatrix::DefRotateY},
+      {"z", &CMatrix::RotateZ, &CMatrix::SetRotateZ, &CMatrix::RotateRotationZ, &CMatrix::DefRotateZ},
+  };
+  const float angles[] = {0.0f, -0.0f, 0.3f, -1.2f, kPi / 2, kPi, -kPi, 1e-30f, 2000.0f};
+  auto expectSame = [](const CMatrix& want, const CMatrix& got, const std::string& what) {
+    if (std::memcmp(want.Data(), got.Data(), 16 * sizeof(float)) == 0) return;
+    for (int i = 0; i < 16; ++i)
+      EXPECT_TRUE(std::memcmp(&want.m[i], &got.m[i], sizeof(float)) == 0)
+          << what << ": element " << i << " is " << got.m[i] << ", the product gives " << want.m[i];
+  };
+  for (const Axis& axis : axes)
+    for (float a : angles) {
+      CMatrix plain, shortcut;
+      plain.LoadIdentity();
+      (plain.*axis.plain)(a);
+      (shortcut.*axis.set)(a);
+      expectSame(plain, shortcut, std::string("set ") + axis.name + " " + std::to_string(a));
+      for (const Axis& first : axes)
+        for (float b : angles) {
+          CMatrix raw, turned;
+          (raw.*first.define)(b);
+          turned.Load(raw);
+          turned.RotateY(0.7f);
+          for (const CMatrix& from : {raw, turned}) {
+            CMatrix p(from), q(from);
+            (p.*axis.plain)(a);
+            (q.*axis.rotation)(a);
+            expectSame(p, q, std::string(first.name) + " " + std::to_string(b) + " then " + axis.name + " " +
+                                 std::to_string(a));
+          }
+        }
+    }
 }
 
 TEST(CMatrix, EulerAnglesOfRotatingXyzRecoverTheAngles) {

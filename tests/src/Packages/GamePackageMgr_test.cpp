@@ -145,11 +145,11 @@ TEST(DemoGeneralPackage, BindsAndEveryTableIsWellFormed) {
   EXPECT_EQ(sprites.m_lastIndex, 86);
   // Lib 5: the object table of the 12 ids the front end and race loading ask for, the
   // sky box model, the 11 animated models (power-ups 500-506, driver, two riders, siren),
-  // the four mesh pieces, the two arms and the translucent boxes, the demo level's nine
-  // models and its two animated race objects (crates, kicker pad), the 36 cars (29 racers,
-  // three police models and the road blocks' fourth, three traffic models), and the entry
-  // that closes it.
-  EXPECT_EQ(package->GetLZMAFile(5)->readShort(), 79);
+  // the four mesh pieces, the two arms and the translucent boxes, the demo levels' ten
+  // models (the night loop's road among them) and their two animated race objects (crates,
+  // kicker pad), the 36 cars (29 racers, three police models and the road blocks' fourth,
+  // three traffic models), and the entry that closes it.
+  EXPECT_EQ(package->GetLZMAFile(5)->readShort(), 80);
   // Lib 2: the car records, one for every index up to the last traffic model.
   EXPECT_EQ(package->GetLZMAFile(2)->readShort(), 53);
   // The level libs: an empty item 0 and the levels of scenes 1 to 6 (lib 13 the cut-scene

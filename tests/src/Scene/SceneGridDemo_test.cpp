@@ -1,15 +1,17 @@
 // The grid, the standings and the collisions on the demo content, in process: each demo
 // level's grid drawn from above (scenes 1 and 2 from their six spawn places, the last two
 // racers on their road sections ahead of them; the grid without spawn places has a fixture of
-// its own in SceneGrid_test), then a one-lap race of type 1 on scene 1 through the scene's own collision
+// its own in SceneGrid_test), the night level on its own road, then a one-lap race of type 1 on scene 1 through the scene's own collision
 // pass, ranks and finish rule, with the ranks logged every 10 seconds, a police car called
 // behind the player at crime level 1 and the crates on the road smashed by the player.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "Lib3D/UnicodeUtils.h"
+#include "Scene/StaticSceneObject.h"
 #include "src/Scene/GridDemoFixture.h"
 #include "support/GLFixture.h"
 #include "support/LogCapture.h"
@@ -63,6 +65,54 @@ TEST_F(GridDemoTest, EachLevelsGridFromAbove) {
     grid->DeleteCars();
     grid = nullptr;
   }
+}
+
+// The night level stands on a road of its own: its own road mesh, 320 sections and no
+// shortcut, every block off the road, the ramp on its section 40, the grid's cars on it.
+TEST_F(GridDemoTest, TheNightLevelStandsOnARoadOfItsOwn) {
+  LoadWithGrid(2);
+  if (HasFatalFailure()) return;
+  Scene* s = grid;
+  const RoadStruct& road = s->m_map->m_roadData;
+  EXPECT_EQ(road.m_mainSectionCount, 320);
+  EXPECT_EQ(road.m_sectionCount, road.m_mainSectionCount) << "no shortcut";
+  EXPECT_NE(s->GetObjectByType(1110), nullptr) << "the night loop's mesh";
+  EXPECT_EQ(s->GetObjectByType(1100), nullptr) << "not the city loop's";
+  // Distance on the ground from an object (drawing coordinates) to the nearest section centre.
+  auto nearest = [&](const StaticSceneObject* o, int* section) {
+    Vector3d at;
+    o->m_transform.GetTranslation(at);
+    float best = 1e30f;
+    for (int i = 0; i < road.m_mainSectionCount; ++i) {
+      const Vector4s& c = road.m_sections[i].Centre();
+      const float dx = -at.x - c.x, dz = at.y - c.z, d = std::sqrt(dx * dx + dz * dz);
+      if (d < best) best = d, *section = i;
+    }
+    return best;
+  };
+  int blocks = 0;
+  for (int i = 0; i < s->m_staticObjectCount; ++i) {
+    const StaticSceneObject* o = s->m_staticObjects[i];
+    const int model = o ? static_cast<int>(o->m_ids & 0xFFFF) : 0;
+    if (model != 1101 && model != 1102) continue;
+    ++blocks;
+    int section = -1;
+    // Half the road (8.5 m) and half a block's diagonal (at most 8.5 m) apart.
+    EXPECT_GT(nearest(o, &section), 17 * 64.0f) << "block " << i << " by section " << section;
+  }
+  EXPECT_GE(blocks, 40) << "streets of buildings round the loop";
+  const StaticSceneObject* ramp = s->GetObjectByType(1106);
+  ASSERT_NE(ramp, nullptr);
+  int rampSection = -1;
+  EXPECT_LT(nearest(ramp, &rampSection), 64.0f);
+  EXPECT_EQ(rampSection, 40);
+  for (int i = 0; i < 8; ++i) {
+    const CCar* car = s->m_cars[i];
+    ASSERT_NE(car, nullptr) << i;
+    EXPECT_GE(s->m_map->GetRoadSectionForPosition(car->m_pos, car->m_section, true), 0) << "racer " << i;
+  }
+  grid->DeleteCars();
+  grid = nullptr;
 }
 
 TEST_F(GridDemoTest, AOneLapRaceWithRanksPoliceASmashAndTheFinish) {
