@@ -54,7 +54,7 @@ void BM_ScriptsStep(benchmark::State& state) {
   CCar* player = new CCar(0);
   scene->m_cars[0] = player;
   scene->SetCarList(1, 0);
-  player->m_lapQuarter = 0;
+  player->m_prevLapQuarter = 0;
   const RoadStruct& road = scene->m_map->m_roadData;
   const int sections = road.m_mainSectionCount > 0 ? road.m_mainSectionCount : 1;
   for (int i = 0; i < 5; ++i) scene->AddDelayedScript(1000000, 2);

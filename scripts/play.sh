@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The play command: installs what is missing, builds the engine, the host and the demo
 # content, then plays. With a display it opens a window; without one it runs headless for
-# a whole session of scripted input (8000 frames) and writes screenshots. Extra arguments go to the
+# a whole session of scripted input (10540 frames) and writes screenshots. Extra arguments go to the
 # host (see: build/release/host/kalvero_host --help). Each stage prints one line; the
 # build's own output goes to build/release/play.log. KV_JOBS sets the build's parallel jobs
 # (at most 6 when unset). A window plays in build/release/data, the player's own profile;
@@ -61,16 +61,16 @@ else
   # colours before and after a preset (550, 562), the location choice (662) with the first
   # event chosen (669), the race loading (690) and its prompt (760), the grid at the
   # countdown (890), the race (1150, 1290, 2400, 4000, 5500), a drift (1360), the finish
-  # (7200), the summary counting, unlocking and its new car (7290, 7350, 7420), the
-  # end-of-race screen (7480), the career hub (7570), the colours with another preset
-  # (7690), the options' sound with the master volume at 40 (7890), the question to leave
-  # (7955). See the README for what each shows.
-  mode=(--headless --frames 8000
-        --shots 50,110,128,136,168,206,250,346,398,440,466,550,562,662,669,690,760,890,1150,1290,1360,2400,4000,5500,7200,7290,7350,7420,7480,7570,7690,7890,7955
+  # (9740), the summary counting, unlocking and its new car (9830, 9890, 9960), the
+  # end-of-race screen (10020), the career hub (10110), the colours with another preset
+  # (10230), the options' sound with the master volume at 40 (10430), the question to leave
+  # (10495). See the README for what each shows.
+  mode=(--headless --frames 10540
+        --shots 50,110,128,136,168,206,250,346,398,440,466,550,562,662,669,690,760,890,1150,1290,1360,2400,4000,5500,9740,9830,9890,9960,10020,10110,10230,10430,10495
         --profile "$content/profiles/career/data.sav" --script "$root/host/demo.script" --audio "$out/audio.wav")
   data="$build/demo-data"
   rm -rf "$data"
-  stage run "headless, 8000 frames of host/demo.script (a few minutes)"
+  stage run "headless, 10540 frames of host/demo.script (a few minutes)"
 fi
 rc=0
 "$build/host/kalvero_host" "${mode[@]}" --library "$build/libkalvero5.so" --content "$content" \

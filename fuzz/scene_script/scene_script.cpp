@@ -50,7 +50,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
       player->m_pos.x = in.I32() >> in.Range(0, 31);
       player->m_pos.z = in.I32() >> in.Range(0, 31);
       player->m_speed = in.Range(-500, 500);
-      player->m_lapQuarter = in.Range(-1, 3);
+      player->m_prevLapQuarter = in.Range(-1, 3);
       player->m_section = in.Range(-2, 400);
       scene->UpdateTriggers();
       scene->UpdateDelayedScripts();

@@ -87,6 +87,9 @@ void SetUpView(Lib3D* lib, int x, int top, int width, float distance, float look
     camera->update();
   }
   lib->DisableFog();
+  // The lighting the menus start with, whatever a race drawn before left (each race frame
+  // sets its own again).
+  Scene::ResetLights();
 }
 
 void RestoreView(Lib3D* lib) {

@@ -445,13 +445,17 @@ class CCar : public CCarBase {
   int m_nearMissCooldown = 0, m_nearMissLast = -1;
   int m_nearMissTrafficCooldown = 0, m_nearMissTrafficLast = -1;
   int m_eventCounts[kEventCount] = {};
+  // The drift points that the point system adds while the car drifts are the pending drift
+  // kind above: the drift message shows them, and once the drift is over the player's skill
+  // points (and the race's total, paid by the summary) take them.
+  int& DriftPoints() { return m_skillPending[SKILL_DRIFT]; }
+  int DriftPoints() const { return m_skillPending[SKILL_DRIFT]; }
   // What the point system writes: the money won in this race (never below 0), the sum of its
-  // negative amounts, takedowns and busts of the player's car, and the drift points.
+  // negative amounts, takedowns and busts of the player's car.
   int m_raceMoney = 0;
   int m_penalties = 0;
   int m_takedowns = 0;
   int m_busts = 0;
-  int m_driftPoints = 0;
   // The speedometer's smoothed digits and needle (kept per car, drawn for the player's).
   int m_hudSpeed = 0;
   int m_hudNeedle = 0;

@@ -231,17 +231,20 @@ void CCar::UpdateLap() {
   int q = static_cast<int>(static_cast<int64_t>(MainIndex(*road, m_prevSection)) * 4 / main);
   if (q < 0) q = 0;
   if (q > 3) q = 3;
-  const int before = m_prevLapQuarter;
-  m_prevLapQuarter = q;
-  if (m_lapQuarter == -1) {
-    if (before == 3 && q == 0) m_lapQuarter = 0;
+  // m_lapQuarter follows the car's quarter call by call; m_prevLapQuarter is the quarter the
+  // lap count last stood on, -1 while disarmed (a car that starts behind the line, or one
+  // that drove back over it): its next forward crossing only arms the count again.
+  const int before = m_lapQuarter;
+  m_lapQuarter = q;
+  if (m_prevLapQuarter == -1) {
+    if (before == 3 && q == 0) m_prevLapQuarter = 0;
     return;
   }
-  if (m_lapQuarter == 0 && q == 3) {
-    m_lapQuarter = -1;
+  if (m_prevLapQuarter == 0 && q == 3) {
+    m_prevLapQuarter = -1;
     return;
   }
-  if (m_lapQuarter == 3 && q == 0) {
+  if (m_prevLapQuarter == 3 && q == 0) {
     Game* game = g_pMainGameClass;
     Scene* scene = EventScene();
     m_lastLapTime = m_lapTime;
@@ -263,14 +266,14 @@ void CCar::UpdateLap() {
     }
     if (scene) scene->RespawnPowerups();
   }
-  m_lapQuarter = q;
+  m_prevLapQuarter = q;
 }
 
 int CCar::GetAbsoluteRacePosition() const {
   if (InCrash(*this) || !m_road || m_road->m_mainSectionCount < 1) return m_lastRacePosition;
   const int64_t main = m_road->m_mainSectionCount;
   int64_t p = static_cast<int64_t>(MainIndex(*m_road, m_prevSection)) * 4096 + m_roadFactor;
-  if (m_lapQuarter == -1) p -= main * 4096;
+  if (m_prevLapQuarter == -1) p -= main * 4096;
   p += static_cast<int64_t>(m_lapsDone) * main * 4096;
   m_lastRacePosition = static_cast<int>(p);
   return m_lastRacePosition;

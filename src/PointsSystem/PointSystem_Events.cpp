@@ -65,8 +65,8 @@ void PointSystem::ManageEvent(EEvent e, CCar& car, int n) {
       p = BustGirlChosen() ? -(car.m_raceMoney >> 2) : -(car.m_raceMoney >> 1);
       break;
     case EVENT_DRIFT:
-      if (car.m_driftPoints > Game::GetAchievementCrtStatus(3)) Game::SetAchievementCrtStatus(3, car.m_driftPoints);
-      car.m_driftPoints += GetPoints(EVENT_DRIFT, POINTS_BASE);
+      if (car.DriftPoints() > Game::GetAchievementCrtStatus(3)) Game::SetAchievementCrtStatus(3, car.DriftPoints());
+      car.DriftPoints() += GetPoints(EVENT_DRIFT, POINTS_BASE);
       break;
     case EVENT_NEW_SECTION:
       Game::IncAchievementCrtStatus(1);

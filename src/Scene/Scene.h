@@ -1080,6 +1080,9 @@ class Scene {
   void UpdateCarColor(int i);
   // Global ambient black, OpenGL light 0 along the player car's direction to the sun.
   void SetLights();
+  // OpenGL's lighting as the menus start with it (global ambient 0.2, light 0 off): a race
+  // leaves SetLights' state behind, under which the menu car's lit wheels came out black.
+  static void ResetLights();
   void RenderCarsTransparentObjects(unsigned char unused);
   // Light 0's position, or one straight above the player's car when the level has no omni
   // light 0; the position handed to the car drawing has 3 x its height.

@@ -202,7 +202,7 @@ void Scene::RenderInterface() {
   }
   // 7.-9.
   DrawNitroBar(false);
-  RenderMessageInterface(true, game->m_skillMessagePhase, game->m_skillMessageCounter, car->m_driftPoints);
+  RenderMessageInterface(true, game->m_skillMessagePhase, game->m_skillMessageCounter, car->DriftPoints());
   RenderMessageInterface(false, game->m_eventMessagePhase, game->m_eventMessageFrame, game->m_eventMessageValue);
   RenderRaceTypeInterface();
   // 10. Arrows toward the police cars nearby that are off screen.

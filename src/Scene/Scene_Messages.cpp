@@ -201,7 +201,7 @@ void Scene::RenderSkillPointsMessages() {
   const CCar* car = GetPlayerCar();
   if (!game || !car) return;
   // The drift message starts while the car drifts with points to show.
-  if (car->m_driftPoints > 0 && (car->m_flags & CarFlag::kDrifting) && game->m_skillMessagePhase == -1) {
+  if (car->DriftPoints() > 0 && (car->m_flags & CarFlag::kDrifting) && game->m_skillMessagePhase == -1) {
     game->m_skillMessagePhase = 0;
     game->m_skillMessageCounter = 0;
   }

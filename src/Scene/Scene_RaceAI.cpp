@@ -59,7 +59,7 @@ void Scene::UpdateAIStrategy() {
   const int n = game->m_lapCount;
   // 1.
   int phase = 1;
-  if (L == 0 && (S <= N / 10 || player->m_lapQuarter == -1))
+  if (L == 0 && (S <= N / 10 || player->m_prevLapQuarter == -1))
     phase = 0;
   else if (L >= n - 1 && S > 9 * N / 10)
     phase = 2;

@@ -80,6 +80,12 @@ void Scene::SetLights() {
   glEnable(GL_LIGHT0);
 }
 
+void Scene::ResetLights() {
+  const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  glDisable(GL_LIGHT0);
+}
+
 void Scene::SetCarLight(int light, int type, float r, float g, float b) {
   const GLenum parameters[3] = {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR};
   const GLfloat colour[4] = {r, g, b, 1};

@@ -267,7 +267,7 @@ int Scene::InitCheckPoints() {
 int Scene::UpdateCheckPoints() {
   // 1.
   const CCar* car = GetPlayerCar();
-  if (!car || car->m_lapQuarter == -1) return 0;
+  if (!car || car->m_prevLapQuarter == -1) return 0;
   const int mainSections = m_map ? m_map->m_roadData.m_mainSectionCount : 0;
   // 2.
   const int s = car->m_section;

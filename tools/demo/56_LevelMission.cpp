@@ -6,6 +6,7 @@
 #include "DemoLevel.h"
 #include "DemoRoad.h"
 #include "DemoStep.h"
+#include "RaceHudSheets.h"
 
 namespace {
 
@@ -100,10 +101,10 @@ content::MissionResource StreetMission(const content::TrackRoad& road) {
   // 12 traffic cars.
   MissionScript startup;
   startup.commands = {Command(203, {180, 190, 200}), Command(350, {1, 0}), Command(363, {12})};
-  // Script 1: the HUD sprite's frame 0 for 3 seconds, then rain for 20 s after 0-2 s, surely,
-  // and the trigger switched off.
+  // Script 1: the HUD sheet's rain warning for 3 seconds, then rain for 20 s after 0-2 s,
+  // surely, and the trigger switched off.
   MissionScript rain;
-  rain.commands = {Command(100, {0, 0, 75}), Command(200, {1, 20, 100, 0, 2, 7})};
+  rain.commands = {Command(100, {0, demo::kHudMessageFrame, 75}), Command(200, {1, 20, 100, 0, 2, 7})};
   MissionScript empty;
   mission.scripts = {startup, rain, empty};
   for (size_t i = 0; i < mission.scripts.size(); ++i) mission.scripts[i].id = static_cast<int16_t>(i);

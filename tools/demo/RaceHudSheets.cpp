@@ -99,7 +99,7 @@ Canvas Arrow(int turns) {
 
 // ---- sprite 3: the HUD sheet
 
-constexpr int kHudFrames = 86;
+constexpr int kHudFrames = kHudMessageFrame + 1;
 enum { kZoneFirstFrame = 80 };
 
 // The speedometer: a dial (centre 48, 50, radius 42) with ticks, a box for the digits and
@@ -127,6 +127,15 @@ Canvas Needle() {
   Canvas c(6, 76, 0);
   for (int y = 2; y < 38; ++y) c.Fill(1 + (y < 12 ? 1 : 0), y, y < 12 ? 2 : 4, 1, kOrange);
   c.Disc(3, 38, 3, kWhite);
+  return c;
+}
+
+// The level's script message: a warning sign of the rain its trigger brings.
+Canvas RainAheadSign() {
+  const Canvas text = Label("RAIN AHEAD", 3, kWhite);
+  Canvas c(text.width() + 48, 60, 0);
+  c.Draw(Panel(c.width(), c.height(), 0xE0182238, kOrange), 0, 0);
+  c.Draw(text, 24, (c.height() - text.height()) / 2);
   return c;
 }
 
@@ -173,6 +182,8 @@ void HudSheet(SpriteSheetBuilder& sheet, SpriteFile& file) {
   for (int k = 0; k < 4; ++k) zone[k] = sheet.AddPicture(ZoneBanner(90 + 90 * k));
   const MinimapDot carDot = MinimapDotPicture(kCarDotFrame), playerDot = MinimapDotPicture(kPlayerDotFrame);
   const int carDotModule = sheet.AddPicture(carDot.picture), playerDotModule = sheet.AddPicture(playerDot.picture);
+  const Canvas sign = RainAheadSign();
+  const int rainAhead = sheet.AddPicture(sign);
 
   // The steering wheel's modules at their fixed numbers; the touch controls' pictures follow
   // as the frames take them.
@@ -214,6 +225,8 @@ void HudSheet(SpriteSheetBuilder& sheet, SpriteFile& file) {
       case 63: file.AddFrame({ModuleAt(nitroBar, 0, 0)}); break;
       case 65: file.AddFrame({ModuleAt(replay, 0, 0)}); break;
       case 71: file.AddFrame({ModuleAt(busted, -60, 0)}); break;
+      // Centred on the place the script message is given.
+      case kHudMessageFrame: file.AddFrame({ModuleAt(rainAhead, -sign.width() / 2, 0)}); break;
       default:
         if (f >= kZoneFirstFrame && f < kZoneFirstFrame + 4) {
           const int w = 90 + 90 * (f - kZoneFirstFrame);

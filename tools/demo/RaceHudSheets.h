@@ -11,6 +11,8 @@ namespace demo {
 
 constexpr int kHudTextSprites = 77;  // 77 + text language 0-7
 constexpr int kHudLanguages = 8;
+// The HUD sheet's frame that a level's script shows as its message (command 100).
+constexpr int kHudMessageFrame = 86;
 
 // Fills the sheet and the file of sprite n when it is one of the race interface's; false
 // for any other number.

@@ -1,6 +1,8 @@
 // What the garage family puts on the screen, on the demo content: the garage in shop and
 // choose modes, a locked car, the free view, the tuning screen previewing a kit, and the
 // colours screen before and after a tap. Each saves a screenshot.
+#include <GLES/gl.h>
+
 #include <algorithm>
 
 #include "GarageFixture.h"
@@ -83,6 +85,25 @@ TEST_F(GaragePixels, TheFreeViewIsTheCarAlone) {
     for (int x = 0; x < 720; x += 4) changed += kvtest::PixelAt(s, x, y) != kvtest::PixelAt(far, x, y);
   EXPECT_GT(changed, 4000) << "the car drawn smaller";
   EXPECT_GT(kvtest::LightRows(far, 760, 820, 440, 470), 6) << "the back tab";
+}
+
+// A race frame leaves its lighting behind (global ambient black, light 0 along the sun):
+// the car view draws under the menus' own lighting all the same, so the lit wheels keep
+// their rims after a race.
+TEST_F(GaragePixels, TheMenuCarLooksTheSameAfterARaceLitTheScene) {
+  game->RefreshLoadedCar(0);
+  menu.Push(new GS_MainMenu);
+  const std::vector<uint8_t> before = Shot("menu_car_before_race");
+  const GLfloat black[4] = {0, 0, 0, 1}, sun[4] = {0.0f, 0.0f, -1.0f, 0.0f};  // from behind the car
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
+  glLightfv(GL_LIGHT0, GL_POSITION, sun);
+  glEnable(GL_LIGHT0);
+  const std::vector<uint8_t> after = Shot("menu_car_after_race");
+  // The dark grey of the rim's spokes on the near front wheel, against its near-black tyre.
+  auto spoke = [](uint32_t p) { return std::max({Red(p), Green(p), Blue(p)}) >= 6; };
+  const int rims = kvtest::CountIn(before, 340, 540, 280, 410, spoke);
+  EXPECT_GT(rims, 2000);
+  EXPECT_GT(kvtest::CountIn(after, 340, 540, 280, 410, spoke), rims * 4 / 5);
 }
 
 TEST_F(GaragePixels, TuningPreviewsTheChosenKitOnTheSixBars) {

@@ -183,7 +183,8 @@ TEST_F(PauseMenu, PanelsDoTheirStepOnlyWhenConfirmed) {
     switch (c.row) {
       case 1265:
         EXPECT_EQ(menu.TopId(), STATE_RUN);
-        EXPECT_NE(menu.Top(), run) << "a new race state";
+        // (The old state is deleted: the new one may take its address.)
+        EXPECT_GT(scene->m_startCountdown, 0) << "a race started again, counting down";
         EXPECT_EQ(game->m_stateTop, 0);
         EXPECT_FALSE(game->IsReplay());
         run = static_cast<GS_Run*>(menu.Top());

@@ -1,10 +1,11 @@
 // The quick race setup on the menu harness: the car walk over owned unlocked cars (and its
-// end when none qualifies), the greyed arrows, the city walk refreshing the event slots, and
-// the race it starts.
+// end when none qualifies), the greyed arrows, the city walk refreshing the event slots, the
+// race it starts, and its texts over the garage set.
 #include <gtest/gtest.h>
 
 #include "Menu/GS_QuickRaceMenu.h"
 #include "ScreenTest.h"
+#include "support/PixelRows.h"
 
 namespace {
 
@@ -100,6 +101,26 @@ TEST_F(QuickRace, TheRaceIsAlwaysTypeOneWithFiveOpponentsAndThreeLaps) {
   EXPECT_EQ(game->m_opponentCount, 5);
   EXPECT_EQ(game->m_lapCount, 3);
   EXPECT_NE(game->CurrentState(), screen) << "the race loads";
+}
+
+// On the demo content, over the garage set that the menus always have loaded: the city's
+// name (font 67) at the top and the money (font 69) at the bottom left stand out against
+// the room behind the car.
+class QuickRaceDemo : public ScreenTest {
+ protected:
+  QuickRaceDemo() { m_demoTables = true; }
+};
+
+TEST_F(QuickRaceDemo, TheCityNameAndTheMoneyShowOverTheGarage) {
+  Profile()->m_money = 12345;
+  game->LoadGarage();
+  game->RefreshLoadedCar(0);
+  Open(new GS_QuickRaceMenu(false));
+  menu.Frames(3);
+  menu.Save("quick_race");
+  const std::vector<uint8_t> s = menu.Capture();
+  EXPECT_GT(kvtest::LightRows(s, 380, 530, 55, 78), 6) << "the city's name";
+  EXPECT_GT(kvtest::LightRows(s, 5, 120, 445, 470), 6) << "the money";
 }
 
 }  // namespace

@@ -43,10 +43,10 @@ TEST(Laps, BackwardThenForwardOverTheLineCountsNoLap) {
   };
   at(1);    // quarter 0
   at(39);   // back over the line: quarter 3, disarmed
-  EXPECT_EQ(car->m_lapQuarter, -1);
+  EXPECT_EQ(car->m_prevLapQuarter, -1);
   at(1);    // forward again: re-armed only
   EXPECT_EQ(car->m_lapsDone, 0);
-  EXPECT_EQ(car->m_lapQuarter, 0);
+  EXPECT_EQ(car->m_prevLapQuarter, 0);
   for (int prev : {12, 22, 35, 2}) at(prev);
   EXPECT_EQ(car->m_lapsDone, 1);
   EXPECT_EQ(h.points()->Count(24), 0);  // not in the lead
@@ -62,6 +62,32 @@ TEST(Laps, BackwardThenForwardOverTheLineCountsNoLap) {
   EXPECT_EQ(h.points()->Count(24), 1);
   EXPECT_EQ(car->m_bestLapTime.frames, 250);
   EXPECT_EQ(car->m_skillPending[3], 1000);
+}
+
+// The grid stands a few sections behind the line: a car that starts there crosses it first
+// into lap 1 (the count only arms), is behind every car past the line until then, and
+// completes its first lap a whole loop later.
+TEST(Laps, ACarStartingBehindTheLineCountsItsFirstLapAfterAWholeLoop) {
+  const content::TrackRoad road = roads::Loop(120);
+  RaceHarness h(&road);
+  ASSERT_TRUE(h.Ready());
+  CCar* car = h.AddCar(0, 116);
+  ASSERT_NE(car, nullptr);
+  auto at = [&](int prev) {
+    car->m_prevSection = prev;
+    car->m_roadFactor = 0;
+    car->UpdateLap();
+  };
+  at(116);
+  EXPECT_LT(car->GetAbsoluteRacePosition(), 0) << "behind the line: one loop back";
+  for (int prev : {118, 119, 1, 5}) at(prev);
+  EXPECT_EQ(car->m_lapsDone, 0) << "the start crossing counts no lap";
+  EXPECT_EQ(car->GetAbsoluteRacePosition(), 5 * 4096);
+  for (int prev : {30, 60, 95, 119}) at(prev);
+  EXPECT_EQ(car->m_lapsDone, 0);
+  at(2);
+  EXPECT_EQ(car->m_lapsDone, 1);
+  EXPECT_EQ(car->GetAbsoluteRacePosition(), 2 * 4096 + 120 * 4096);
 }
 
 TEST(Takedowns, ChainOfThreeWithinTwentySeconds) {
@@ -244,7 +270,7 @@ TEST(RacePosition, DistanceAheadWithoutOverflow) {
   a->m_prevSection = 49;
   a->m_roadFactor = 100;
   a->m_lapsDone = 2;
-  a->m_lapQuarter = 1;
+  a->m_prevLapQuarter = 1;
   EXPECT_EQ(a->GetAbsoluteRacePosition(), 49 * 4096 + 100 + 2 * 120 * 4096);
   a->m_crashFrame = 3;
   a->m_lapsDone = 3;

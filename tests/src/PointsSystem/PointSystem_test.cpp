@@ -200,7 +200,23 @@ TEST_F(PointSystemTest, OfAnotherCarsEventsOnlyTheCaromReachesTheTicker) {
   // The player's drift points never reach it.
   Score(player, 2);
   EXPECT_EQ(ticker->m_count, 1);
-  EXPECT_EQ(player->m_driftPoints, 5);
+  EXPECT_EQ(player->DriftPoints(), 5);
+}
+
+TEST_F(PointSystemTest, ADriftsPointsBecomeTheRacesSkillPointsOnceItEnds) {
+  Scene* scene = game->m_scene;
+  scene->m_viewedCar = 0;
+  game->m_stepsPerSecond = 25;
+  player->m_flags |= CarFlag::kDrifting;
+  for (int step = 0; step < 4; ++step) Score(player, 2);
+  scene->UpdatePlayerSkillPoints();
+  EXPECT_EQ(scene->m_totalSkillPoints, 0) << "not while the car still drifts";
+  EXPECT_EQ(player->DriftPoints(), 20) << "the drift message shows them meanwhile";
+  player->m_flags &= ~CarFlag::kDrifting;
+  scene->UpdatePlayerSkillPoints();
+  EXPECT_EQ(scene->m_totalSkillPoints, 20) << "what the summary's drift row pays";
+  EXPECT_EQ(player->m_skillTotal, 20);
+  EXPECT_EQ(player->DriftPoints(), 0);
 }
 
 TEST_F(PointSystemTest, RaceTypeTwelveScoresNoMoneyNoCountAndNoMessage) {

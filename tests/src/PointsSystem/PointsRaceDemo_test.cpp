@@ -40,13 +40,13 @@ CTrafficCar& FarTraffic(kvtest::RaceHarness& h, const CCar& car) {
 class LoggedPoints : public PointSystem {
  public:
   void ManageEvent(EEvent e, CCar& car, int n) override {
-    const int money = car.m_raceMoney, level = car.m_crimeLevel, drift = car.m_driftPoints;
+    const int money = car.m_raceMoney, level = car.m_crimeLevel, drift = car.DriftPoints();
     PointSystem::ManageEvent(e, car, n);
     if (!car.IsPlayerCar()) return;
     ++counts[e];
     const int step = g_pMainGameClass ? g_pMainGameClass->m_stepCount : 0;
     if (e == EVENT_DRIFT) {
-      driftPoints += car.m_driftPoints - drift;
+      driftPoints += car.DriftPoints() - drift;
       driftMoney += car.m_raceMoney - money;
     } else if (e == EVENT_DRIFT_END) {
       printf("step %4d: a drift ends: %d drift points, race money +%d\n", step, driftPoints - lastDriftPoints, driftMoney);

@@ -278,7 +278,7 @@ TEST_F(HudMessages, TheSkillTextFadesOutAndADriftStartsTheDriftBox) {
   // The drift box starts only while the car drifts with points to show (the drifting bit,
   // not the human-driven one).
   EXPECT_EQ(game->m_skillMessagePhase, -1);
-  car->m_driftPoints = 40;
+  car->DriftPoints() = 40;
   Frame([this] { scene->RenderSkillPointsMessages(); });
   EXPECT_EQ(game->m_skillMessagePhase, -1);
   car->m_flags |= CarFlag::kDrifting;

@@ -43,7 +43,7 @@ TEST_F(RaceAI, ThePhaseFollowsThePlayersLapAndSection) {
   for (const Case& c : cases) {
     r.player->m_lapsDone = c.laps;
     r.player->m_section = c.section;
-    r.player->m_lapQuarter = c.marker;
+    r.player->m_prevLapQuarter = c.marker;
     r.game().m_lapCount = c.lapCount;
     scene().UpdateAIStrategy();
     EXPECT_EQ(scene().m_aiPhase, c.phase) << c.laps << " " << c.section << " " << c.lapCount << " " << c.marker;

@@ -14,6 +14,7 @@
 #include "Physics/CCar.h"
 #include "Physics/Map.h"
 #include "Scene/Scene.h"
+#include "demo/RaceHudSheets.h"
 #include "support/DemoLevelRace.h"
 #include "support/LogCapture.h"
 
@@ -54,7 +55,7 @@ TEST_F(SceneScriptDemo, TheDemoRaceRunsItsScripts) {
   scene->m_cars[0] = player;
   scene->SetCarList(1, 0);
   player->m_flags |= CarFlag::kHuman;
-  player->m_lapQuarter = 0;
+  player->m_prevLapQuarter = 0;
   int firedAt = -1;
   for (int s = 0; s < sections; ++s) {
     player->m_section = s;
@@ -68,6 +69,9 @@ TEST_F(SceneScriptDemo, TheDemoRaceRunsItsScripts) {
       EXPECT_EQ(firedAt, -1) << "the trigger switched itself off";
       firedAt = s;
       EXPECT_EQ(log.Count("Script", "script 1 command 1: 200 1 20 100 0 2 7"), 1);
+      // Its message is the HUD sheet's rain warning, not a frame the race's controls draw.
+      EXPECT_TRUE(scene->m_messageShown);
+      EXPECT_EQ(scene->m_messageFrame, demo::kHudMessageFrame);
     }
     ASSERT_EQ(log.Count("ASSERT"), 0) << "section " << s;
   }

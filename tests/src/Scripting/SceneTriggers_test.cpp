@@ -236,12 +236,12 @@ TEST_F(SceneCheckpoints, PassingTimesAndTheBestAboveThreeSeconds) {
   scene->InitCheckPoints();
   scene->m_checkpoints[0].section = 50;
   scene->m_map->m_roadData.m_mainSectionCount = 100;
-  player->m_lapQuarter = -1;
+  player->m_prevLapQuarter = -1;
   player->m_section = 50;
   player->m_lapTime.frames = 50;  // 2000 ms
   EXPECT_EQ(scene->UpdateCheckPoints(), 0);
   EXPECT_EQ(scene->m_checkpointCounter, 0) << "not before the start line";
-  player->m_lapQuarter = 0;
+  player->m_prevLapQuarter = 0;
   player->m_section = 40;  // 10 sections before it: approached
   scene->UpdateCheckPoints();
   EXPECT_EQ(scene->m_checkpointCounter, 120);
