@@ -18,6 +18,27 @@ TrackPoint Rounded(float x, float y, float z) {
   return p;
 }
 
+// Samples a closed line of pieces at `sections` even steps of its whole length; pointAt(piece, s)
+// gives the point s along one piece.
+template <class Pieces, class PointAt>
+std::vector<CentrePoint> SampleEvenly(const Pieces& pieces, int sections, PointAt pointAt) {
+  float total = 0;
+  for (const auto& p : pieces) total += p.length;
+  std::vector<CentrePoint> line;
+  for (int i = 0; i < sections; ++i) {
+    float s = total * static_cast<float>(i) / static_cast<float>(sections);
+    for (const auto& p : pieces) {
+      if (s > p.length) {
+        s -= p.length;
+        continue;
+      }
+      line.push_back(pointAt(p, s));
+      break;
+    }
+  }
+  return line;
+}
+
 }  // namespace
 
 std::vector<CentrePoint> RoundedRectangle(float width, float depth, float radius, int sections) {
@@ -41,36 +62,23 @@ std::vector<CentrePoint> RoundedRectangle(float width, float depth, float radius
       {arc, true, -hx, -hz, kPi, 0},
       {hx, false, -hx, -depth / 2, 1, 0},
   };
-  float total = 0;
-  for (const Piece& p : pieces) total += p.length;
-  std::vector<CentrePoint> line;
-  for (int i = 0; i < sections; ++i) {
-    float s = total * static_cast<float>(i) / static_cast<float>(sections);
-    for (const Piece& p : pieces) {
-      if (s > p.length) {
-        s -= p.length;
-        continue;
-      }
-      CentrePoint c;
-      if (p.corner) {
-        const float a = p.dx + s / radius;
-        c.x = p.x0 + radius * std::cos(a);
-        c.z = p.z0 + radius * std::sin(a);
-      } else {
-        c.x = p.x0 + p.dx * s;
-        c.z = p.z0 + p.dz * s;
-      }
-      line.push_back(c);
-      break;
+  return SampleEvenly(pieces, sections, [&](const Piece& p, float s) {
+    CentrePoint c;
+    if (p.corner) {
+      const float a = p.dx + s / radius;
+      c.x = p.x0 + radius * std::cos(a);
+      c.z = p.z0 + radius * std::sin(a);
+    } else {
+      c.x = p.x0 + p.dx * s;
+      c.z = p.z0 + p.dz * s;
     }
-  }
-  return line;
+    return c;
+  });
 }
 
 std::vector<CentrePoint> RoundedPolygon(const std::vector<CentrePoint>& corners, float radius, int sections) {
   const int n = static_cast<int>(corners.size());
-  std::vector<CentrePoint> line;
-  if (n < 3 || sections <= 0) return line;
+  if (n < 3 || sections <= 0) return {};
   struct Arc {
     float sx, sz, ex, ez;  // where it leaves the side before and joins the side after
     float cx, cz, a0, sweep;
@@ -114,29 +122,18 @@ std::vector<CentrePoint> RoundedPolygon(const std::vector<CentrePoint>& corners,
     x = a.ex, z = a.ez;
   }
   straight(x, z, mx, mz);
-  float total = 0;
-  for (const Piece& p : pieces) total += p.length;
-  for (int i = 0; i < sections; ++i) {
-    float s = total * static_cast<float>(i) / static_cast<float>(sections);
-    for (const Piece& p : pieces) {
-      if (s > p.length) {
-        s -= p.length;
-        continue;
-      }
-      CentrePoint c;
-      if (p.arc) {
-        const float a = p.arc->a0 + (p.arc->sweep >= 0 ? 1 : -1) * s / radius;
-        c.x = p.arc->cx + radius * std::cos(a);
-        c.z = p.arc->cz + radius * std::sin(a);
-      } else {
-        c.x = p.x0 + p.dx * s;
-        c.z = p.z0 + p.dz * s;
-      }
-      line.push_back(c);
-      break;
+  return SampleEvenly(pieces, sections, [&](const Piece& p, float s) {
+    CentrePoint c;
+    if (p.arc) {
+      const float a = p.arc->a0 + (p.arc->sweep >= 0 ? 1 : -1) * s / radius;
+      c.x = p.arc->cx + radius * std::cos(a);
+      c.z = p.arc->cz + radius * std::sin(a);
+    } else {
+      c.x = p.x0 + p.dx * s;
+      c.z = p.z0 + p.dz * s;
     }
-  }
-  return line;
+    return c;
+  });
 }
 
 void AddCrest(std::vector<CentrePoint>& line, int centre, float halfLength, float height, bool closed) {
